@@ -1,0 +1,61 @@
+// Engine memory: the three heaps (0 global, 1 and 2 the level heaps), the
+// calling thread's heap id that picks one of them, and R0Buffer.
+#pragma once
+#include <cstdint>
+
+typedef uint8_t R0HeapID;
+
+enum : R0HeapID { R0_HEAP_GLOBAL = 0, R0_HEAP_LEVEL1 = 1, R0_HEAP_LEVEL2 = 2, R0_HEAP_COUNT = 3 };
+
+int      R0SystemMemoryInit();
+void     R0MemorySetHeapID(R0HeapID id);
+R0HeapID R0MemoryGetHeapID();
+int      R0MemoryGetHeapIDCallback();
+void     R0MemorySetHeapIDCallback(int id);
+int      R0MemoryGetTlsSlot();  // the slot a thread publishes its own heap-id byte in
+
+void* R0MemoryAllocFromHeap(uint32_t size, R0HeapID heap);
+void* R0MemoryAllocZeroedFromHeap(uint32_t size, R0HeapID heap);
+void* R0MemoryReallocInHeap(void* block, uint32_t size, R0HeapID heap);
+void  R0MemoryFreeToHeap(void* block, R0HeapID heap);
+void  R0MemoryResetHeap(R0HeapID heap);
+
+void* R0MemoryAlloc(uint32_t size);
+void* R0MemoryAllocZeroed(uint32_t size);
+void* R0MemoryRealloc(void* block, uint32_t size);
+void  R0MemoryFree(void* block);
+void  R0MemoryZero(void* block, uint32_t size);
+
+// Accounting of one heap, for diagnostics and leak checks.
+struct R0HeapStats {
+  uint32_t blocksInUse;    // blocks handed out and not yet freed
+  uint32_t bytesInUse;     // their chunk bytes
+  uint32_t systemBytes;    // bytes of the heap's segments
+  uint32_t segmentCount;
+};
+void R0MemoryGetHeapStats(R0HeapID heap, R0HeapStats* stats);
+
+// Which heap a block lives in, found by its address; -1 for none.
+int R0MemoryFindHeap(const void* block);
+
+// R0Buffer: a growable byte buffer that stays in the heap it was created in.
+struct R0Buffer {
+  uint8_t* data;
+  uint32_t length;
+  uint32_t capacity;
+  uint32_t lockCount;
+  R0HeapID heap;
+};
+
+R0Buffer* R0BufferCreate(uint32_t length);
+void      R0BufferDelete(R0Buffer* buffer);
+uint32_t  R0BufferSetLength(R0Buffer* buffer, uint32_t length);
+uint32_t  R0BufferGetLength(const R0Buffer* buffer);
+uint8_t*  R0BufferGetData(R0Buffer* buffer);
+uint8_t*  R0BufferGetPointer(R0Buffer* buffer, uint32_t offset);
+void      R0BufferFill(R0Buffer* buffer, uint8_t value);
+void      R0BufferLock(R0Buffer* buffer);
+void      R0BufferUnlock(R0Buffer* buffer);
+uint32_t  R0BufferCopy(R0Buffer* target, const R0Buffer* source);
+uint32_t  R0BufferAssign(R0Buffer* target, const void* bytes, uint32_t n);
+R0Buffer* R0BufferDuplicate(const R0Buffer* source);
