@@ -31,7 +31,6 @@ sq_setup() {
     wineserver -w
   fi
   # One server for the whole run keeps each test start quick.
-  if ! wineserver -k0 2>/dev/null; then :; fi
   wineserver -p >/dev/null 2>&1 && SQ_STARTED_WINESERVER=1
   trap sq_teardown EXIT
 }
