@@ -30,8 +30,11 @@ sq_setup() {
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
-  # One server for the whole run keeps each test start quick.
+  # One server for the whole run keeps each test start quick. Wine's own
+  # background services start now, detached from our output: started by the
+  # first test they would inherit its pipes and keep ctest waiting.
   wineserver -p >/dev/null 2>&1 && SQ_STARTED_WINESERVER=1
+  wineboot >/dev/null 2>&1 </dev/null
   trap sq_teardown EXIT
 }
 
