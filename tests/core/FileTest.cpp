@@ -9,6 +9,7 @@
 #include "R0Loc.h"
 #include "R0MultiByte.h"
 #include "SqHeapCheck.h"
+#include "SqTestFiles.h"
 #include "UtStrFixed.h"
 
 #include <gtest/gtest.h>
@@ -17,35 +18,8 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <utility>
 
 namespace {
-
-std::string tempFolder() {
-  char temp[MAX_PATH];
-  std::string path(temp, GetTempPathA(MAX_PATH, temp));
-  return path.substr(0, path.size() - 1);
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written;
-  WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-std::string readFile(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  char buffer[256];
-  DWORD n = 0;
-  ReadFile(h, buffer, sizeof buffer, &n, nullptr);
-  CloseHandle(h);
-  return std::string(buffer, n);
-}
-
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool isLink(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
@@ -53,26 +27,6 @@ bool isLink(const std::string& path) {
 }
 
 void makeDirectory(const std::string& path) { ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path; }
-
-// Removes a test folder with plain system calls, never following a link.
-void removeTree(const std::string& path) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = data.cFileName, child = path + "\\" + name;
-      if (name == "." || name == "..") continue;
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        removeTree(child);
-      else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveDirectoryA(child.c_str());
-      else
-        DeleteFileA(child.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(path.c_str());
-}
 
 // A junction made through the reparse-point control code: the mount-point
 // reparse buffer of an empty directory holds the target's NT path.
@@ -155,27 +109,10 @@ LinkKind makeDirectoryLink(const std::string& folder, const std::string& link, c
   return NO_LINK;
 }
 
-// An engine string over a copy of the text.
-class Text {
-public:
-  explicit Text(std::string text) : m_text(std::move(text)), m_string(m_text.c_str(), R0_STRING_ANSI) {}
-  const R0String* get() const { return m_string.GetRecord(); }
-  const UtString* str() const { return &m_string; }
-
-private:
-  std::string m_text;
-  UtString m_string;
-};
-
-std::string textOf(const UtString& s) {
-  UtString copy(s);
-  return copy.GetCString();
-}
-
 std::string currentFolder() {
   UtString out;
   R0LocResolvePath(out.GetRecord(), nullptr, R0_LOC_CURRENT_ID);
-  return textOf(out);
+  return SqTextOf(out);
 }
 
 class FileTest : public ::testing::Test {
@@ -186,8 +123,8 @@ protected:
   }
 
   void SetUp() override {
-    root = tempFolder() + "\\sqfile" + std::to_string(GetCurrentProcessId());
-    removeTree(root);
+    root = SqTestFolder("sqfile");
+    SqRemoveTree(root);
     makeDirectory(root);
     rootName = root.substr(root.rfind('\\') + 1);
     ASSERT_EQ(FlFileManagerInit(), 0);
@@ -195,11 +132,11 @@ protected:
 
   void TearDown() override {
     FlFileManagerSetup();
-    removeTree(root);
+    SqRemoveTree(root);
   }
 
   // A path below the test folder, relative to the temporary folder.
-  Text at(const std::string& relative) const { return Text(rootName + "\\" + relative); }
+  SqText at(const std::string& relative) const { return SqText(rootName + "\\" + relative); }
 
   std::string root, rootName;
 };
@@ -246,7 +183,7 @@ TEST_F(FileTest, OpenModesCreateShareAndPosition) {
   EXPECT_EQ(R0FileOpen(R0_LOC_TEMP_ID, at("new.bin").get(), R0_FILE_READ), nullptr);
   EXPECT_EQ(R0FileWrite(writer, "!", 1, 1), 1u);
   R0FileClose(writer);
-  EXPECT_EQ(readFile(root + "\\new.bin"), std::string(bytes, 38) + "!");
+  EXPECT_EQ(SqReadFile(root + "\\new.bin"), std::string(bytes, 38) + "!");
 
   R0File* truncating = R0FileOpen(R0_LOC_TEMP_ID, at("new.bin").get(), R0_FILE_CREATE | R0_FILE_WRITE);
   ASSERT_NE(truncating, nullptr);
@@ -259,43 +196,41 @@ TEST_F(FileTest, CreateGoesToTheFirstFolderWhoseDirectoryExists) {
   makeDirectory(root + "\\first");
   makeDirectory(root + "\\second");
   makeDirectory(root + "\\second\\sub");
-  char module[MAX_PATH];
-  std::string ini(module, GetModuleFileNameA(nullptr, module, MAX_PATH));
-  ini = ini.substr(0, ini.rfind('.')) + ".ini";
+  std::string ini = SqProgramIni();
   WritePrivateProfileStringA("R0Loc", "ResourcePath", (root + "\\first;" + root + "\\second").c_str(), ini.c_str());
   ASSERT_TRUE(R0LocationsStaticInit());
   DeleteFileA(ini.c_str());
 
-  R0File* file = R0FileOpen(R0_LOC_RESOURCE_ID, Text("sub/made.txt").get(), R0_FILE_CREATE);
+  R0File* file = R0FileOpen(R0_LOC_RESOURCE_ID, SqText("sub/made.txt").get(), R0_FILE_CREATE);
   EXPECT_NE(file, nullptr);
   R0FileClose(file);
-  EXPECT_TRUE(exists(root + "\\second\\sub\\made.txt"));
-  EXPECT_TRUE(R0FileExists(R0_LOC_RESOURCE_ID, Text("sub\\made.txt").get()));
+  EXPECT_TRUE(SqExists(root + "\\second\\sub\\made.txt"));
+  EXPECT_TRUE(R0FileExists(R0_LOC_RESOURCE_ID, SqText("sub\\made.txt").get()));
   ASSERT_TRUE(R0LocationsStaticInit());
 }
 
 TEST_F(FileTest, DeleteRenameMoveAndCopy) {
   makeDirectory(root + "\\other");
-  writeFile(root + "\\a.txt", "A");
-  writeFile(root + "\\b.txt", "B");
+  SqWriteFile(root + "\\a.txt", "A");
+  SqWriteFile(root + "\\b.txt", "B");
 
   EXPECT_TRUE(R0FileCopy(R0_LOC_TEMP_ID, at("a.txt").get(), R0_LOC_TEMP_ID, at("c.txt").get(), false));
-  EXPECT_EQ(readFile(root + "\\c.txt"), "A");
+  EXPECT_EQ(SqReadFile(root + "\\c.txt"), "A");
   EXPECT_FALSE(R0FileCopy(R0_LOC_TEMP_ID, at("b.txt").get(), R0_LOC_TEMP_ID, at("c.txt").get(), false));
-  EXPECT_EQ(readFile(root + "\\c.txt"), "A");
+  EXPECT_EQ(SqReadFile(root + "\\c.txt"), "A");
   EXPECT_TRUE(R0FileCopy(R0_LOC_TEMP_ID, at("b.txt").get(), R0_LOC_TEMP_ID, at("c.txt").get(), true));
-  EXPECT_EQ(readFile(root + "\\c.txt"), "B");
+  EXPECT_EQ(SqReadFile(root + "\\c.txt"), "B");
   EXPECT_FALSE(R0FileCopy(R0_LOC_TEMP_ID, at("none.txt").get(), R0_LOC_TEMP_ID, at("d.txt").get(), true));
 
   EXPECT_TRUE(R0FileRename(R0_LOC_TEMP_ID, at("a.txt").get(), at("renamed.txt").get()));
-  EXPECT_EQ(readFile(root + "\\renamed.txt"), "A");
-  EXPECT_FALSE(exists(root + "\\a.txt"));
+  EXPECT_EQ(SqReadFile(root + "\\renamed.txt"), "A");
+  EXPECT_FALSE(SqExists(root + "\\a.txt"));
   EXPECT_FALSE(R0FileRename(R0_LOC_TEMP_ID, at("a.txt").get(), at("again.txt").get()));
   EXPECT_FALSE(R0FileRename(R0_LOC_TEMP_ID, at("b.txt").get(), at("nodir\\b.txt").get()));
 
   EXPECT_TRUE(R0FileMove(R0_LOC_TEMP_ID, at("renamed.txt").get(), R0_LOC_NATIVEPATH_ID,
-                         Text(root + "\\other\\moved.txt").get()));
-  EXPECT_EQ(readFile(root + "\\other\\moved.txt"), "A");
+                         SqText(root + "\\other\\moved.txt").get()));
+  EXPECT_EQ(SqReadFile(root + "\\other\\moved.txt"), "A");
 
   EXPECT_TRUE(R0FileDelete(R0_LOC_TEMP_ID, at("other\\moved.txt").get()));
   EXPECT_FALSE(R0FileDelete(R0_LOC_TEMP_ID, at("other\\moved.txt").get()));
@@ -305,9 +240,9 @@ TEST_F(FileTest, DeleteRenameMoveAndCopy) {
 }
 
 TEST_F(FileTest, ResultCodesOfTheFailurePaths) {
-  writeFile(root + "\\file.txt", "x");
+  SqWriteFile(root + "\\file.txt", "x");
   makeDirectory(root + "\\full");
-  writeFile(root + "\\full\\f.txt", "x");
+  SqWriteFile(root + "\\full\\f.txt", "x");
   UtDynamicArray<UtString> lines(4);
   UtList<UtString> list;
   const struct {
@@ -333,8 +268,8 @@ TEST_F(FileTest, ResultCodesOfTheFailurePaths) {
       {"setup", FlFileManagerSetup(), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
-  EXPECT_TRUE(exists(root + "\\full\\f.txt"));
-  EXPECT_FALSE(exists(root + "\\made\\deep"));
+  EXPECT_TRUE(SqExists(root + "\\full\\f.txt"));
+  EXPECT_FALSE(SqExists(root + "\\made\\deep"));
   EXPECT_TRUE(FlFileExists(R0_LOC_TEMP_ID, at("file.txt").str()));
   EXPECT_FALSE(FlFileExists(R0_LOC_TEMP_ID, at("full").str()));
   EXPECT_TRUE(FlDirectoryExists(R0_LOC_TEMP_ID, at("full").str()));
@@ -347,15 +282,15 @@ TEST_F(FileTest, CurrentPathNestsAndComesBack) {
   UtStrFixed<256> path;
   FlGetCurrentPath(&id, &path);
   EXPECT_EQ(id, R0_LOC_APPLICATION_ID);
-  EXPECT_EQ(textOf(path), "");
+  EXPECT_EQ(SqTextOf(path), "");
   std::string program = currentFolder();
 
-  ASSERT_EQ(FlSetCurrentPath(R0_LOC_TEMP_ID, Text(rootName).str()), 0);
-  ASSERT_EQ(FlSetCurrentPath(R0_LOC_CURRENT_ID, Text("sub").str()), 0);
-  ASSERT_EQ(FlSetCurrentPath(R0_LOC_CURRENT_ID, Text("sub").str()), 0);
+  ASSERT_EQ(FlSetCurrentPath(R0_LOC_TEMP_ID, SqText(rootName).str()), 0);
+  ASSERT_EQ(FlSetCurrentPath(R0_LOC_CURRENT_ID, SqText("sub").str()), 0);
+  ASSERT_EQ(FlSetCurrentPath(R0_LOC_CURRENT_ID, SqText("sub").str()), 0);
   FlGetCurrentPath(&id, &path);
   EXPECT_EQ(id, R0_LOC_TEMP_ID);
-  EXPECT_EQ(textOf(path), rootName + "/sub/sub");
+  EXPECT_EQ(SqTextOf(path), rootName + "/sub/sub");
   EXPECT_EQ(currentFolder(), root + "\\sub\\sub");
   EXPECT_EQ(FlSetCurrentPath(R0_LOC_CURRENT_ID, nullptr), 0);  // stays
   EXPECT_EQ(currentFolder(), root + "\\sub\\sub");
@@ -386,7 +321,7 @@ TEST_F(FileTest, CurrentPathNestsAndComesBack) {
       ASSERT_EQ(FlSetCurrentPath(savedId, &savedPath), 0);
     } else {
       EXPECT_EQ(result, -10007);
-      EXPECT_EQ(textOf(path), rootName + "/sub/sub");
+      EXPECT_EQ(SqTextOf(path), rootName + "/sub/sub");
       EXPECT_EQ(currentFolder(), root + "\\sub\\sub");
     }
   }
@@ -395,24 +330,24 @@ TEST_F(FileTest, CurrentPathNestsAndComesBack) {
 TEST_F(FileTest, TreeRemovalDeletesEverythingAndKeepsTheCurrentPath) {
   for (const char* dir : {"\\tree", "\\tree\\a", "\\tree\\a\\b", "\\tree\\c"}) makeDirectory(root + dir);
   for (const char* file : {"\\tree\\1.txt", "\\tree\\a\\2.txt", "\\tree\\a\\b\\3.txt", "\\tree\\a\\b\\4"})
-    writeFile(root + file, "x");
-  ASSERT_EQ(FlSetCurrentPath(R0_LOC_TEMP_ID, Text(rootName).str()), 0);
+    SqWriteFile(root + file, "x");
+  ASSERT_EQ(FlSetCurrentPath(R0_LOC_TEMP_ID, SqText(rootName).str()), 0);
 
-  EXPECT_EQ(FlRemoveDirectory(R0_LOC_CURRENT_ID, Text("tree").str(), true), 0);
-  EXPECT_FALSE(exists(root + "\\tree"));
+  EXPECT_EQ(FlRemoveDirectory(R0_LOC_CURRENT_ID, SqText("tree").str(), true), 0);
+  EXPECT_FALSE(SqExists(root + "\\tree"));
   uint32_t id;
   UtStrFixed<256> path;
   FlGetCurrentPath(&id, &path);
   EXPECT_EQ(id, R0_LOC_TEMP_ID);
-  EXPECT_EQ(textOf(path), rootName);
+  EXPECT_EQ(SqTextOf(path), rootName);
   EXPECT_EQ(currentFolder(), root);
 }
 
 TEST_F(FileTest, TreeRemovalRemovesALinkWithoutEnteringIt) {
   makeDirectory(root + "\\outside");
-  writeFile(root + "\\outside\\keep.txt", "keep");
+  SqWriteFile(root + "\\outside\\keep.txt", "keep");
   makeDirectory(root + "\\tree");
-  writeFile(root + "\\tree\\gone.txt", "x");
+  SqWriteFile(root + "\\tree\\gone.txt", "x");
   const struct {
     std::string folder, link, target, removed;
   } cases[] = {
@@ -423,14 +358,14 @@ TEST_F(FileTest, TreeRemovalRemovesALinkWithoutEnteringIt) {
     SCOPED_TRACE(c.link);
     LinkKind kind = makeDirectoryLink(c.folder, c.link, c.target);
     if (kind == NO_LINK) GTEST_SKIP() << "this system makes no directory links";
-    ASSERT_EQ(readFile(c.folder + "\\" + c.link + "\\keep.txt"), "keep");  // the link leads outside
+    ASSERT_EQ(SqReadFile(c.folder + "\\" + c.link + "\\keep.txt"), "keep");  // the link leads outside
 
     int result = FlRemoveDirectoryTree(R0_LOC_TEMP_ID, at(c.removed).str());
-    EXPECT_EQ(readFile(root + "\\outside\\keep.txt"), "keep");
-    EXPECT_FALSE(exists(root + "\\tree\\gone.txt"));
+    EXPECT_EQ(SqReadFile(root + "\\outside\\keep.txt"), "keep");
+    EXPECT_FALSE(SqExists(root + "\\tree\\gone.txt"));
     if (kind == SYSTEM_LINK) {
       EXPECT_EQ(result, 0);
-      EXPECT_FALSE(exists(root + "\\" + c.removed));
+      EXPECT_FALSE(SqExists(root + "\\" + c.removed));
     } else {
       // Wine's RemoveDirectory of a host link acts on the directory the link
       // leads to, which is not empty: the link and the tree around it stay.
@@ -446,7 +381,7 @@ std::set<std::string> listAll(FlDirIterator* entries) {
   UtString name;
   for (entries->First(); !entries->IsDone(); entries->Next()) {
     entries->GetName(&name);
-    std::string text = textOf(name);
+    std::string text = SqTextOf(name);
     names.insert(entries->IsDirectory() ? text + "/" : text + ":" + std::to_string(entries->GetSize()));
     EXPECT_NE(entries->IsFile(), entries->IsDirectory());
   }
@@ -456,25 +391,25 @@ std::set<std::string> listAll(FlDirIterator* entries) {
 TEST_F(FileTest, DirectoryIterator) {
   makeDirectory(root + "\\dir");
   makeDirectory(root + "\\dir\\sub");
-  writeFile(root + "\\dir\\a.txt", "abc");
-  writeFile(root + "\\dir\\b.dat", "");
+  SqWriteFile(root + "\\dir\\a.txt", "abc");
+  SqWriteFile(root + "\\dir\\b.dat", "");
 
   FlDirIterator all(R0_LOC_TEMP_ID, at("dir").str());
   EXPECT_TRUE(all.IsDone());  // until First
   EXPECT_EQ(listAll(&all), (std::set<std::string>{"a.txt:3", "b.dat:0", "sub/"}));
   UtString name("stale", R0_STRING_ANSI);
   all.GetName(&name);
-  EXPECT_EQ(textOf(name), "");
+  EXPECT_EQ(SqTextOf(name), "");
   EXPECT_EQ(all.GetSize(), 0u);
   EXPECT_FALSE(all.IsFile());
   EXPECT_FALSE(all.IsDirectory());
 
-  Text pattern("*.txt");
+  SqText pattern("*.txt");
   FlDirIterator some(R0_LOC_TEMP_ID, at("dir").str(), pattern.str());
   EXPECT_EQ(listAll(&some), (std::set<std::string>{"a.txt:3"}));
 
   ASSERT_EQ(FlSetCurrentPath(R0_LOC_TEMP_ID, at("dir\\sub").str()), 0);
-  writeFile(root + "\\dir\\sub\\inner", "12");
+  SqWriteFile(root + "\\dir\\sub\\inner", "12");
   FlDirIterator current(R0_LOC_CURRENT_ID);
   EXPECT_EQ(listAll(&current), (std::set<std::string>{"inner:2"}));
 
@@ -484,25 +419,25 @@ TEST_F(FileTest, DirectoryIterator) {
   missing.Next();
   EXPECT_TRUE(missing.IsDone());
   missing.GetName(&name);
-  EXPECT_EQ(textOf(name), "");
+  EXPECT_EQ(SqTextOf(name), "");
 }
 
 TEST_F(FileTest, TextFilesIntoStringLists) {
-  writeFile(root + "\\lines.txt", "one\r\ntwo\r\n\r\nthree\nfour\n");
-  writeFile(root + "\\utf8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\n");
-  writeFile(root + "\\empty.txt", "");
+  SqWriteFile(root + "\\lines.txt", "one\r\ntwo\r\n\r\nthree\nfour\n");
+  SqWriteFile(root + "\\utf8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\n");
+  SqWriteFile(root + "\\empty.txt", "");
 
   UtDynamicArray<UtString> three(3);
   ASSERT_EQ(FlReadTextFileLines(R0_LOC_TEMP_ID, at("lines.txt").str(), &three, nullptr, 3), 0);
   ASSERT_EQ(three.GetCount(), 3u);
-  EXPECT_EQ(textOf(*three.At(0)), "one");
-  EXPECT_EQ(textOf(*three.At(2)), "three");
+  EXPECT_EQ(SqTextOf(*three.At(0)), "one");
+  EXPECT_EQ(SqTextOf(*three.At(2)), "three");
 
   UtList<UtString> list;
   list.AddNew()->Assign("old", R0_STRING_ANSI);
   ASSERT_EQ(FlReadTextFileList(R0_LOC_TEMP_ID, at("lines.txt").str(), &list, nullptr, 2), 0);
   std::string joined;
-  for (auto it = list.begin(); !(it == list.end()); it++) joined += textOf(*it) + "|";
+  for (auto it = list.begin(); !(it == list.end()); it++) joined += SqTextOf(*it) + "|";
   EXPECT_EQ(joined, "one|two||three|four|");
 
   ASSERT_EQ(FlReadTextFileLines(R0_LOC_TEMP_ID, at("utf8.txt").str(), &three, nullptr, 3), 0);
@@ -515,20 +450,20 @@ TEST_F(FileTest, TextFilesIntoStringLists) {
 }
 
 TEST_F(FileTest, NothingIsLeftOnTheCallersHeap) {
-  writeFile(root + "\\lines.txt", "a\nb\n");
+  SqWriteFile(root + "\\lines.txt", "a\nb\n");
   makeDirectory(root + "\\tree");
   makeDirectory(root + "\\tree\\sub");
-  writeFile(root + "\\tree\\sub\\f", "x");
+  SqWriteFile(root + "\\tree\\sub\\f", "x");
   EXPECT_EQ(SqBlocksLeftBy([&] {
               UtList<UtString> list;
               FlReadTextFileList(R0_LOC_TEMP_ID, at("lines.txt").str(), &list, nullptr, 2);
-              FlDirIterator entries(R0_LOC_TEMP_ID, Text(rootName).str());
+              FlDirIterator entries(R0_LOC_TEMP_ID, SqText(rootName).str());
               for (entries.First(); !entries.IsDone(); entries.Next()) {
               }
               FlRemoveDirectoryTree(R0_LOC_TEMP_ID, at("tree").str());
             }),
             0u);
-  EXPECT_FALSE(exists(root + "\\tree"));
+  EXPECT_FALSE(SqExists(root + "\\tree"));
 }
 
 }  // namespace

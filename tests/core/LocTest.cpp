@@ -6,6 +6,7 @@
 #include "R0Loc.h"
 #include "R0MultiByte.h"
 #include "R0String.h"
+#include "SqTestFiles.h"
 #include "UtStrFixed.h"
 
 #include <gtest/gtest.h>
@@ -13,27 +14,8 @@
 
 #include <set>
 #include <string>
-#include <utility>
 
 namespace {
-
-std::string programFolder() {
-  char module[MAX_PATH];
-  std::string path(module, GetModuleFileNameA(nullptr, module, MAX_PATH));
-  return path.substr(0, path.rfind('\\'));
-}
-
-std::string programIni() {
-  char module[MAX_PATH];
-  std::string path(module, GetModuleFileNameA(nullptr, module, MAX_PATH));
-  return path.substr(0, path.rfind('.')) + ".ini";
-}
-
-std::string tempFolder() {
-  char temp[MAX_PATH];
-  std::string path(temp, GetTempPathA(MAX_PATH, temp));
-  return path.substr(0, path.size() - 1);
-}
 
 std::string shellFolder(int csidl) {
   char folder[MAX_PATH] = {};
@@ -41,63 +23,17 @@ std::string shellFolder(int csidl) {
   return folder;
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written;
-  WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-bool isDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Removes a test folder with plain system calls, never following a link.
-void removeTree(const std::string& path) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = data.cFileName, child = path + "\\" + name;
-      if (name == "." || name == "..") continue;
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        removeTree(child);
-      else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveDirectoryA(child.c_str());
-      else
-        DeleteFileA(child.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
-// A read-only engine string over a copy of the text.
-class Text {
-public:
-  explicit Text(std::string text) : m_text(std::move(text)) { R0StringViewCString(&m_view, m_text.c_str()); }
-  const R0String* get() const { return &m_view; }
-
-private:
-  std::string m_text;
-  R0String m_view;
-};
-
-std::string textOf(UtString& s) { return s.GetCString(); }
-
 std::string resolve(uint32_t id, const char* path = nullptr) {
   UtString out;
-  Text relative(path ? path : "");
+  SqText relative(path ? path : "");
   if (!R0LocResolvePath(out.GetRecord(), path ? relative.get() : nullptr, id)) return "<unknown>";
-  return textOf(out);
+  return SqTextOf(out);
 }
 
 std::string fullPath(uint32_t id, const char* path, bool mustExist) {
   UtString out;
-  if (!R0LocGetFullPath(id, Text(path).get(), mustExist, out.GetRecord())) return "<none>";
-  return textOf(out);
+  if (!R0LocGetFullPath(id, SqText(path).get(), mustExist, out.GetRecord())) return "<none>";
+  return SqTextOf(out);
 }
 
 class LocTest : public ::testing::Test {
@@ -105,23 +41,23 @@ protected:
   static void SetUpTestSuite() { ASSERT_TRUE(R0InitMultiByte()); }
 
   void SetUp() override {
-    root = tempFolder() + "\\sqloc" + std::to_string(GetCurrentProcessId());
-    removeTree(root);
+    root = SqTestFolder("sqloc");
+    SqRemoveTree(root);
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
     rootName = root.substr(root.rfind('\\') + 1);
     ASSERT_TRUE(R0LocationsStaticInit());
   }
 
   void TearDown() override {
-    DeleteFileA(programIni().c_str());
+    DeleteFileA(SqProgramIni().c_str());
     R0LocationsStaticInit();
-    removeTree(root);
+    SqRemoveTree(root);
   }
 
   // Sets keys of section R0Loc in the program's INI file and sets the
   // locations up again from it.
   void configure(const char* key, const std::string& value) {
-    ASSERT_TRUE(WritePrivateProfileStringA("R0Loc", key, value.c_str(), programIni().c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("R0Loc", key, value.c_str(), SqProgramIni().c_str()));
   }
   void reinit() { ASSERT_TRUE(R0LocationsStaticInit()); }
 
@@ -133,12 +69,12 @@ TEST_F(LocTest, EveryLocationIdNamesItsFolder) {
     uint32_t id;
     std::string folder;
   } cases[] = {
-      {R0_LOC_CURRENT_ID, programFolder()},
-      {R0_LOC_APPLICATION_ID, programFolder()},
+      {R0_LOC_CURRENT_ID, SqProgramFolder()},
+      {R0_LOC_APPLICATION_ID, SqProgramFolder()},
       {R0_LOC_COMMON_APPDATA_ID, shellFolder(CSIDL_COMMON_APPDATA)},
       {R0_LOC_LOCAL_APPDATA_ID, shellFolder(CSIDL_LOCAL_APPDATA)},
-      {R0_LOC_TEMP_ID, tempFolder()},
-      {R0_LOC_RESOURCE_ID, programFolder()},  // no ResourcePath: the program's folder
+      {R0_LOC_TEMP_ID, SqTempFolder()},
+      {R0_LOC_RESOURCE_ID, SqProgramFolder()},  // no ResourcePath: the program's folder
       {R0_LOC_DYNAMIC_ID, "<unknown>"},       // DynamicPath0 unset
       {R0_LOC_DYNAMIC_ID + 4, "<unknown>"},
       {0x40000006, "<unknown>"},
@@ -148,18 +84,18 @@ TEST_F(LocTest, EveryLocationIdNamesItsFolder) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(resolve(c.id), c.folder);
   }
-  EXPECT_EQ(resolve(R0_LOC_TEMP_ID, "a/b.txt"), tempFolder() + "\\a\\b.txt");
-  EXPECT_EQ(resolve(R0_LOC_TEMP_ID, "\\a\\b.txt"), tempFolder() + "\\a\\b.txt");
+  EXPECT_EQ(resolve(R0_LOC_TEMP_ID, "a/b.txt"), SqTempFolder() + "\\a\\b.txt");
+  EXPECT_EQ(resolve(R0_LOC_TEMP_ID, "\\a\\b.txt"), SqTempFolder() + "\\a\\b.txt");
   EXPECT_FALSE(R0LocDirectoryExists(0x40000006, nullptr));
-  EXPECT_FALSE(R0LocCreateDirectory(0x12345678, Text("x").get()));
+  EXPECT_FALSE(R0LocCreateDirectory(0x12345678, SqText("x").get()));
 }
 
 TEST_F(LocTest, ResourcePathResolvesToTheFirstFolderThatHasTheFile) {
   for (const char* folder : {"\\first", "\\second", "\\second\\Movies", "\\first\\Both", "\\second\\Both"})
     ASSERT_TRUE(CreateDirectoryA((root + folder).c_str(), nullptr));
-  writeFile(root + "\\second\\Movies\\a.wmv", "movie");
-  writeFile(root + "\\first\\Both\\x.txt", "1");
-  writeFile(root + "\\second\\Both\\x.txt", "2");
+  SqWriteFile(root + "\\second\\Movies\\a.wmv", "movie");
+  SqWriteFile(root + "\\first\\Both\\x.txt", "1");
+  SqWriteFile(root + "\\second\\Both\\x.txt", "2");
   configure("ResourcePath", root + "\\first;" + root + "\\second");
   reinit();
 
@@ -169,16 +105,16 @@ TEST_F(LocTest, ResourcePathResolvesToTheFirstFolderThatHasTheFile) {
   EXPECT_EQ(fullPath(R0_LOC_RESOURCE_ID, "Movies", true), "<none>");  // a directory is no file
   EXPECT_EQ(fullPath(R0_LOC_RESOURCE_ID, "missing.txt", true), "<none>");
   // The program's folder comes last.
-  EXPECT_EQ(fullPath(R0_LOC_RESOURCE_ID, "test_core.exe", true), programFolder() + "\\test_core.exe");
-  EXPECT_TRUE(R0LocDirectoryExists(R0_LOC_RESOURCE_ID, Text("Movies").get()));
+  EXPECT_EQ(fullPath(R0_LOC_RESOURCE_ID, "test_core.exe", true), SqProgramFolder() + "\\test_core.exe");
+  EXPECT_TRUE(R0LocDirectoryExists(R0_LOC_RESOURCE_ID, SqText("Movies").get()));
 }
 
 TEST_F(LocTest, ResourcePathElementsBecomeFullPathsAgainstTheCurrentDirectory) {
   ASSERT_TRUE(CreateDirectoryA((root + "\\work").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA((root + "\\work\\data").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA((root + "\\shared").c_str(), nullptr));
-  writeFile(root + "\\shared\\s.txt", "");
-  writeFile(root + "\\work\\data\\d.txt", "");
+  SqWriteFile(root + "\\shared\\s.txt", "");
+  SqWriteFile(root + "\\work\\data\\d.txt", "");
   char saved[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, saved);
   ASSERT_TRUE(SetCurrentDirectoryA((root + "\\work").c_str()));
@@ -188,13 +124,13 @@ TEST_F(LocTest, ResourcePathElementsBecomeFullPathsAgainstTheCurrentDirectory) {
 
   EXPECT_EQ(resolve(R0_LOC_RESOURCE_ID), root + "\\work\\data");
   EXPECT_EQ(fullPath(R0_LOC_RESOURCE_ID, "s.txt", true), root + "\\shared\\s.txt");
-  EXPECT_EQ(fullPath(R0_LOC_RESOURCE_ID, "test_core.exe", true), programFolder() + "\\test_core.exe");
+  EXPECT_EQ(fullPath(R0_LOC_RESOURCE_ID, "test_core.exe", true), SqProgramFolder() + "\\test_core.exe");
 }
 
 TEST_F(LocTest, ProgramFolderCountsAsListedOnlyByWholePathComponents) {
   // Whether the program's folder is in the list shows in whether the
   // program file is found there.
-  std::string program = programFolder(), upper = program;
+  std::string program = SqProgramFolder(), upper = program;
   CharUpperBuffA(&upper[0], DWORD(upper.size()));
   const struct {
     std::string resourcePath;
@@ -221,7 +157,7 @@ TEST_F(LocTest, DynamicPathsAreKnownOnlyWhenSet) {
   for (uint32_t n : {0u, 1u, 3u}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(resolve(R0_LOC_DYNAMIC_ID + n), "<unknown>");
-    EXPECT_FALSE(R0LocCreateDirectory(R0_LOC_DYNAMIC_ID + n, Text("x").get()));
+    EXPECT_FALSE(R0LocCreateDirectory(R0_LOC_DYNAMIC_ID + n, SqText("x").get()));
   }
   configure("DynamicPath2", "");
   reinit();
@@ -232,12 +168,12 @@ std::string g_trace;
 void captureTrace(const char* line) { g_trace += line; }
 
 TEST_F(LocTest, NativePathIsTakenWholeAndPartialOnesResolveAgainstTheCurrentFolder) {
-  writeFile(root + "\\native.txt", "n");
+  SqWriteFile(root + "\\native.txt", "n");
   R0DebugSetSink(captureTrace);
   g_trace.clear();
   EXPECT_EQ(fullPath(R0_LOC_NATIVEPATH_ID, (root + "\\native.txt").c_str(), true), root + "\\native.txt");
   EXPECT_EQ(g_trace, "");
-  EXPECT_EQ(fullPath(R0_LOC_NATIVEPATH_ID, "test_core.exe", true), programFolder() + "\\test_core.exe");
+  EXPECT_EQ(fullPath(R0_LOC_NATIVEPATH_ID, "test_core.exe", true), SqProgramFolder() + "\\test_core.exe");
   R0DebugSetSink(nullptr);
   EXPECT_EQ(g_trace, "WARNING: Location R0_LOC_NATIVEPATH_ID used with a partial path!!\n");
 }
@@ -245,45 +181,45 @@ TEST_F(LocTest, NativePathIsTakenWholeAndPartialOnesResolveAgainstTheCurrentFold
 TEST_F(LocTest, SetCurrentPathMovesOnlyTheCurrentLocation) {
   ASSERT_TRUE(CreateDirectoryA((root + "\\Save").c_str(), nullptr));
   std::string save = rootName + "\\Save";
-  ASSERT_TRUE(R0LocSetCurrentPath(R0_LOC_TEMP_ID, Text(save).get()));
+  ASSERT_TRUE(R0LocSetCurrentPath(R0_LOC_TEMP_ID, SqText(save).get()));
   EXPECT_EQ(resolve(R0_LOC_CURRENT_ID), root + "\\Save");
-  EXPECT_EQ(resolve(R0_LOC_APPLICATION_ID), programFolder());
-  EXPECT_FALSE(R0LocSetCurrentPath(R0_LOC_TEMP_ID, Text(rootName + "\\Missing").get()));
+  EXPECT_EQ(resolve(R0_LOC_APPLICATION_ID), SqProgramFolder());
+  EXPECT_FALSE(R0LocSetCurrentPath(R0_LOC_TEMP_ID, SqText(rootName + "\\Missing").get()));
   EXPECT_EQ(resolve(R0_LOC_CURRENT_ID), root + "\\Save");
   ASSERT_TRUE(R0LocSetCurrentPath(R0_LOC_APPLICATION_ID, nullptr));
-  EXPECT_EQ(resolve(R0_LOC_CURRENT_ID), programFolder());
+  EXPECT_EQ(resolve(R0_LOC_CURRENT_ID), SqProgramFolder());
 }
 
 TEST_F(LocTest, DirectoriesAreCreatedRemovedAndMoved) {
   std::string tree = rootName + "/a/b/c";
-  EXPECT_TRUE(R0LocCreateDirectory(R0_LOC_TEMP_ID, Text(tree).get()));
-  EXPECT_TRUE(isDirectory(root + "\\a\\b\\c"));
-  EXPECT_TRUE(R0LocCreateDirectory(R0_LOC_TEMP_ID, Text(tree).get()));  // already there
-  EXPECT_TRUE(R0LocDirectoryExists(R0_LOC_TEMP_ID, Text(tree).get()));
+  EXPECT_TRUE(R0LocCreateDirectory(R0_LOC_TEMP_ID, SqText(tree).get()));
+  EXPECT_TRUE(SqIsDirectory(root + "\\a\\b\\c"));
+  EXPECT_TRUE(R0LocCreateDirectory(R0_LOC_TEMP_ID, SqText(tree).get()));  // already there
+  EXPECT_TRUE(R0LocDirectoryExists(R0_LOC_TEMP_ID, SqText(tree).get()));
 
-  EXPECT_FALSE(R0LocRemoveDirectory(R0_LOC_TEMP_ID, Text(rootName + "/a/b").get()));  // not empty
-  EXPECT_TRUE(R0LocRemoveDirectory(R0_LOC_TEMP_ID, Text(tree).get()));
-  EXPECT_FALSE(isDirectory(root + "\\a\\b\\c"));
-  EXPECT_FALSE(R0LocRemoveDirectory(R0_LOC_TEMP_ID, Text(tree).get()));
+  EXPECT_FALSE(R0LocRemoveDirectory(R0_LOC_TEMP_ID, SqText(rootName + "/a/b").get()));  // not empty
+  EXPECT_TRUE(R0LocRemoveDirectory(R0_LOC_TEMP_ID, SqText(tree).get()));
+  EXPECT_FALSE(SqIsDirectory(root + "\\a\\b\\c"));
+  EXPECT_FALSE(R0LocRemoveDirectory(R0_LOC_TEMP_ID, SqText(tree).get()));
 
-  writeFile(root + "\\a\\b\\f.txt", "x");
-  EXPECT_TRUE(R0LocMoveDirectory(R0_LOC_TEMP_ID, Text(rootName + "\\a").get(), Text(rootName + "\\z").get()));
+  SqWriteFile(root + "\\a\\b\\f.txt", "x");
+  EXPECT_TRUE(R0LocMoveDirectory(R0_LOC_TEMP_ID, SqText(rootName + "\\a").get(), SqText(rootName + "\\z").get()));
   EXPECT_TRUE(GetFileAttributesA((root + "\\z\\b\\f.txt").c_str()) != INVALID_FILE_ATTRIBUTES);
-  EXPECT_FALSE(isDirectory(root + "\\a"));
-  EXPECT_FALSE(R0LocMoveDirectory(R0_LOC_TEMP_ID, Text(rootName + "\\a").get(), Text(rootName + "\\y").get()));
-  EXPECT_TRUE(R0LocMoveDirectoryTo(R0_LOC_TEMP_ID, Text(rootName + "\\z\\b").get(), R0_LOC_NATIVEPATH_ID,
-                                   Text(root + "\\moved").get()));
-  EXPECT_TRUE(isDirectory(root + "\\moved"));
+  EXPECT_FALSE(SqIsDirectory(root + "\\a"));
+  EXPECT_FALSE(R0LocMoveDirectory(R0_LOC_TEMP_ID, SqText(rootName + "\\a").get(), SqText(rootName + "\\y").get()));
+  EXPECT_TRUE(R0LocMoveDirectoryTo(R0_LOC_TEMP_ID, SqText(rootName + "\\z\\b").get(), R0_LOC_NATIVEPATH_ID,
+                                   SqText(root + "\\moved").get()));
+  EXPECT_TRUE(SqIsDirectory(root + "\\moved"));
 }
 
 TEST_F(LocTest, ChangeAndRestoreTheProcessDirectory) {
   char start[MAX_PATH], now[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, start);
   reinit();  // records the start-up directory
-  ASSERT_TRUE(R0LocChangeDirectory(R0_LOC_TEMP_ID, Text(rootName).get()));
+  ASSERT_TRUE(R0LocChangeDirectory(R0_LOC_TEMP_ID, SqText(rootName).get()));
   GetCurrentDirectoryA(MAX_PATH, now);
   EXPECT_EQ(std::string(now), root);
-  EXPECT_FALSE(R0LocChangeDirectory(R0_LOC_TEMP_ID, Text(rootName + "\\missing").get()));
+  EXPECT_FALSE(R0LocChangeDirectory(R0_LOC_TEMP_ID, SqText(rootName + "\\missing").get()));
   ASSERT_TRUE(R0LocRestoreDirectory());
   GetCurrentDirectoryA(MAX_PATH, now);
   EXPECT_EQ(std::string(now), std::string(start));
@@ -292,9 +228,9 @@ TEST_F(LocTest, ChangeAndRestoreTheProcessDirectory) {
 TEST_F(LocTest, PathNames) {
   UtString out;
   ASSERT_TRUE(R0LocGetApplicationFileName(true, out.GetRecord()));
-  EXPECT_EQ(textOf(out), "test_core");
+  EXPECT_EQ(SqTextOf(out), "test_core");
   ASSERT_TRUE(R0LocGetApplicationFileName(false, out.GetRecord()));
-  EXPECT_EQ(textOf(out), "test_core.exe");
+  EXPECT_EQ(SqTextOf(out), "test_core.exe");
 
   const struct {
     const char* path;
@@ -313,10 +249,10 @@ TEST_F(LocTest, PathNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     UtStrFixed<256> name("old", 0), extension("old", 0);
-    EXPECT_EQ(R0LocGetFileName(Text(c.path).get(), name.GetRecord()), c.nameOk);
-    EXPECT_EQ(textOf(name), c.name);
-    EXPECT_EQ(R0LocGetFileExtension(Text(c.path).get(), extension.GetRecord()), c.extensionOk);
-    EXPECT_EQ(textOf(extension), c.extension);
+    EXPECT_EQ(R0LocGetFileName(SqText(c.path).get(), name.GetRecord()), c.nameOk);
+    EXPECT_EQ(SqTextOf(name), c.name);
+    EXPECT_EQ(R0LocGetFileExtension(SqText(c.path).get(), extension.GetRecord()), c.extensionOk);
+    EXPECT_EQ(SqTextOf(extension), c.extension);
   }
 }
 
@@ -325,7 +261,7 @@ std::set<std::string> findAll(R0LocFind* find) {
   UtString name;
   for (bool done = R0LocFindFirst(find); !done; done = R0LocFindNext(find)) {
     R0LocFindGetName(find, name.GetRecord());
-    std::string text = textOf(name);
+    std::string text = SqTextOf(name);
     if (R0LocFindIsDirectory(find)) text += "/";
     else text += ":" + std::to_string(R0LocFindGetSize(find));
     EXPECT_NE(R0LocFindIsFile(find), R0LocFindIsDirectory(find));
@@ -338,8 +274,8 @@ TEST_F(LocTest, DirectorySearchSkipsDotEntries) {
   ASSERT_TRUE(CreateDirectoryA((root + "\\dir").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA((root + "\\dir\\sub").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA((root + "\\empty").c_str(), nullptr));
-  writeFile(root + "\\dir\\one.txt", "12345");
-  writeFile(root + "\\dir\\two.dat", "");
+  SqWriteFile(root + "\\dir\\one.txt", "12345");
+  SqWriteFile(root + "\\dir\\two.dat", "");
   const struct {
     const char* directory;
     const char* pattern;  // null: every entry
@@ -353,8 +289,8 @@ TEST_F(LocTest, DirectorySearchSkipsDotEntries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.directory) + " " + (c.pattern ? c.pattern : "(none)"));
-    Text pattern(c.pattern ? c.pattern : "");
-    R0LocFind* find = R0LocFindBegin(R0_LOC_TEMP_ID, Text(rootName + "\\" + c.directory).get(),
+    SqText pattern(c.pattern ? c.pattern : "");
+    R0LocFind* find = R0LocFindBegin(R0_LOC_TEMP_ID, SqText(rootName + "\\" + c.directory).get(),
                                      c.pattern ? pattern.get() : nullptr);
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(findAll(find), c.entries);
@@ -365,7 +301,7 @@ TEST_F(LocTest, DirectorySearchSkipsDotEntries) {
 }
 
 TEST_F(LocTest, PathsInUtf16GoToTheWideCalls) {
-  ASSERT_TRUE(R0LocCreateDirectory(R0_LOC_TEMP_ID, Text(rootName + "\\ascii").get()));
+  ASSERT_TRUE(R0LocCreateDirectory(R0_LOC_TEMP_ID, SqText(rootName + "\\ascii").get()));
   std::wstring wide(rootName.begin(), rootName.end());
   wide += L"\\\x0416\x0438\x043B";  // a name the ANSI code page cannot hold
   R0String view;

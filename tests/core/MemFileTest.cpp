@@ -3,6 +3,7 @@
 // archive handler table, and the 8-bit name helpers.
 #include "R0MemFile.h"
 #include "SqHeapCheck.h"
+#include "SqTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,39 +11,29 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 class MemFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    folder = std::string(temp) + "sqmemfile" + std::to_string(GetCurrentProcessId());
+    folder = SqTestFolder("sqmemfile");
     CreateDirectoryA(folder.c_str(), nullptr);
     R0MemFileResetHandlerTable();
   }
 
   void TearDown() override {
     R0MemFileResetHandlerTable();
-    for (const std::string& file : files) DeleteFileA(file.c_str());
-    RemoveDirectoryA(folder.c_str());
+    SqRemoveTree(folder);
   }
 
   std::string Write(const char* name, const std::string& bytes) {
     std::string path = folder + "\\" + name;
-    FILE* stream = fopen(path.c_str(), "wb");
-    if (stream) {
-      fwrite(bytes.data(), 1, bytes.size(), stream);
-      fclose(stream);
-    }
-    files.push_back(path);
+    SqWriteFile(path, bytes);
     return path;
   }
 
   std::string folder;
-  std::vector<std::string> files;
 };
 
 std::string hundredBytes() {

@@ -6,11 +6,11 @@
 #include "R0StringTable.h"
 #include "R0Utf8.h"
 #include "SqHeapCheck.h"
+#include "SqTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,24 +234,16 @@ TEST_F(StringTableTest, CreateMakesPreparedEmptyEntries) {
 class StringTableLoadTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    folder = std::string(temp) + "sqstrtable" + std::to_string(GetCurrentProcessId());
+    folder = SqTestFolder("sqstrtable");
     CreateDirectoryA(folder.c_str(), nullptr);
   }
   void TearDown() override {
-    for (const std::string& file : files) DeleteFileA(file.c_str());
-    RemoveDirectoryA(folder.c_str());
+    SqRemoveTree(folder);
   }
 
   std::string Write(const char* name, const std::string& bytes) {
     std::string path = folder + "\\" + name;
-    FILE* stream = fopen(path.c_str(), "wb");
-    if (stream) {
-      fwrite(bytes.data(), 1, bytes.size(), stream);
-      fclose(stream);
-    }
-    files.push_back(path);
+    SqWriteFile(path, bytes);
     return path;
   }
 
@@ -292,7 +284,6 @@ protected:
   }
 
   std::string folder;
-  std::vector<std::string> files;
 };
 
 TEST_F(StringTableLoadTest, OneEntryPerLineInTheFilesEncoding) {

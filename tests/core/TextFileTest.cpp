@@ -4,6 +4,7 @@
 #include "R0MultiByte.h"
 #include "R0TextFile.h"
 #include "SqHeapCheck.h"
+#include "SqTestFiles.h"
 #include "UtString.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string tempFolder() {
-  char temp[MAX_PATH];
-  std::string path(temp, GetTempPathA(MAX_PATH, temp));
-  return path.substr(0, path.size() - 1);
-}
 
 // The units of a text in one of the file forms, with its byte-order mark.
 std::string encode(const std::u16string& text, uint32_t form) {
@@ -59,7 +54,7 @@ protected:
   }
 
   void SetUp() override {
-    root = tempFolder() + "\\sqtext" + std::to_string(GetCurrentProcessId());
+    root = SqTestFolder("sqtext");
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
   }
 
@@ -70,13 +65,7 @@ protected:
 
   std::string filePath() const { return root + "\\t.txt"; }
 
-  void write(const std::string& bytes) {
-    HANDLE h = CreateFileA(filePath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written;
-    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-  }
+  void write(const std::string& bytes) { SqWriteFile(filePath(), bytes); }
 
   R0TextFile* load(const char* separators, uint32_t flags) {
     UtString path(filePath().c_str(), R0_STRING_ANSI), set(separators ? separators : "", R0_STRING_ANSI);

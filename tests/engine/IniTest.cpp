@@ -6,57 +6,21 @@
 #include "R0Loc.h"
 #include "R0MultiByte.h"
 #include "R0SystemConfig.h"
+#include "SqTestFiles.h"
 #include "UtString.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
-
-std::string tempFolder() {
-  char temp[MAX_PATH];
-  std::string path(temp, GetTempPathA(MAX_PATH, temp));
-  return path.substr(0, path.size() - 1);
-}
-
-std::string programIni() {
-  char module[MAX_PATH];
-  std::string path(module, GetModuleFileNameA(nullptr, module, MAX_PATH));
-  return path.substr(0, path.rfind('.')) + ".ini";
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written;
-  WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-// An engine string over a copy of the text.
-class Text {
-public:
-  explicit Text(std::string text) : m_text(std::move(text)), m_string(m_text.c_str(), R0_STRING_ANSI) {}
-  const R0String* get() const { return m_string.GetRecord(); }
-
-private:
-  std::string m_text;
-  UtString m_string;
-};
-
-std::string textOf(const R0String* record) {
-  UtString copy(record);
-  return copy.GetCString();
-}
 
 std::vector<std::string> g_names;
 int g_stopAfter = 0;
 
 int collect(const R0String* name, uint32_t keyId) {
-  std::string text = textOf(name);
+  std::string text = SqTextOf(name);
   EXPECT_EQ(keyId, R0HashString(text.c_str())) << text;
   g_names.push_back(name->encoding == R0_STRING_UTF16 ? "w:" + text : text);
   return int(g_names.size()) == g_stopAfter ? -1 : 0;
@@ -70,10 +34,10 @@ protected:
   }
 
   void SetUp() override {
-    root = tempFolder() + "\\sqini" + std::to_string(GetCurrentProcessId());
+    root = SqTestFolder("sqini");
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
     rootName = root.substr(root.rfind('\\') + 1);
-    file = Text(rootName + "\\test.ini");
+    file = SqText(rootName + "\\test.ini");
     g_names.clear();
     g_stopAfter = 0;
   }
@@ -82,18 +46,18 @@ protected:
     DeleteFileA((root + "\\test.ini").c_str());
     DeleteFileA((root + "\\wide.ini").c_str());
     RemoveDirectoryA(root.c_str());
-    DeleteFileA(programIni().c_str());
+    DeleteFileA(SqProgramIni().c_str());
     R0SystemConfigReset();
   }
 
   std::string root, rootName;
-  Text file{""};
+  SqText file{""};
 };
 
 TEST_F(IniTest, TypedReadsTakeTheDefaultOnlyWithoutAValue) {
-  writeFile(root + "\\test.ini",
-            "[Values]\r\nNumber=42\r\nPadded=   17 apples\r\nWord=abc\r\nNegative=-5\r\nReal=75.5\r\n"
-            "Empty=\r\nHex=0x1\r\n");
+  SqWriteFile(root + "\\test.ini",
+              "[Values]\r\nNumber=42\r\nPadded=   17 apples\r\nWord=abc\r\nNegative=-5\r\nReal=75.5\r\n"
+              "Empty=\r\nHex=0x1\r\n");
   const struct {
     const char* section;
     const char* key;
@@ -113,10 +77,10 @@ TEST_F(IniTest, TypedReadsTakeTheDefaultOnlyWithoutAValue) {
       {"Values", "Missing", 7, -7, 2.5f, "default"},
       {"Nowhere", "Number", 7, -7, 2.5f, "default"},
   };
-  Text defaultText("default");
+  SqText defaultText("default");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-    Text section(c.section), key(c.key);
+    SqText section(c.section), key(c.key);
     uint32_t u = 1;
     int32_t s = 1;
     float f = 1;
@@ -132,18 +96,18 @@ TEST_F(IniTest, TypedReadsTakeTheDefaultOnlyWithoutAValue) {
     if (std::string(c.key) != "Hex") {  // hexadecimal floats depend on the runtime library
       EXPECT_FLOAT_EQ(f, c.f);
     }
-    EXPECT_EQ(textOf(text.GetRecord()), c.text);
+    EXPECT_EQ(SqTextOf(text.GetRecord()), c.text);
   }
 
   UtString text("old", R0_STRING_ANSI);
-  EXPECT_EQ(R0IniGetString(R0_LOC_TEMP_ID, file.get(), Text("Values").get(), Text("Missing").get(), nullptr,
+  EXPECT_EQ(R0IniGetString(R0_LOC_TEMP_ID, file.get(), SqText("Values").get(), SqText("Missing").get(), nullptr,
                            text.GetRecord()),
             0);
-  EXPECT_EQ(textOf(text.GetRecord()), "");
+  EXPECT_EQ(SqTextOf(text.GetRecord()), "");
 }
 
 TEST_F(IniTest, AnUnresolvablePathLeavesTheOutputAlone) {
-  Text section("Values"), key("Number");
+  SqText section("Values"), key("Number");
   const struct {
     uint32_t location;
     const char* fileName;
@@ -155,27 +119,27 @@ TEST_F(IniTest, AnUnresolvablePathLeavesTheOutputAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileName);
-    Text name(rootName + "\\" + c.fileName);
+    SqText name(rootName + "\\" + c.fileName);
     uint32_t u = 99;
     UtString text("untouched", R0_STRING_ANSI);
     EXPECT_EQ(R0IniGetUnsigned(c.location, name.get(), section.get(), key.get(), 5, &u), c.expected);
     EXPECT_EQ(R0IniGetString(c.location, name.get(), section.get(), key.get(), nullptr, text.GetRecord()),
               c.expected);
     EXPECT_EQ(u, c.expected ? 99u : 5u);
-    EXPECT_EQ(textOf(text.GetRecord()), c.expected ? "untouched" : "");
+    EXPECT_EQ(SqTextOf(text.GetRecord()), c.expected ? "untouched" : "");
     EXPECT_EQ(R0IniSetUnsigned(c.location, name.get(), section.get(), key.get(), 1), c.expected);
   }
   DeleteFileA((root + "\\absent.ini").c_str());
 }
 
 TEST_F(IniTest, WrittenValuesReadBack) {
-  Text section("Saved");
-  ASSERT_EQ(R0IniSetUnsigned(R0_LOC_TEMP_ID, file.get(), section.get(), Text("U").get(), 4000000000u), 0);
-  ASSERT_EQ(R0IniSetSigned(R0_LOC_TEMP_ID, file.get(), section.get(), Text("S").get(), -3), 0);
-  ASSERT_EQ(R0IniSetFloat(R0_LOC_TEMP_ID, file.get(), section.get(), Text("F").get(), 1.5f), 0);
-  ASSERT_EQ(R0IniSetString(R0_LOC_TEMP_ID, file.get(), section.get(), Text("T").get(), Text("hello").get()), 0);
-  ASSERT_EQ(R0IniSetString(R0_LOC_TEMP_ID, file.get(), section.get(), Text("Long").get(),
-                           Text(std::string(1500, 'v')).get()),
+  SqText section("Saved");
+  ASSERT_EQ(R0IniSetUnsigned(R0_LOC_TEMP_ID, file.get(), section.get(), SqText("U").get(), 4000000000u), 0);
+  ASSERT_EQ(R0IniSetSigned(R0_LOC_TEMP_ID, file.get(), section.get(), SqText("S").get(), -3), 0);
+  ASSERT_EQ(R0IniSetFloat(R0_LOC_TEMP_ID, file.get(), section.get(), SqText("F").get(), 1.5f), 0);
+  ASSERT_EQ(R0IniSetString(R0_LOC_TEMP_ID, file.get(), section.get(), SqText("T").get(), SqText("hello").get()), 0);
+  ASSERT_EQ(R0IniSetString(R0_LOC_TEMP_ID, file.get(), section.get(), SqText("Long").get(),
+                           SqText(std::string(1500, 'v')).get()),
             0);
 
   const struct {
@@ -184,16 +148,16 @@ TEST_F(IniTest, WrittenValuesReadBack) {
   } cases[] = {{"U", "4000000000"}, {"S", "-3"}, {"F", "1.500000"}, {"T", "hello"}};
   for (const auto& c : cases) {
     UtString text;
-    R0IniGetString(R0_LOC_TEMP_ID, file.get(), section.get(), Text(c.key).get(), nullptr, text.GetRecord());
-    EXPECT_EQ(textOf(text.GetRecord()), c.text) << c.key;
+    R0IniGetString(R0_LOC_TEMP_ID, file.get(), section.get(), SqText(c.key).get(), nullptr, text.GetRecord());
+    EXPECT_EQ(SqTextOf(text.GetRecord()), c.text) << c.key;
   }
   UtString text;
-  R0IniGetString(R0_LOC_TEMP_ID, file.get(), section.get(), Text("Long").get(), nullptr, text.GetRecord());
-  EXPECT_EQ(textOf(text.GetRecord()), std::string(1023, 'v'));  // cut to the value field
+  R0IniGetString(R0_LOC_TEMP_ID, file.get(), section.get(), SqText("Long").get(), nullptr, text.GetRecord());
+  EXPECT_EQ(SqTextOf(text.GetRecord()), std::string(1023, 'v'));  // cut to the value field
 }
 
 TEST_F(IniTest, EnumerationsInFileOrderAndSectionsByKeyId) {
-  writeFile(root + "\\test.ini", "[First]\r\na=1\r\nB=2\r\n[R0SystemConfig]\r\nx=1\r\n[Third]\r\n");
+  SqWriteFile(root + "\\test.ini", "[First]\r\na=1\r\nB=2\r\n[R0SystemConfig]\r\nx=1\r\n[Third]\r\n");
   EXPECT_EQ(R0IniEnumerateSections(R0_LOC_TEMP_ID, file.get(), collect), 0);
   EXPECT_EQ(g_names, (std::vector<std::string>{"First", "R0SystemConfig", "Third"}));
 
@@ -204,32 +168,32 @@ TEST_F(IniTest, EnumerationsInFileOrderAndSectionsByKeyId) {
 
   g_names.clear();
   g_stopAfter = 0;
-  EXPECT_EQ(R0IniEnumerateKeys(R0_LOC_TEMP_ID, file.get(), Text("first").get(), collect), 0);
+  EXPECT_EQ(R0IniEnumerateKeys(R0_LOC_TEMP_ID, file.get(), SqText("first").get(), collect), 0);
   EXPECT_EQ(g_names, (std::vector<std::string>{"a", "B"}));
-  EXPECT_EQ(R0IniEnumerateKeys(0x40000006, file.get(), Text("First").get(), collect), -1);
+  EXPECT_EQ(R0IniEnumerateKeys(0x40000006, file.get(), SqText("First").get(), collect), -1);
 
   UtString found;
   EXPECT_EQ(R0IniFindSection(R0_LOC_TEMP_ID, file.get(), R0HashString("R0SystemConfig"), found.GetRecord()), 0);
-  EXPECT_EQ(textOf(found.GetRecord()), "R0SystemConfig");
+  EXPECT_EQ(SqTextOf(found.GetRecord()), "R0SystemConfig");
   EXPECT_EQ(R0IniFindSection(R0_LOC_TEMP_ID, file.get(), R0HashString("r0systemconfig"), found.GetRecord()), -1);
-  EXPECT_EQ(textOf(found.GetRecord()), "");
+  EXPECT_EQ(SqTextOf(found.GetRecord()), "");
 }
 
 TEST_F(IniTest, Utf16NamesSwitchTheRequestToTheWideFunctions) {
   // A UTF-16 file, so that the system keeps text beyond the ANSI code page.
   std::string unicode = "\xFF\xFE";
   for (char c : std::string("[Values]\r\nNumber=42\r\n")) unicode += std::string{c, 0};
-  writeFile(root + "\\test.ini", unicode);
+  SqWriteFile(root + "\\test.ini", unicode);
   R0String wideSection, wideKey;
   R0StringViewWideString(&wideSection, L"Values");
   R0StringViewWideString(&wideKey, L"\x0416\x0438\x043B");  // a name the ANSI code page cannot hold
 
   UtString text;
-  ASSERT_EQ(R0IniGetString(R0_LOC_TEMP_ID, file.get(), &wideSection, Text("Number").get(), nullptr,
+  ASSERT_EQ(R0IniGetString(R0_LOC_TEMP_ID, file.get(), &wideSection, SqText("Number").get(), nullptr,
                            text.GetRecord()),
             0);
   EXPECT_EQ(text.GetRecord()->encoding, uint32_t(R0_STRING_UTF16));
-  EXPECT_EQ(textOf(text.GetRecord()), "42");
+  EXPECT_EQ(SqTextOf(text.GetRecord()), "42");
 
   R0String wideValue;
   R0StringViewWideString(&wideValue, L"\x00E9t\x00E9 \x0434\x0430");
@@ -239,13 +203,13 @@ TEST_F(IniTest, Utf16NamesSwitchTheRequestToTheWideFunctions) {
   EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(text.GetRecord()->data), text.GetRecord()->length / 2),
             L"\x00E9t\x00E9 \x0434\x0430");
   uint32_t u = 0;
-  ASSERT_EQ(R0IniSetUnsigned(R0_LOC_TEMP_ID, file.get(), &wideSection, Text("N").get(), 12), 0);
-  ASSERT_EQ(R0IniGetUnsigned(R0_LOC_TEMP_ID, file.get(), &wideSection, Text("N").get(), 0, &u), 0);
+  ASSERT_EQ(R0IniSetUnsigned(R0_LOC_TEMP_ID, file.get(), &wideSection, SqText("N").get(), 12), 0);
+  ASSERT_EQ(R0IniGetUnsigned(R0_LOC_TEMP_ID, file.get(), &wideSection, SqText("N").get(), 0, &u), 0);
   EXPECT_EQ(u, 12u);
 
   // A UTF-16 file name makes the enumerations wide: the names come as
   // UTF-16 views, their key ids those of their ANSI form.
-  writeFile(root + "\\wide.ini", "[Caf\xE9]\r\nk=1\r\n[Two]\r\n");
+  SqWriteFile(root + "\\wide.ini", "[Caf\xE9]\r\nk=1\r\n[Two]\r\n");
   std::wstring wideName = std::wstring(rootName.begin(), rootName.end()) + L"\\wide.ini";
   R0String wideFile;
   R0StringViewWideString(&wideFile, wideName.c_str());
@@ -268,7 +232,7 @@ const char* const kFullFixture =
 TEST_F(IniTest, SystemConfigFromTheProgramsIni) {
   UtString name;
   ASSERT_EQ(R0ConfigGetFileName(name.GetRecord()), 0);
-  EXPECT_EQ(textOf(name.GetRecord()), "test_engine.ini");
+  EXPECT_EQ(SqTextOf(name.GetRecord()), "test_engine.ini");
 
   const struct {
     const char* ini;  // null: no INI file
@@ -283,7 +247,7 @@ TEST_F(IniTest, SystemConfigFromTheProgramsIni) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini ? c.ini : "(no file)");
     R0SystemConfigReset();
-    if (c.ini) writeFile(programIni(), c.ini);
+    if (c.ini) SqWriteFile(SqProgramIni(), c.ini);
     EXPECT_EQ(R0InitConfig(), 0);
     const R0SystemConfig& got = g_R0SystemConfig;
     EXPECT_EQ(got.flags, c.expected.flags);
@@ -292,7 +256,7 @@ TEST_F(IniTest, SystemConfigFromTheProgramsIni) {
     EXPECT_EQ(got.BitDepth, c.expected.BitDepth);
     EXPECT_FLOAT_EQ(got.RefreshRate, c.expected.RefreshRate);
     EXPECT_EQ(got.IconId, c.expected.IconId);
-    DeleteFileA(programIni().c_str());
+    DeleteFileA(SqProgramIni().c_str());
   }
 
   // A cleared bit-depth flag makes 0 the default, and 0 changes nothing.
@@ -303,27 +267,28 @@ TEST_F(IniTest, SystemConfigFromTheProgramsIni) {
 }
 
 TEST_F(IniTest, ProgramIniReadsEnumeratesAndFindsSections) {
-  writeFile(programIni(), kFullFixture);
+  SqWriteFile(SqProgramIni(), kFullFixture);
   uint32_t width = 0;
-  EXPECT_EQ(R0ConfigGetUnsigned(Text("R0SystemConfig").get(), Text("DefaultWidth").get(), 5, &width), 0);
+  EXPECT_EQ(R0ConfigGetUnsigned(SqText("R0SystemConfig").get(), SqText("DefaultWidth").get(), 5, &width), 0);
   EXPECT_EQ(width, 1024u);
   int32_t missing = 0;
-  EXPECT_EQ(R0ConfigGetSigned(Text("R0SystemConfig").get(), Text("Nope").get(), -9, &missing), 0);
+  EXPECT_EQ(R0ConfigGetSigned(SqText("R0SystemConfig").get(), SqText("Nope").get(), -9, &missing), 0);
   EXPECT_EQ(missing, -9);
   float rate = 0;
-  R0ConfigGetFloat(Text("R0SystemConfig").get(), Text("RefreshRate").get(), 1.0f, &rate);
+  R0ConfigGetFloat(SqText("R0SystemConfig").get(), SqText("RefreshRate").get(), 1.0f, &rate);
   EXPECT_FLOAT_EQ(rate, 75.5f);
   UtString text;
-  EXPECT_EQ(R0ConfigGetString(Text("R0SystemConfig").get(), Text("Borderless").get(), nullptr, text.GetRecord()), 0);
-  EXPECT_EQ(textOf(text.GetRecord()), "yes");
+  EXPECT_EQ(
+      R0ConfigGetString(SqText("R0SystemConfig").get(), SqText("Borderless").get(), nullptr, text.GetRecord()), 0);
+  EXPECT_EQ(SqTextOf(text.GetRecord()), "yes");
 
   EXPECT_EQ(R0ConfigFindSection(R0HashString("R0SystemConfig"), text.GetRecord()), 0);
-  EXPECT_EQ(textOf(text.GetRecord()), "R0SystemConfig");
+  EXPECT_EQ(SqTextOf(text.GetRecord()), "R0SystemConfig");
   EXPECT_EQ(R0ConfigEnumerateSections(collect), 0);
   EXPECT_EQ(g_names, (std::vector<std::string>{"R0SystemConfig"}));
   g_names.clear();
   g_stopAfter = 2;
-  EXPECT_EQ(R0ConfigEnumerateKeys(Text("R0SystemConfig").get(), collect), 0);
+  EXPECT_EQ(R0ConfigEnumerateKeys(SqText("R0SystemConfig").get(), collect), 0);
   EXPECT_EQ(g_names, (std::vector<std::string>{"FullScreen", "ResolutionSwitch"}));
 }
 
