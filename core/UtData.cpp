@@ -1,18 +1,64 @@
-// UtData construction, copying and record initialisation.
+// UtData construction, copying and records: the reserved keys, record
+// initialisation, names, and copies of whole records and stores. Every copy
+// of a tree repoints its "__parent" links into the copy.
 #include "UtData.h"
 
+#include "R0Debug.h"
 #include "R0Hash.h"
+#include "UtDataInternal.h"
 #include "UtTable.h"
 
-// The reserved keys of a record, hashed once before the first store is made.
-struct UtDataReservedKeys {
-  uint32_t name, parent, table, schema;
-};
-
-static const UtDataReservedKeys& ReservedKeys() {
-  static const UtDataReservedKeys keys = {
-      R0HashString("__name"), R0HashString("__parent"), R0HashString("__table"), R0HashString("__schema")};
+const UtDataReservedKeys& UtDataKeys() {
+  static const UtDataReservedKeys keys = {R0HashString("__name"), R0HashString("__parent"),
+                                          R0HashString("__table"), R0HashString("__schema")};
   return keys;
+}
+
+UtTable* UtDataTableOf(UtDict& record) {
+  auto table = record.find(UtDataKeys().table);
+  if (table == record.end() || table->second.GetType() != UT_TYPE_UTTABLE) return nullptr;
+  return &table->second.GetUtTable();
+}
+
+UtDict* UtDataSchemaOf(UtDict& record) {
+  auto schema = record.find(UtDataKeys().schema);
+  if (schema == record.end() || schema->second.GetType() != UT_TYPE_UTDICT) return nullptr;
+  return &schema->second.GetUtDict();
+}
+
+UtDict& UtDataSchemaFor(UtDict& record) { return record[UtDataKeys().schema].GetUtDict(); }
+
+bool UtDataColumnOf(UtDict& record, uint32_t keyId, uint32_t* column) {
+  UtDict* schema = UtDataSchemaOf(record);
+  if (!schema) return false;
+  auto entry = schema->find(keyId);
+  if (entry == schema->end()) return false;
+  *column = entry->second.GetU32();
+  return true;
+}
+
+static bool IsReservedKey(uint32_t keyId) {
+  const UtDataReservedKeys& keys = UtDataKeys();
+  return keyId == keys.name || keyId == keys.parent || keyId == keys.table || keyId == keys.schema;
+}
+
+// A record that links to a parent links to the one that holds it; records
+// without a link (plain dictionary fields, appended stores) keep none, but
+// their own children are still walked.
+void UtDataRelinkChildren(UtDict& record) {
+  for (auto& [keyId, value] : record) {
+    if (value.GetType() != UT_TYPE_UTDICT || IsReservedKey(keyId)) continue;
+    UtDict& child = value.GetUtDict();
+    auto link = child.find(UtDataKeys().parent);
+    if (link != child.end() && link->second.GetType() == UT_TYPE_VOIDPTR && link->second.GetVoidPtr())
+      link->second.SetVoidPtr(&record);
+    UtDataRelinkChildren(child);
+  }
+}
+
+void UtDataUnlink(UtDict& record) {
+  auto link = record.find(UtDataKeys().parent);
+  if (link != record.end() && link->second.GetType() == UT_TYPE_VOIDPTR) link->second.SetVoidPtr(nullptr);
 }
 
 UtData::UtData() : m_location(0), m_readOnly(0) {
@@ -20,7 +66,9 @@ UtData::UtData() : m_location(0), m_readOnly(0) {
 }
 
 UtData::UtData(const UtData& other)
-    : m_root(other.m_root), m_location(other.m_location), m_path(other.m_path), m_readOnly(other.m_readOnly) {}
+    : m_root(other.m_root), m_location(other.m_location), m_path(other.m_path), m_readOnly(other.m_readOnly) {
+  UtDataRelinkChildren(m_root);
+}
 
 UtData::~UtData() {}
 
@@ -29,11 +77,12 @@ UtData& UtData::Assign(const UtData& other) {
   m_root = other.m_root;
   m_location = other.m_location;
   m_path = other.m_path;
+  UtDataRelinkChildren(m_root);
   return *this;
 }
 
 bool UtData::InitRecord(UtDict* parent, UtDict* record, const UtString& name, bool dynamic) {
-  const UtDataReservedKeys& keys = ReservedKeys();
+  const UtDataReservedKeys& keys = UtDataKeys();
   if (!dynamic) {
     // An empty value becomes an empty table or dictionary; existing ones stay.
     (*record)[keys.table].GetUtTable();
@@ -42,7 +91,50 @@ bool UtData::InitRecord(UtDict* parent, UtDict* record, const UtString& name, bo
   (*record)[keys.name].SetUtString(name);
   (*record)[keys.parent].SetVoidPtr(parent);
   if (!dynamic) return true;
-  // A dynamic record stands for a directory on disk: a read-only store
-  // never makes one, and the directory itself comes with the container layer.
+  // A dynamic record stands for a directory on disk, which a read-only
+  // store never makes; making it belongs to the container layer, and until
+  // the store can bind to disk no directory is made, so this fails.
   return false;
+}
+
+bool UtData::IsDynamicContainer(const UtDict* record) const {
+  if (!record) record = &m_root;
+  return record->find(UtDataKeys().table) == record->end();
+}
+
+UtString& UtData::GetName(UtDict* record, UtString& result) {
+  UtDict& r = *RecordOf(record);
+  auto name = r.find(UtDataKeys().name);
+  if (name != r.end() && name->second.GetType() == UT_TYPE_STRING) result = name->second.GetUtString();
+  else result = UtString();
+  return result;
+}
+
+UtDict* UtData::AppendUtData(UtDict* record, const UtString& name, const UtData& other) {
+  if (IsDynamicContainer(&other.m_root)) {
+    R0DebugPrintf("Cannot append a dynamic UtData to another");
+    return nullptr;
+  }
+  UtDict& r = *RecordOf(record);
+  UtString hashed(name);
+  uint32_t keyId = hashed.GetHash();
+  if (r.find(keyId) != r.end()) return nullptr;
+  // The child keeps the other root's own "__name" and "__parent".
+  UtDict& child = r[keyId].GetUtDict();
+  child = other.m_root;
+  UtDataRelinkChildren(child);
+  return &child;
+}
+
+UtData& UtData::CopyContainer(UtDict* record, UtData& destination) {
+  UtDict& r = *RecordOf(record);
+  if (IsDynamicContainer(&r)) {
+    R0DebugPrintf("Cannot copy a dynamic container");
+    return destination;
+  }
+  if (&r == &destination.m_root) return destination;
+  destination.m_root = r;
+  UtDataUnlink(destination.m_root);
+  UtDataRelinkChildren(destination.m_root);
+  return destination;
 }
