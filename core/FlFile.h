@@ -1,12 +1,16 @@
 // The file layer's services above R0File: file and directory tests and
 // operations with the engine's result codes, the file layer's current path,
-// text files read into string lists, and the file manager's steps.
+// dictionary and table files, text files read into string lists, and the
+// file manager's steps.
 #pragma once
 #include <cstdint>
 
 #include "UtDynamicArray.h"
 #include "UtList.h"
 #include "UtString.h"
+
+class UtDict;
+class UtTable;
 
 enum : int {
   FL_DIRECTORY_EXISTS = 10001,       // FlCreateDirectory: it was there already
@@ -39,6 +43,14 @@ int FlRestoreDirectory();
 // location 0x40000000 always names.
 int  FlSetCurrentPath(uint32_t id, const UtString* path);
 void FlGetCurrentPath(uint32_t* outId, UtString* outPath);
+
+// Dictionary and table files: one big-endian block a file. A load replaces
+// the dictionary's entries unless merge is set; a save replaces the old file
+// only once the new one is completely written.
+int FlLoadDictFile(uint32_t id, const UtString* path, UtDict* dict, bool merge);
+int FlSaveDictFile(uint32_t id, const UtString* path, const UtDict* dict);
+int FlLoadTableFile(uint32_t id, const UtString* path, UtTable* table);
+int FlSaveTableFile(uint32_t id, const UtString* path, const UtTable* table);
 
 // The items of a text file (separators and flags as R0TextFileLoad), each
 // in the file's encoding, UTF-8 items as UTF-16.

@@ -2,15 +2,18 @@
 // registry by form type.
 #include "RsFormRegistry.h"
 
+#include "RsDictRes.h"
+#include "RsTableRes.h"
+
 #include <algorithm>
 
 // Declaration order. The conversions of table entries belong to the
 // subsystems that own each form's layout; a row whose conversion is not
 // written yet carries none, and its owner puts the function in here.
 static RsFormRegRow s_builtIn[] = {
-    {RsMakeFormType("DtFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},  // dictionary blocks: RsDictResSwap
-    {RsMakeFormType("TbFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},  // table blocks: RsTableResSwap
-    {RsMakeFormType("DaFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},  // data stores: RsDictResSwap, as "DtFm"
+    {RsMakeFormType("DtFm"), 1, 0, RS_FORM_KIND_TABLE, RsDictResSwap},  // dictionary blocks
+    {RsMakeFormType("TbFm"), 1, 0, RS_FORM_KIND_TABLE, RsTableResSwap},  // table blocks
+    {RsMakeFormType("DaFm"), 1, 0, RS_FORM_KIND_TABLE, RsDictResSwap},  // data stores, as "DtFm"
     {RsMakeFormType("LvFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // level descriptions
     {RsMakeFormType("IdFm"), 0, 0, RS_FORM_KIND_BLOCK, nullptr},
     {RsMakeFormType("ObFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // world-object records

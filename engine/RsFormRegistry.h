@@ -16,7 +16,9 @@ constexpr RsFormType RsMakeFormType(const char (&code)[5]) {
 
 // Converts one table entry in place from the archive's byte order; negative
 // on failure.
-typedef int (*RsFormFixup)(void* entry, UtEndian* converter);
+// Converts one entry of length bytes to native order in place; negative on
+// failure (an entry that does not hold together is refused unchanged).
+typedef int (*RsFormFixup)(void* entry, const UtEndian* converter, uint32_t length);
 
 enum : uint16_t { RS_FORM_KIND_TABLE = 0, RS_FORM_KIND_BLOCK = 1 };
 

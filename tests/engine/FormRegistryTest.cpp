@@ -1,6 +1,8 @@
 // The form registry: the built-in rows, sorting and binary search by form
 // type, the version word, and a manager's registries searched newest first.
+#include "RsDictRes.h"
 #include "RsFormRegistry.h"
+#include "RsTableRes.h"
 #include "RsManager.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,10 @@ TEST(FormRegistry, DictionaryAndDataStoreFormsShareOneFixup) {
   ASSERT_EQ(RsFormRegistryFind(RsFormRegistryGetTable(), 21, RsMakeFormType("DtFm"), &dt), 0);
   ASSERT_EQ(RsFormRegistryFind(RsFormRegistryGetTable(), 21, RsMakeFormType("DaFm"), &da), 0);
   EXPECT_EQ(dt->fixup, da->fixup);
+  EXPECT_EQ(dt->fixup, &RsDictResSwap);
+  RsFormRegRow* tb;
+  ASSERT_EQ(RsFormRegistryFind(RsFormRegistryGetTable(), 21, RsMakeFormType("TbFm"), &tb), 0);
+  EXPECT_EQ(tb->fixup, &RsTableResSwap);
 }
 
 TEST(FormRegistry, SortOrdersUnsignedAndLeavesShortInputAlone) {
@@ -106,9 +112,9 @@ TEST(FormRegistry, SortOrdersUnsignedAndLeavesShortInputAlone) {
 
 // The game's rows, with fix-ups of their own so that a test can tell which
 // registry answered.
-int LibraryDataFixup(void*, UtEndian*) { return 0; }
-int LibraryDataFixup2(void*, UtEndian*) { return 0; }
-int ArchiveListFixup(void*, UtEndian*) { return 0; }
+int LibraryDataFixup(void*, const UtEndian*, uint32_t) { return 0; }
+int LibraryDataFixup2(void*, const UtEndian*, uint32_t) { return 0; }
+int ArchiveListFixup(void*, const UtEndian*, uint32_t) { return 0; }
 
 class FormRegistryManager : public ::testing::Test {
 protected:
