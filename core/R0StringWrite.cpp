@@ -28,7 +28,7 @@ static bool writeOffset(const R0String* s, int32_t position, uint32_t* offset) {
 }
 
 R0String* R0StringWrite(R0String* string, int32_t position, const void* text, uint32_t bytes, uint32_t encoding) {
-  if (!string || R0StrIsView(string) || !text || bytes == 0) return string;
+  if (!string || R0StrIsView(string) || !text) return string;
   uint32_t from = R0StringResolveEncoding(encoding);
   const uint8_t* source = static_cast<const uint8_t*>(text);
 

@@ -318,6 +318,8 @@ const WriteCase kWriteCases[] = {
      [](R0String* s) { R0StringAppend(s, L"\u0100", 2, 3); }, u"ab\u0100", 3},
     {"UTF-8 is stored as UTF-16", kGrowable, u"ab", 0, [](R0String* s) { R0StringAppend(s, "\xC3\x84", 2, 2); },
      u"ab\u00C4", 3},
+    {"an empty UTF-8 text still makes the string UTF-16", kGrowable, u"", 0,
+     [](R0String* s) { R0StringAssign(s, "", 0, 2); }, u"", 3},
     {"append its own text", kGrowable, u"abc", 0,
      [](R0String* s) { R0StringAppend(s, s->data, s->length, s->encoding); }, u"abcabc", 0},
     {"assign its own buffer cuts the length", kGrowable, u"abcde", 0,
