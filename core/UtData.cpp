@@ -37,9 +37,30 @@ bool UtDataColumnOf(UtDict& record, uint32_t keyId, uint32_t* column) {
   return true;
 }
 
-static bool IsReservedKey(uint32_t keyId) {
+bool UtDataIsReservedKey(uint32_t keyId) {
   const UtDataReservedKeys& keys = UtDataKeys();
   return keyId == keys.name || keyId == keys.parent || keyId == keys.table || keyId == keys.schema;
+}
+
+UtDict* UtDataParentOf(UtDict& record) {
+  auto link = record.find(UtDataKeys().parent);
+  if (link == record.end() || link->second.GetType() != UT_TYPE_VOIDPTR) return nullptr;
+  return static_cast<UtDict*>(link->second.GetVoidPtr());
+}
+
+// A key read from a file may hold another type, which a plain set would keep.
+void UtDataLink(UtDict& record, const UtString* name, UtDict* parent) {
+  const UtDataReservedKeys& keys = UtDataKeys();
+  if (name) {
+    record[keys.name].Reset();
+    record[keys.name].SetUtString(*name);
+  }
+  record[keys.parent].Reset();
+  record[keys.parent].SetVoidPtr(parent);
+}
+
+bool UtDataIsChildOf(UtDict& child, UtDict& parent) {
+  return child.GetType(UtDataKeys().name) == UT_TYPE_STRING && UtDataParentOf(child) == &parent;
 }
 
 // A record that links to a parent links to the one that holds it; records
@@ -47,7 +68,7 @@ static bool IsReservedKey(uint32_t keyId) {
 // their own children are still walked.
 void UtDataRelinkChildren(UtDict& record) {
   for (auto& [keyId, value] : record) {
-    if (value.GetType() != UT_TYPE_UTDICT || IsReservedKey(keyId)) continue;
+    if (value.GetType() != UT_TYPE_UTDICT || UtDataIsReservedKey(keyId)) continue;
     UtDict& child = value.GetUtDict();
     auto link = child.find(UtDataKeys().parent);
     if (link != child.end() && link->second.GetType() == UT_TYPE_VOIDPTR && link->second.GetVoidPtr())
@@ -59,6 +80,12 @@ void UtDataRelinkChildren(UtDict& record) {
 void UtDataUnlink(UtDict& record) {
   auto link = record.find(UtDataKeys().parent);
   if (link != record.end() && link->second.GetType() == UT_TYPE_VOIDPTR) link->second.SetVoidPtr(nullptr);
+}
+
+void UtDataRelinkAfterRead(UtData* store) {
+  UtDict& root = *store->GetRecord();
+  UtDataUnlink(root);
+  UtDataRelinkChildren(root);
 }
 
 UtData::UtData() : m_location(0), m_readOnly(0) {
@@ -92,9 +119,14 @@ bool UtData::InitRecord(UtDict* parent, UtDict* record, const UtString& name, bo
   (*record)[keys.parent].SetVoidPtr(parent);
   if (!dynamic) return true;
   // A dynamic record stands for a directory on disk, which a read-only
-  // store never makes; making it belongs to the container layer, and until
-  // the store can bind to disk no directory is made, so this fails.
-  return false;
+  // store never makes.
+  if (m_readOnly) return false;
+  return SaveContainer(record, m_location) >= 0;
+}
+
+UtDict* UtData::GetRecord(const UtString* path) {
+  if (!path) return &m_root;
+  return FindContainer(nullptr, *path);
 }
 
 bool UtData::IsDynamicContainer(const UtDict* record) const {

@@ -4,6 +4,10 @@
 // record without "__table" is a dynamic container and has no fields.
 // A record argument that is null means the root; row -1 means the record's
 // own fields, rows 0 and up the rows of its "__table".
+//
+// On disk a static container is one dictionary file and a dynamic container
+// a directory whose children are loaded when asked for; container paths
+// name children separated by ":".
 #pragma once
 #include "UtDict.h"
 #include "UtString.h"
@@ -11,10 +15,18 @@
 
 #include <cstdint>
 
+class FlDirIterator;
+
 class UtData {
 public:
+  class UtContainerIterator;
+  class UtKeyIterator;
+
   UtData();  // a static root named "Root", unbound and writable
   UtData(const UtData& other);  // UtDataCopy: the read-only flag too
+  // UtDataFromFile: binds the store to (location, directory/name) and loads
+  // what is there; with create set, a missing store becomes a new directory.
+  UtData(uint32_t location, const UtString* directory, const UtString& name, bool create, bool readOnly);
   virtual ~UtData();
 
   // Copies the root record, location id and path; the read-only flag stays.
@@ -25,7 +37,8 @@ public:
   // (existing ones are kept), "__name" and "__parent" always.
   bool InitRecord(UtDict* parent, UtDict* record, const UtString& name, bool dynamic);
 
-  UtDict* GetRecord() { return &m_root; }  // the root record
+  // The root without a path, else FindContainer from the root.
+  UtDict* GetRecord(const UtString* path = nullptr);
   bool IsDynamicContainer(const UtDict* record) const;
 
   // Fields.
@@ -69,7 +82,39 @@ public:
   UtDict* AppendUtData(UtDict* record, const UtString& name, const UtData& other);
   UtData& CopyContainer(UtDict* record, UtData& destination);
 
+  // Binding to disk. Load: 0 loaded, 1 a file that is no valid store (the
+  // root stays as it was), -5 nothing usable there.
+  int Load(uint32_t location, const UtString* directory, const UtString& name, bool readOnly);
+  int Save(UtDict* record = nullptr);
+  int SaveAs(uint32_t location, const UtString* directory, const UtString& name);
+  void Reset();
+
+  // Containers. Under a dynamic parent a child is one child whatever the
+  // case of its name and whether ".utd" follows it.
+  UtDict* CreateContainer(UtDict* parent, const UtString& name, bool dynamic);
+  UtDict* FindContainer(UtDict* start, const UtString& path);
+  UtDict* FindContainerByPath(const UtString& path);
+  UtDict* LoadContainer(UtDict* parent, const UtString& name);  // no parent: binds the root
+  int UnloadContainer(UtDict* parent, const UtString& name, bool save);
+  int RemoveSubRecord(UtDict* parent, const UtString& name);
+  int SaveContainer(UtDict* record, uint32_t location);
+  UtString& GetPath(UtDict* record, UtString& result);  // "/A/B" below the store's folder
+
+  // Iterators, made on the heap (null when memory runs out).
+  UtContainerIterator* CreateIterator(UtDict* record);
+  void ReleaseIterator(UtContainerIterator* iterator);
+  UtKeyIterator* CreateKeyIterator(UtDict* record);
+  void ReleaseKeyIterator(UtKeyIterator* iterator);
+
 private:
+  friend class UtDynamicContainerIterator;  // lists the store's folder
+  enum class DiskChild { loaded, absent, refused };
+  DiskChild LoadFromDisk(UtDict& parent, const UtString& name, UtDict** child);
+  UtDict* ChildOf(UtDict& record, const UtString& name);
+  int RemoveFromDisk(UtDict& parent, UtDict& child, const UtString& name);
+  int SaveOne(UtDict& record, UtDict* parent, uint32_t location);
+  int BindRoot();
+
   UtDict* RecordOf(UtDict* record) { return record ? record : &m_root; }
 
   UtDict m_root;
@@ -77,3 +122,73 @@ private:
   UtString m_path;      // relative to the location; empty until bound
   uint8_t m_readOnly;
 };
+
+// The children of a container, by name; GetContainer loads a child that is
+// only on disk.
+class UtData::UtContainerIterator {
+public:
+  virtual void First() = 0;
+  virtual void Next() = 0;
+  virtual bool IsDone() = 0;
+  virtual UtString& GetName(UtString& result) = 0;
+  virtual UtDict* GetContainer() = 0;
+  virtual ~UtContainerIterator() {}
+};
+
+// The child containers held in a record, ascending by key id.
+class UtStaticContainerIterator : public UtData::UtContainerIterator {
+public:
+  UtStaticContainerIterator(UtData& store, UtDict* record);
+  void First() override;
+  void Next() override;
+  bool IsDone() override;
+  UtString& GetName(UtString& result) override;
+  UtDict* GetContainer() override;
+
+private:
+  void Settle();
+  UtDict* m_record;
+  UtDict::iterator m_at;
+};
+
+// Every entry of a dynamic container's directory, in the file layer's order,
+// named without ".utd".
+class UtDynamicContainerIterator : public UtData::UtContainerIterator {
+public:
+  UtDynamicContainerIterator(UtData& store, UtDict* record);
+  ~UtDynamicContainerIterator() override;
+  UtDynamicContainerIterator(const UtDynamicContainerIterator&) = delete;
+  UtDynamicContainerIterator& operator=(const UtDynamicContainerIterator&) = delete;
+  void First() override;
+  void Next() override;
+  bool IsDone() override;
+  UtString& GetName(UtString& result) override;
+  UtDict* GetContainer() override;
+
+private:
+  UtData* m_store;
+  UtDict* m_record;
+  FlDirIterator* m_entries;  // null when it could not be made: done at once
+};
+
+// The field keys of a record: neither dictionaries nor tables, nor "__name"
+// or "__parent".
+class UtData::UtKeyIterator {
+public:
+  UtKeyIterator(UtData& store, UtDict* record);
+  virtual void First();
+  virtual void Next();
+  virtual bool IsDone();
+  virtual uint32_t GetKey();
+  virtual ~UtKeyIterator() {}
+
+private:
+  void Settle();
+  UtDict* m_record;
+  UtDict::iterator m_at;
+};
+
+// After a store's root record was filled from stored bytes: the "__parent"
+// links it holds are numbers from another run, so the root becomes a root of
+// its own and every linked record below it links to the record holding it.
+void UtDataRelinkAfterRead(UtData* store);

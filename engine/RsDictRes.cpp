@@ -179,6 +179,7 @@ static void ReadEntryValue(UtVariant& value, const RsDictResEntry& entry, const 
       UtData& data = value.GetUtData();
       data = UtData();
       RsDictResReadEntries(v + 4, Word(v), data.GetRecord());
+      UtDataRelinkAfterRead(&data);
       break;
     }
   }

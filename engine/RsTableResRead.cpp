@@ -45,7 +45,9 @@ template <typename T> static uint32_t ReadValue(const uint8_t* at, T& value) {
     return 4 + RsTableResReadColumns(at + 4, Word(at), &value);
   } else if constexpr (std::is_same_v<T, UtData>) {
     value = UtData();
-    return 4 + RsDictResReadEntries(at + 4, Word(at), value.GetRecord());
+    uint32_t consumed = 4 + RsDictResReadEntries(at + 4, Word(at), value.GetRecord());
+    UtDataRelinkAfterRead(&value);
+    return consumed;
   } else {
     RsTableArrayResHeader header;
     memcpy(&header, at, sizeof header);

@@ -218,6 +218,25 @@ TEST(BlockDict, StoreValueComesBackAsAStoreWithTheWrittenRoot) {
   EXPECT_EQ(data.GetRecord()->size(), 5u);  // the four reserved keys and "level"
 }
 
+// Stored links are numbers of another run: after a read the root links to
+// nothing and every child to the record that holds it.
+TEST(BlockDict, StoreLinksAreRebuiltAfterARead) {
+  UtData store;
+  UtDict* child = store.CreateContainer(nullptr, Ansi("Child"), false);
+  ASSERT_NE(child, nullptr);
+  UtDict dict;
+  dict[Key("store")].SetUtData(store);
+  Bytes block = DictBlock(dict, ToBig());
+  ASSERT_EQ(Swap(block, nullptr), 0);
+  UtDict back;
+  ASSERT_EQ(Read(block, &back), 0);
+
+  UtDict* root = back.at(Key("store")).GetUtData().GetRecord();
+  EXPECT_EQ(root->at(Key("__parent")).GetVoidPtr(), nullptr);
+  UtDict& readChild = root->at(Key("Child")).GetUtDict();
+  EXPECT_EQ(readChild.at(Key("__parent")).GetVoidPtr(), root);
+}
+
 // A new static store's root: "__schema", "__table", "__name", "__parent".
 TEST(BlockDict, NewStoreRootIsWrittenInKeyOrder) {
   UtData store;
