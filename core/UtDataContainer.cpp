@@ -77,11 +77,14 @@ static bool IsPlainName(const UtString& name) {
   return true;
 }
 
-// What a file must hold to become a static child: its rows and a plain name.
-static bool IsStoredContainer(UtDict& record) {
+// What a file must hold to become a static child: its rows and a plain name,
+// the name of the file itself (case and ".utd" aside). A name of another
+// entry would make the next save write over that entry.
+static bool IsStoredContainer(UtDict& record, const UtString& fileName) {
   const uint32_t nameKey = UtDataKeys().name;
-  return UtDataTableOf(record) && record.GetType(nameKey) == UT_TYPE_STRING &&
-         IsPlainName(record.at(nameKey).GetUtString());
+  if (!UtDataTableOf(record) || record.GetType(nameKey) != UT_TYPE_STRING) return false;
+  const UtString& stored = record.at(nameKey).GetUtString();
+  return IsPlainName(stored) && SameText(WithoutExtension(stored), WithoutExtension(fileName));
 }
 
 // The child name from disk: a directory of that name, else a file of that
@@ -106,7 +109,7 @@ UtData::DiskChild UtData::LoadFromDisk(UtDict& parent, const UtString& name, UtD
       path.AppendText(".utd");
       if (!FlFileExists(R0_LOC_CURRENT_ID, &path)) return DiskChild::absent;
     }
-    if (UtDataReadFile(R0_LOC_CURRENT_ID, path, read) < 0 || !IsStoredContainer(read)) {
+    if (UtDataReadFile(R0_LOC_CURRENT_ID, path, read) < 0 || !IsStoredContainer(read, name)) {
       UtString where(m_path);
       where.AppendRecord(path.GetRecord());
       R0DebugPrintf("File %s at location %x is not a valid UtData", where.GetCString(), unsigned(m_location));

@@ -199,7 +199,7 @@ TEST_F(DataStoreTest, UserRecordsSurviveSaveUnloadAndReopen) {
 }
 
 // A file that cannot be read, or whose record is no container or names a
-// place outside its folder, is refused: no empty child stands in for it and
+// place outside its folder or another entry, is refused: no empty child stands in for it and
 // no save puts anything in front of it or over it.
 TEST_F(DataStoreTest, UnusableFilesAreRefusedAndLeftOnDisk) {
   UtDict noTable = StoredRecord(Str("User.utd"), 1);
@@ -224,7 +224,8 @@ TEST_F(DataStoreTest, UnusableFilesAreRefusedAndLeftOnDisk) {
       {"name of another type", BytesOf(numberName)},
   };
   for (const char* name : {"", ".", "..", "..\\BFU0002\\User.utd", "../User.utd", "sub/User.utd", "sub\\User.utd",
-                           "C:User.utd", "C:\\User.utd", "User:utd", "Us\ter.utd", "User.utd\x1f"})
+                           "C:User.utd", "C:\\User.utd", "User:utd", "Us\ter.utd", "User.utd\x1f", "Curriculum.utd",
+                           "Users"})
     cases.push_back({name, BytesOf(StoredRecord(Str(name), 1))});
 
   makeDirectory("Users");
