@@ -36,8 +36,18 @@ int FlSetCurrentPath(uint32_t id, const UtString* path) {
   if (id == R0_LOC_CURRENT_ID) {
     next = s_currentPath;
     if (!isEmpty(path)) {
-      if (next.GetByteLength()) next.AppendText("/");
-      next.AppendRecord(path->GetRecord());
+      // Joined in UTF-16 when either part is: text appended in ANSI would
+      // take a UTF-16 pair to ANSI and lose what the code page lacks.
+      UtString name = *path;
+      if (next.GetRecord()->encoding == R0_STRING_UTF16 || name.GetRecord()->encoding == R0_STRING_UTF16) {
+        if (R0StringConvert(next.GetRecord(), R0_STRING_UTF16) != R0_STRING_UTF16 ||
+            R0StringConvert(name.GetRecord(), R0_STRING_UTF16) != R0_STRING_UTF16)
+          return FL_SET_CURRENT_PATH_FAILED;
+        if (next.GetByteLength()) R0StringAppend(next.GetRecord(), L"/", 2, R0_STRING_UTF16);
+      } else if (next.GetByteLength()) {
+        next.AppendText("/");
+      }
+      next.AppendRecord(name.GetRecord());
     }
   } else if (path) {
     next = *path;

@@ -196,11 +196,25 @@ static const R0String* normalizePath(const R0String* path, LocPath* scratch) {
   return &scratch->s;
 }
 
-static void buildPath(R0String* out, const R0String* folder, const R0String* path) {
+// Text written into a string takes the string to the text's form, so an
+// ANSI path joined to a UTF-16 folder would lose every character of the
+// folder that the code page lacks: the path is made UTF-16 first. False when
+// that cannot be done.
+static bool buildPath(R0String* out, const R0String* folder, const R0String* path) {
   R0StringCopy(out, folder);
-  if (isEmpty(path)) return;
-  if (unitAt(path, 0) != '\\') R0StringAppend(out, "\\", 1, R0_STRING_ANSI);
+  if (isEmpty(path)) return true;
+  LocPath wide;
+  if (out->encoding == R0_STRING_UTF16 && path->encoding != R0_STRING_UTF16) {
+    R0StringCopy(&wide.s, path);
+    if (R0StringConvert(&wide.s, R0_STRING_UTF16) != R0_STRING_UTF16) return false;
+    path = &wide.s;
+  }
+  if (unitAt(path, 0) != '\\') {
+    if (out->encoding == R0_STRING_UTF16) R0StringAppend(out, L"\\", 2, R0_STRING_UTF16);
+    else R0StringAppend(out, "\\", 1, R0_STRING_ANSI);
+  }
   R0StringAppendString(out, path);
+  return true;
 }
 
 // The result goes to the caller's record; a record too small for the whole
@@ -231,8 +245,7 @@ static bool forEachPath(LocTest test, uint32_t id, const R0String* path, R0Strin
   uint32_t tries = (!isEmpty(relative) || !firstOnly) ? entry->count : 1;
   bool found = false;
   for (uint32_t i = 0; i < tries && !found; ++i) {
-    buildPath(&built.s, entry->folders[i], relative);
-    found = test(&built.s);
+    found = buildPath(&built.s, entry->folders[i], relative) && test(&built.s);
   }
   return handOut(out, &built.s, found);
 }

@@ -148,9 +148,12 @@ int32_t replace(R0String* string, int32_t start, R0String* pattern, R0String* re
   if (R0StringReserve(&built, reserve, false) < reserve) return -1;
 
   int32_t at = find(string, start, pattern, flags, backwards, patternChars);
+  // The search may have brought the string to UTF-16; positions still hold.
+  // A string it could only search through a copy may still be UTF-8, which
+  // has no positions to cut at: nothing is replaced then.
+  uint32_t charSize = R0StrCharSize(string->encoding);
+  if (charSize == 0) at = -1;
   if (at >= 0) {
-    // The search may have brought the string to UTF-16; positions still hold.
-    uint32_t charSize = R0StrCharSize(string->encoding);
     uint32_t head = uint32_t(at) * charSize, tail = head + *patternChars * charSize;
     R0StringAppend(&built, string->data, head, string->encoding);
     if (replacing) R0StringAppendString(&built, replacement);

@@ -78,13 +78,14 @@ static bool IsPlainName(const UtString& name) {
 }
 
 // What a file must hold to become a static child: its rows and a plain name,
-// the name of the file itself (case and ".utd" aside). A name of another
-// entry would make the next save write over that entry.
+// the name of the file itself (case aside). A name of another entry, even
+// the same name with or without ".utd", would make the next save write over
+// that entry and leave the file it was read from as it was.
 static bool IsStoredContainer(UtDict& record, const UtString& fileName) {
   const uint32_t nameKey = UtDataKeys().name;
   if (!UtDataTableOf(record) || record.GetType(nameKey) != UT_TYPE_STRING) return false;
   const UtString& stored = record.at(nameKey).GetUtString();
-  return IsPlainName(stored) && SameText(WithoutExtension(stored), WithoutExtension(fileName));
+  return IsPlainName(stored) && SameText(stored, fileName);
 }
 
 // The child name from disk: a directory of that name, else a file of that
@@ -105,11 +106,13 @@ UtData::DiskChild UtData::LoadFromDisk(UtDict& parent, const UtString& name, UtD
   if (FlDirectoryExists(R0_LOC_CURRENT_ID, &path)) {
     UtDataLink(read, &name, &parent);
   } else {
+    UtString fileName(name);
     if (!FlFileExists(R0_LOC_CURRENT_ID, &path)) {
       path.AppendText(".utd");
+      fileName.AppendText(".utd");
       if (!FlFileExists(R0_LOC_CURRENT_ID, &path)) return DiskChild::absent;
     }
-    if (UtDataReadFile(R0_LOC_CURRENT_ID, path, read) < 0 || !IsStoredContainer(read, name)) {
+    if (UtDataReadFile(R0_LOC_CURRENT_ID, path, read) < 0 || !IsStoredContainer(read, fileName)) {
       UtString where(m_path);
       where.AppendRecord(path.GetRecord());
       R0DebugPrintf("File %s at location %x is not a valid UtData", where.GetCString(), unsigned(m_location));
@@ -244,7 +247,8 @@ int UtData::RemoveSubRecord(UtDict* parent, const UtString& name) {
 // Deletes the child's directory tree (never entering a directory link) or
 // its file, named by the child's "__name" as its saves are. A child that
 // was never written has nothing to delete; one that could not be deleted
-// stays, and so does its record.
+// stays, and so does its record. A read-only store deletes nothing: what is
+// on disk may be another's, in use elsewhere.
 int UtData::RemoveFromDisk(UtDict& parent, UtDict& child, const UtString& name) {
   UtString path, own;
   GetPath(&parent, path);
@@ -255,10 +259,12 @@ int UtData::RemoveFromDisk(UtDict& parent, UtDict& child, const UtString& name) 
   UtDataStoreFolder folder(m_location, m_path);
   if (folder.Result() < 0) return folder.Result();
   if (IsDynamicContainer(&child)) {
+    if (m_readOnly) return FlDirectoryExists(R0_LOC_CURRENT_ID, &path) ? FL_WRITE_FAILED : 0;
     int result = FlRemoveDirectoryTree(R0_LOC_CURRENT_ID, &path);
     return result == FL_NO_DIRECTORY ? 0 : result;
   }
   if (!FlFileExists(R0_LOC_CURRENT_ID, &path)) return 0;
+  if (m_readOnly) return FL_WRITE_FAILED;
   return FlDeleteFile(R0_LOC_CURRENT_ID, &path) ? 0 : FL_WRITE_FAILED;
 }
 

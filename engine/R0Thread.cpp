@@ -29,8 +29,10 @@ int R0ThreadIsRunning(R0Thread thread) {
   return code == STILL_ACTIVE ? 1 : 0;
 }
 
+// A thread whose exit code cannot be read may still be running: it gets the
+// warning and the termination too, and its handle is closed either way.
 int R0ThreadDelete(R0Thread thread) {
-  if (R0ThreadIsRunning(thread) == 1) {
+  if (R0ThreadIsRunning(thread) != 0) {
     R0DebugPrintf("WARNING: R0ThreadDelete forcing thread termination!!\n");
     TerminateThread(thread, 0);
   }

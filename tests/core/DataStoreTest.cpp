@@ -225,7 +225,7 @@ TEST_F(DataStoreTest, UnusableFilesAreRefusedAndLeftOnDisk) {
   };
   for (const char* name : {"", ".", "..", "..\\BFU0002\\User.utd", "../User.utd", "sub/User.utd", "sub\\User.utd",
                            "C:User.utd", "C:\\User.utd", "User:utd", "Us\ter.utd", "User.utd\x1f", "Curriculum.utd",
-                           "Users"})
+                           "Users", "User"})
     cases.push_back({name, BytesOf(StoredRecord(Str(name), 1))});
 
   makeDirectory("Users");
@@ -257,6 +257,16 @@ TEST_F(DataStoreTest, UnusableFilesAreRefusedAndLeftOnDisk) {
   // The same file sound loads; the root of a store is refused as a whole.
   SqWriteFile(file("Users\\BFU0001\\User.utd"), valid);
   EXPECT_EQ(starsOnDisk(), 1u);
+  // A file of the name without ".utd" that names User.utd: its save would
+  // go over User.utd and leave the file it came from as it was.
+  writeRecord("Users\\BFU0001\\User", StoredRecord(Str("User.utd"), 5));
+  {
+    UtData store(R0_LOC_TEMP_ID, &leaf, Str("Users"), false, false);
+    EXPECT_EQ(store.FindContainer(nullptr, Str("BFU0001:User")), nullptr);
+    EXPECT_EQ(store.Save(), 0);
+  }
+  EXPECT_EQ(SqReadFile(file("Users\\BFU0001\\User.utd")), valid);
+  DeleteFileA(file("Users\\BFU0001\\User").c_str());
   SqWriteFile(file("Root.utd"), "this is no store");
   UtData store;
   store.SetValue(nullptr, Key("Stars"), UtVariant(3ul), -1);
@@ -313,8 +323,8 @@ TEST_F(DataStoreTest, FailedSavesKeepTheOldFileAndTheChangedChild) {
   EXPECT_EQ(starsOnDisk(), 3u) << "the children saved before are whole";
 }
 
-// A read-only store loads but writes nothing, and no write it was asked for
-// answers success.
+// A read-only store loads but writes or deletes nothing, and no write it was
+// asked for answers success.
 TEST_F(DataStoreTest, ReadOnlyStoreRefusesEveryWrite) {
   writeUser(1);
   UtData store(R0_LOC_TEMP_ID, &leaf, Str("Users"), false, true);
@@ -324,6 +334,11 @@ TEST_F(DataStoreTest, ReadOnlyStoreRefusesEveryWrite) {
   EXPECT_EQ(store.Save(), FL_WRITE_FAILED);
   EXPECT_EQ(store.UnloadContainer(nullptr, Str("BFU0001"), true), FL_WRITE_FAILED);
   EXPECT_EQ(store.FindContainer(nullptr, Str("BFU0001:User")), user) << "the changed child stays loaded";
+  UtDict* bfu = store.FindContainer(nullptr, Str("BFU0001"));
+  ASSERT_EQ(store.RemoveSubRecord(bfu, Str("User")), FL_WRITE_FAILED);
+  ASSERT_EQ(store.RemoveSubRecord(nullptr, Str("BFU0001")), FL_WRITE_FAILED);
+  EXPECT_EQ(store.FindContainer(nullptr, Str("BFU0001:User")), user) << "nothing removed";
+  EXPECT_TRUE(SqExists(file("Users\\BFU0001\\User.utd")));
   EXPECT_EQ(store.CreateContainer(nullptr, Str("BFU0002"), true), nullptr);
   EXPECT_FALSE(store.HasKeyByName(nullptr, Str("BFU0002")));
   EXPECT_FALSE(SqExists(file("Users\\BFU0002")));

@@ -325,6 +325,26 @@ TEST_F(FileTest, CurrentPathNestsAndComesBack) {
       EXPECT_EQ(currentFolder(), root + "\\sub\\sub");
     }
   }
+
+  // A folder name the ANSI code page cannot hold, then an ANSI name below
+  // it: the pair stays UTF-16 and still leads back.
+  const std::wstring wideRoot(root.begin(), root.end()), wideName = L"\x0416\x0438\x043B";
+  ASSERT_TRUE(CreateDirectoryW((wideRoot + L"\\" + wideName).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((wideRoot + L"\\" + wideName + L"\\sub").c_str(), nullptr));
+  UtString wide(wideName.c_str());
+  ASSERT_EQ(FlSetCurrentPath(R0_LOC_TEMP_ID, SqText(rootName).str()), 0);
+  ASSERT_EQ(FlSetCurrentPath(R0_LOC_CURRENT_ID, &wide), 0);
+  EXPECT_EQ(FlSetCurrentPath(R0_LOC_CURRENT_ID, SqText("sub").str()), 0);
+  FlGetCurrentPath(&id, &path);
+  const R0String* pair = path.GetRecord();
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(pair->data), pair->length / 2),
+            std::wstring(rootName.begin(), rootName.end()) + L"/" + wideName + L"/sub");
+  ASSERT_EQ(FlFileManagerSetup(), 0);
+  EXPECT_EQ(FlSetCurrentPath(id, &path), 0);
+  EXPECT_TRUE(FlDirectoryExists(R0_LOC_CURRENT_ID, nullptr));
+  ASSERT_EQ(FlFileManagerSetup(), 0);
+  RemoveDirectoryW((wideRoot + L"\\" + wideName + L"\\sub").c_str());
+  RemoveDirectoryW((wideRoot + L"\\" + wideName).c_str());
 }
 
 TEST_F(FileTest, TreeRemovalDeletesEverythingAndKeepsTheCurrentPath) {

@@ -311,6 +311,20 @@ TEST_F(LocTest, PathsInUtf16GoToTheWideCalls) {
   UtString out;
   ASSERT_TRUE(R0LocGetFullPath(R0_LOC_TEMP_ID, &view, false, out.GetRecord()));
   EXPECT_EQ(out.GetRecord()->encoding, uint32_t(R0_STRING_UTF16));
+
+  // A folder whose name the ANSI code page cannot hold stays whole when an
+  // ANSI path is joined to it.
+  ASSERT_TRUE(R0LocSetCurrentPath(R0_LOC_TEMP_ID, &view));
+  std::wstring file = std::wstring(root.begin(), root.end()) + L"\\\x0416\x0438\x043B\\f.txt";
+  HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  EXPECT_TRUE(R0LocGetFullPath(R0_LOC_CURRENT_ID, SqText("f.txt").get(), true, out.GetRecord()));
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(out.GetRecord()->data), out.GetRecord()->length / 2),
+            file);
+  EXPECT_TRUE(DeleteFileW(file.c_str()));
+  ASSERT_TRUE(R0LocSetCurrentPath(R0_LOC_APPLICATION_ID, nullptr));
+
   EXPECT_TRUE(R0LocRemoveDirectory(R0_LOC_TEMP_ID, &view));
   EXPECT_FALSE(R0LocDirectoryExists(R0_LOC_TEMP_ID, &view));
 

@@ -198,6 +198,10 @@ const ReplaceCase kReplaceCases[] = {
     {"empty pattern", false, {u"abc", 0}, 0, {u"", 0}, {u"+", 0}, -1, u"abc", 0},
     {"empty text", true, {u"", 0}, -1, {u"a", 0}, {u"+", 0}, -1, u"", 0},
     {"a view is never replaced in", false, {u"abc", 0, kView}, 0, {u"b", 0}, {u"+", 0}, -1, u"abc", 0},
+    {"a fixed string too small for UTF-16 is replaced in", false, {u"abcde", 0, kFixed8}, 0, {u"b", 3}, {u"+", 0}, 2,
+     u"a+cde", 0},
+    {"UTF-8 text has no positions to replace at", false, {u"abcde", 2, kFixed8}, 0, {u"b", 0}, {u"+", 0}, -1,
+     u"abcde", 2},
 };
 
 TEST_F(StringTest, ReplaceRebuildsTheText) {

@@ -157,14 +157,19 @@ TEST_F(TextFileTest, ManyItemsAndNoBlockLeftBehind) {
   std::u16string text;
   for (int i = 0; i < 5000; ++i) text += u"line\r\n";
   write(encode(text, 4));
+  // Results are looked at outside the work: the heap it runs on is reset.
+  uint32_t count = 0;
+  bool lastIsLine = false;
   EXPECT_EQ(SqBlocksLeftBy([&] {
               R0TextFile* file = load(nullptr, 2);
-              ASSERT_NE(file, nullptr);
-              EXPECT_EQ(R0TextFileGetCount(file), 5000u);
-              EXPECT_EQ(itemsOf(file)[4999], u"line");
+              count = R0TextFileGetCount(file);
+              const void* last = R0TextFileGetItem(file, 4999);
+              lastIsLine = last && std::u16string(static_cast<const char16_t*>(last)) == u"line";
               R0TextFileFree(file);
             }),
             0u);
+  EXPECT_EQ(count, 5000u);
+  EXPECT_TRUE(lastIsLine);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,13 +135,110 @@ TEST_F(MemoryTest, ReallocAndZeroedAllocationKeepContents) {
   for (int i = 0; i < 300; ++i) ASSERT_EQ(clean[i], 0);
 }
 
+// The chunk layout the allocator keeps: a size word whose bit 0 says the
+// chunk in front is in use and bit 2 that this one sits on a fast bin; free
+// chunks repeat their size in the next chunk's first word.
+constexpr uint32_t kPrevInUse = 1, kOnFastBin = 4;
+uint32_t chunkSize(const R0Chunk* c) { return c->size & ~7u; }
+const R0Chunk* nextChunk(const R0Chunk* c) {
+  return reinterpret_cast<const R0Chunk*>(reinterpret_cast<const char*>(c) + chunkSize(c));
+}
+const R0Chunk* chunkOfBlock(const void* p) {
+  return reinterpret_cast<const R0Chunk*>(static_cast<const char*>(p) - 8);
+}
+bool hasFastChunks(const R0HeapState& s) {
+  for (const R0Chunk* c : s.fastBins)
+    if (c) return true;
+  return false;
+}
+
+// Walks the bins and every segment of a heap chunk by chunk and answers the
+// first broken invariant, or "" when all hold: bins hold what the walk finds
+// free, no two free chunks touch, boundary tags and in-use bits agree, each
+// segment ends in its two fences, and the accounting matches.
+std::string heapFault(int heap) {
+  const R0Heap* h = R0HeapGet(heap);
+  const R0HeapState& s = h->state;
+  std::set<const R0Chunk*> fast, binned;
+  for (int b = 0; b < R0_HEAP_FAST_BINS; ++b)
+    for (const R0Chunk* c = s.fastBins[b]; c; c = c->fd) {
+      if (chunkSize(c) != uint32_t(16 + 8 * b) || !(c->size & kOnFastBin)) return "fast bin holds a wrong chunk";
+      if (!fast.insert(c).second) return "fast bin loops";
+    }
+  uint32_t largestBelow = 0;
+  for (int b = 0; s.maxFast && b < R0_HEAP_BINS; ++b) {
+    const R0Chunk* head = &s.bins[b];
+    uint32_t smallest = UINT32_MAX, largest = 0;
+    for (const R0Chunk* c = head->fd; c != head; c = c->fd) {
+      if (c->fd->bk != c || c->bk->fd != c) return "bin links broken";
+      if (!binned.insert(c).second) return "bin loops";
+      uint32_t size = chunkSize(c);
+      if (b < 64 && size != uint32_t(8 * b)) return "small bin holds a wrong size";
+      if (b >= 64 && size < 512) return "large bin holds a small chunk";
+      smallest = std::min(smallest, size);
+      largest = std::max(largest, size);
+    }
+    if (head->fd == head) continue;
+    if (!(s.binMap[b >> 5] & (1u << (b & 31)))) return "bin map misses a bin";
+    if (b >= 64 && smallest <= largestBelow) return "large bins out of order";
+    largestBelow = std::max(largestBelow, largest);
+  }
+
+  uint32_t used = 0, usedBytes = 0, fastSeen = 0, binnedSeen = 0, tops = 0;
+  for (uint32_t i = 0; i < h->segments.count; ++i) {
+    const R0Chunk* c = reinterpret_cast<const R0Chunk*>(uintptr_t(h->segments.base[i]));
+    bool prevFree = false;
+    uint32_t prevSize = 0;
+    for (;;) {
+      if (R0MemoryFindHeap(c) != heap) return "walk left the segment";
+      if (!(c->size & kPrevInUse) != prevFree) return "in-use bit disagrees with the chunk in front";
+      if (prevFree && c->prevSize != prevSize) return "boundary tag disagrees";
+      uint32_t size = chunkSize(c);
+      if (size == 8) break;  // the first fence
+      if (size < 16) return "chunk too small";
+      bool onFast = fast.count(c), free = binned.count(c);
+      if (bool(c->size & kOnFastBin) != onFast) return "fast flag disagrees with the fast bins";
+      if (free && prevFree) return "two free chunks touch";
+      if (c == s.top) {
+        if (prevFree) return "free chunk before the top";
+        ++tops;
+      } else if (onFast) {
+        ++fastSeen;
+      } else if (free) {
+        ++binnedSeen;
+      } else {
+        ++used;
+        usedBytes += size;
+      }
+      prevFree = free;
+      prevSize = size;
+      c = nextChunk(c);
+    }
+    const R0Chunk* fence2 = nextChunk(c);
+    if (chunkSize(fence2) != 8 || !(fence2->size & kPrevInUse)) return "segment lacks its second fence";
+  }
+  if (fastSeen != fast.size() || binnedSeen != binned.size()) return "a binned chunk lies outside the segments";
+  if (tops != (s.top ? 1u : 0u)) return "top chunk not found";
+  if (used != s.blocksInUse || usedBytes != s.bytesInUse) return "accounting disagrees with the chunks";
+  return "";
+}
+
 // Random allocations, resizes and frees against a record of what each block
-// must hold: any overlap or lost block shows as changed bytes.
+// must hold: any overlap or lost block shows as changed bytes, and a walk of
+// the heap checks the chunk invariants along the way. The workload must
+// reach the paths where corruption hides: growing into a free neighbour,
+// consolidating fast chunks and growing across segments.
 TEST_F(MemoryTest, RandomWorkloadKeepsEveryBlockIntact) {
   std::mt19937 rng(12345);
   std::vector<Block> live;
-  live.reserve(4000);
+  live.reserve(16000);
+  const R0HeapState& state = R0HeapGet(1)->state;
+  uint32_t grownIntoNeighbour = 0, consolidations = 0;
   for (int step = 0; step < 60000; ++step) {
+    if (step % 1000 == 999) {
+      ASSERT_EQ(heapFault(1), "") << "step " << step;
+    }
+    bool hadFast = hasFastChunks(state);
     uint32_t choice = rng() % 10;
     if (live.empty() || choice < 5) {
       uint32_t size = (rng() % 4 == 0) ? 1 + rng() % 20000 : 1 + rng() % 300;
@@ -150,8 +250,18 @@ TEST_F(MemoryTest, RandomWorkloadKeepsEveryBlockIntact) {
       Block& b = live[rng() % live.size()];
       ASSERT_TRUE(intact(b));
       uint32_t size = 1 + rng() % 6000;
+      // A free neighbour that holds the growth must be used in place.
+      const R0Chunk* c = chunkOfBlock(b.p);
+      const R0Chunk* n = nextChunk(c);
+      uint32_t need = std::max((size + 4 + 7) & ~7u, 16u);
+      bool neighbourFits = n != state.top && !(n->size & kOnFastBin) && !(nextChunk(n)->size & kPrevInUse) &&
+                           need > chunkSize(c) && chunkSize(c) + chunkSize(n) >= need;
       uint8_t* p = static_cast<uint8_t*>(R0MemoryReallocInHeap(b.p, size, 1));
       ASSERT_NE(p, nullptr);
+      if (neighbourFits) {
+        ASSERT_EQ(p, b.p) << "step " << step;
+        ++grownIntoNeighbour;
+      }
       for (uint32_t i = 0; i < std::min(size, b.size); ++i) ASSERT_EQ(p[i], b.fill);
       b = {p, size, uint8_t(rng())};
       memset(p, b.fill, size);
@@ -162,10 +272,16 @@ TEST_F(MemoryTest, RandomWorkloadKeepsEveryBlockIntact) {
       live[i] = live.back();
       live.pop_back();
     }
+    if (hadFast && !hasFastChunks(state)) ++consolidations;
   }
   for (const Block& b : live) ASSERT_TRUE(intact(b));
+  EXPECT_EQ(heapFault(1), "");
   EXPECT_EQ(SqHeapStats(1).blocksInUse, live.size());
+  EXPECT_GT(grownIntoNeighbour, 100u);
+  EXPECT_GT(consolidations, 100u);
+  EXPECT_GT(SqHeapStats(1).segmentCount, 10u);
   for (const Block& b : live) R0MemoryFreeToHeap(b.p, 1);
+  EXPECT_EQ(heapFault(1), "");
   EXPECT_EQ(SqHeapStats(1).blocksInUse, 0u);
   EXPECT_EQ(SqHeapStats(1).bytesInUse, 0u);
 }

@@ -73,7 +73,14 @@ TEST(ThreadTest, DeletingARunningThreadTerminatesItWithAWarning) {
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(R0ThreadIsRunning(nullptr), -1);
   CloseHandle(observer);
-  CloseHandle(never);
+
+  // A handle whose exit code cannot be read gets the warning too (and the
+  // deletion closes it).
+  s_trace.clear();
+  R0DebugSetSink(captureTrace);
+  EXPECT_EQ(R0ThreadDelete(never), 0);
+  R0DebugSetSink(nullptr);
+  EXPECT_EQ(s_trace, "WARNING: R0ThreadDelete forcing thread termination!!\n");
 }
 
 TEST(ThreadTest, TlsSlotsArePerThread) {
