@@ -14,23 +14,14 @@ static void ReverseBytes(void* value, size_t size) {
   }
 }
 
-void UtEndianBToN::ConvertDouble(double* value) const { ReverseBytes(value, 8); }
-void UtEndianBToN::ConvertInt64(int64_t* value) const { ReverseBytes(value, 8); }
-void UtEndianBToN::ConvertUInt64(uint64_t* value) const { ReverseBytes(value, 8); }
-void UtEndianBToN::ConvertFloat(float* value) const { ReverseBytes(value, 4); }
-void UtEndianBToN::ConvertInt32(int32_t* value) const { ReverseBytes(value, 4); }
-void UtEndianBToN::ConvertUInt32(uint32_t* value) const { ReverseBytes(value, 4); }
-void UtEndianBToN::ConvertInt16(int16_t* value) const { ReverseBytes(value, 2); }
-void UtEndianBToN::ConvertUInt16(uint16_t* value) const { ReverseBytes(value, 2); }
-
-void UtEndianNToB::ConvertDouble(double* value) const { ReverseBytes(value, 8); }
-void UtEndianNToB::ConvertInt64(int64_t* value) const { ReverseBytes(value, 8); }
-void UtEndianNToB::ConvertUInt64(uint64_t* value) const { ReverseBytes(value, 8); }
-void UtEndianNToB::ConvertFloat(float* value) const { ReverseBytes(value, 4); }
-void UtEndianNToB::ConvertInt32(int32_t* value) const { ReverseBytes(value, 4); }
-void UtEndianNToB::ConvertUInt32(uint32_t* value) const { ReverseBytes(value, 4); }
-void UtEndianNToB::ConvertInt16(int16_t* value) const { ReverseBytes(value, 2); }
-void UtEndianNToB::ConvertUInt16(uint16_t* value) const { ReverseBytes(value, 2); }
+void UtEndianReverse::ConvertDouble(double* value) const { ReverseBytes(value, 8); }
+void UtEndianReverse::ConvertInt64(int64_t* value) const { ReverseBytes(value, 8); }
+void UtEndianReverse::ConvertUInt64(uint64_t* value) const { ReverseBytes(value, 8); }
+void UtEndianReverse::ConvertFloat(float* value) const { ReverseBytes(value, 4); }
+void UtEndianReverse::ConvertInt32(int32_t* value) const { ReverseBytes(value, 4); }
+void UtEndianReverse::ConvertUInt32(uint32_t* value) const { ReverseBytes(value, 4); }
+void UtEndianReverse::ConvertInt16(int16_t* value) const { ReverseBytes(value, 2); }
+void UtEndianReverse::ConvertUInt16(uint16_t* value) const { ReverseBytes(value, 2); }
 
 static const UtEndianLToN s_littleToNative{};
 static const UtEndianBToN s_bigToNative{};

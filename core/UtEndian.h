@@ -29,8 +29,8 @@ protected:
   ~UtEndian() = default;
 };
 
-// Leaves every value as it is (the machine is little-endian).
-class UtEndianLToN final : public UtEndian {
+// Leaves every value as it is: the machine is little-endian.
+class UtEndianKeep : public UtEndian {
 public:
   void ConvertDouble(double*) const override {}
   void ConvertInt64(int64_t*) const override {}
@@ -40,49 +40,41 @@ public:
   void ConvertUInt32(uint32_t*) const override {}
   void ConvertInt16(int16_t*) const override {}
   void ConvertUInt16(uint16_t*) const override {}
+};
+
+// Reverses the bytes of every value; an 8-byte value as a whole.
+class UtEndianReverse : public UtEndian {
+public:
+  void ConvertDouble(double* value) const override;
+  void ConvertInt64(int64_t* value) const override;
+  void ConvertUInt64(uint64_t* value) const override;
+  void ConvertFloat(float* value) const override;
+  void ConvertInt32(int32_t* value) const override;
+  void ConvertUInt32(uint32_t* value) const override;
+  void ConvertInt16(int16_t* value) const override;
+  void ConvertUInt16(uint16_t* value) const override;
+};
+
+class UtEndianLToN final : public UtEndianKeep {
+public:
   int GetSourceOrder() const override { return UT_ENDIAN_LITTLE; }
   int GetTargetOrder() const override { return UT_ENDIAN_NATIVE; }
 };
 
-class UtEndianNToL final : public UtEndian {
+class UtEndianNToL final : public UtEndianKeep {
 public:
-  void ConvertDouble(double*) const override {}
-  void ConvertInt64(int64_t*) const override {}
-  void ConvertUInt64(uint64_t*) const override {}
-  void ConvertFloat(float*) const override {}
-  void ConvertInt32(int32_t*) const override {}
-  void ConvertUInt32(uint32_t*) const override {}
-  void ConvertInt16(int16_t*) const override {}
-  void ConvertUInt16(uint16_t*) const override {}
   int GetSourceOrder() const override { return UT_ENDIAN_NATIVE; }
   int GetTargetOrder() const override { return UT_ENDIAN_LITTLE; }
 };
 
-// Reverses the bytes of every value; an 8-byte value as a whole.
-class UtEndianBToN final : public UtEndian {
+class UtEndianBToN final : public UtEndianReverse {
 public:
-  void ConvertDouble(double* value) const override;
-  void ConvertInt64(int64_t* value) const override;
-  void ConvertUInt64(uint64_t* value) const override;
-  void ConvertFloat(float* value) const override;
-  void ConvertInt32(int32_t* value) const override;
-  void ConvertUInt32(uint32_t* value) const override;
-  void ConvertInt16(int16_t* value) const override;
-  void ConvertUInt16(uint16_t* value) const override;
   int GetSourceOrder() const override { return UT_ENDIAN_BIG; }
   int GetTargetOrder() const override { return UT_ENDIAN_NATIVE; }
 };
 
-class UtEndianNToB final : public UtEndian {
+class UtEndianNToB final : public UtEndianReverse {
 public:
-  void ConvertDouble(double* value) const override;
-  void ConvertInt64(int64_t* value) const override;
-  void ConvertUInt64(uint64_t* value) const override;
-  void ConvertFloat(float* value) const override;
-  void ConvertInt32(int32_t* value) const override;
-  void ConvertUInt32(uint32_t* value) const override;
-  void ConvertInt16(int16_t* value) const override;
-  void ConvertUInt16(uint16_t* value) const override;
   int GetSourceOrder() const override { return UT_ENDIAN_NATIVE; }
   int GetTargetOrder() const override { return UT_ENDIAN_BIG; }
 };
