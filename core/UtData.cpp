@@ -101,9 +101,11 @@ UtData::~UtData() {}
 
 UtData& UtData::Assign(const UtData& other) {
   if (this == &other) return *this;
-  m_root = other.m_root;
+  // The other store may live inside this one's root, which the root's
+  // assignment replaces: its location and path are taken first.
   m_location = other.m_location;
   m_path = other.m_path;
+  m_root = other.m_root;
   UtDataRelinkChildren(m_root);
   return *this;
 }

@@ -123,12 +123,23 @@ template <typename T> T* UtTable::GetCellRef(uint32_t row, uint32_t column) {
   return &(*typed)[row];
 }
 
+template <typename T> static void StoreCell(T& cell, const T& value) {
+  if constexpr (std::is_same_v<T, UtData>) cell.Assign(value);
+  else cell = value;
+}
+
+// A write past the end copies the value before adding rows: it may be one of
+// this table's own cells, which the growth moves.
 template <typename T> int UtTable::SetCell(uint32_t row, uint32_t column, const T& value) {
   TypedArray<T>* typed = ColumnOf<T>(column);
   if (!typed) return -3;
+  if (row < m_rowCount) {
+    StoreCell((*typed)[row], value);
+    return 0;
+  }
+  const T kept(value);
   AddRowsThrough(row);
-  if constexpr (std::is_same_v<T, UtData>) (*typed)[row].Assign(value);
-  else (*typed)[row] = value;
+  StoreCell((*typed)[row], kept);
   return 0;
 }
 
@@ -170,17 +181,24 @@ template <typename T> int UtTable::GetArrayElement(uint32_t row, uint32_t column
 
 // Elements between the cell array's end and index take the cell array's
 // own default value; the value itself is appended so that it lands at index.
+// Any growth works from a copy of the value, which may sit in storage that
+// the growth moves.
 template <typename T> int UtTable::SetArrayElement(uint32_t row, uint32_t column, uint32_t index, const T& value) {
   TypedArray<TypedArray<T>>* typed = ColumnOf<TypedArray<T>>(column);
   if (!typed) return -3;
+  if (row < m_rowCount && index < (*typed)[row].GetSize()) {
+    (*typed)[row][index] = value;
+    return 0;
+  }
+  const T kept(value);
   AddRowsThrough(row);
   TypedArray<T>& cell = (*typed)[row];
   if (index < cell.GetSize()) {
-    cell[index] = value;
+    cell[index] = kept;
     return 0;
   }
   if (index > cell.GetSize()) cell.Resize(index);
-  cell.Append(value);
+  cell.Append(kept);
   return 0;
 }
 

@@ -245,6 +245,32 @@ TEST(TableCells, WritesPastTheEndAddRowsWithDefaults) {
   EXPECT_TRUE(SqIs(*t.GetStringCellRef(1, texts), "")) << "rows made before the default stay empty";
 }
 
+// A write past the end may be handed one of the table's own cells: the
+// rows it adds move every column's storage before the value is stored.
+TEST(TableCells, WritingAnOwnCellPastTheEndStoresItsValue) {
+  UtTable t;
+  uint32_t numbers = uint32_t(t.AddColumn<unsigned long>(0));
+  uint32_t texts = uint32_t(t.AddColumn<UtString>(0));
+  uint32_t arrays = uint32_t(t.AddColumn<S32Column>(0));
+  t.SetU32Cell(0, numbers, 1234567);
+  t.SetStringCell(0, texts, SqStr("first row, long enough to need a buffer"));
+  t.SetArrayElement<long>(0, arrays, 0, -77);
+  auto& cells = *static_cast<UtTable::TypedArray<S32Column>*>(t.GetColumn(arrays));
+
+  EXPECT_EQ(t.SetU32Cell(40, numbers, *t.GetU32CellRef(0, numbers)), 0);
+  EXPECT_EQ(t.SetStringCell(80, texts, *t.GetStringCellRef(0, texts)), 0);
+  EXPECT_EQ(t.SetArrayElement<long>(0, arrays, 40, cells[0][0]), 0);
+  EXPECT_EQ(t.SetArrayElement<long>(120, arrays, 0, cells[0][0]), 0);
+
+  EXPECT_EQ(*t.GetU32CellRef(40, numbers), 1234567u);
+  EXPECT_TRUE(SqIs(*t.GetStringCellRef(80, texts), "first row, long enough to need a buffer"));
+  long s = 0;
+  EXPECT_EQ(t.GetArrayElement<long>(0, arrays, 40, s), 0);
+  EXPECT_EQ(s, -77);
+  EXPECT_EQ(t.GetArrayElement<long>(120, arrays, 0, s), 0);
+  EXPECT_EQ(s, -77);
+}
+
 TEST(TableCells, EveryCellKindRoundTrips) {
   UtTable t;
   t.AddColumn<unsigned long>(0);
@@ -416,3 +442,4 @@ TEST(TableLeaks, ShapeChangesAndFailedAccessFreeEverything) {
   });
   EXPECT_EQ(left, 0u);
 }
+

@@ -6,6 +6,7 @@
 #include "MpVector3D.h"
 #include "R0Debug.h"
 #include "SqHeapCheck.h"
+#include "TableTestSupport.h"
 #include "UtData.h"
 #include "UtDict.h"
 #include "UtString.h"
@@ -53,7 +54,6 @@ static UtString MakeString(const char* text) { return UtString(text, R0_STRING_A
 
 // One row per kind: its writable getter, its read-only form, a setter with
 // a value unlike the default, and tests for the default and the set value.
-// Tables and stores have no public content yet, so only their kind is seen.
 struct KindCase {
   const char* name;
   uint32_t tag;
@@ -111,11 +111,15 @@ static const KindCase kKinds[] = {
      "UtVariant GetUtDict: type is not UT_TYPE_UTDICT, returning empty dict\n",
      "UtVariant UtDict: type is not UT_TYPE_UTDICT, returning empty dict\n"},
     {"UTTABLE", UT_TYPE_UTTABLE, [](UtVariant& v) { v.GetUtTable(); }, [](const UtVariant& v) { v.GetUtTable(); },
-     [](UtVariant& v) { v.SetUtTable(UtTable()); }, nullptr, nullptr,
+     [](UtVariant& v) { v.SetUtTable(SqSample<UtTable>::Make(4)); },
+     [](const UtVariant& v) { return v.GetUtTable().GetColumnCount() == 0 && v.GetUtTable().GetRowCount() == 0; },
+     [](const UtVariant& v) { return SqSample<UtTable>::Matches(v.GetUtTable(), 4); },
      "UtVariant GetUtTable: type is not UT_TYPE_UTTABLE, returning empty table\n",
      "UtVariant UtTable: type is not UT_TYPE_UTTABLE, returning empty table\n"},
     {"UTDATA", UT_TYPE_UTDATA, [](UtVariant& v) { v.GetUtData(); }, [](const UtVariant& v) { v.GetUtData(); },
-     [](UtVariant& v) { v.SetUtData(UtData()); }, nullptr, nullptr,
+     [](UtVariant& v) { v.SetUtData(SqSample<UtData>::Make(4)); },
+     [](const UtVariant& v) { return const_cast<UtData&>(v.GetUtData()).GetRecord()->GetType(SqSample<UtData>::Kid()) == 0; },
+     [](const UtVariant& v) { return SqSample<UtData>::Matches(v.GetUtData(), 4); },
      "UtVariant GetUtData: type is not UT_TYPE_UTDATA, returning empty data\n",
      "UtVariant UtData: type is not UT_TYPE_UTDATA, returning empty data\n"},
     {"VOIDPTR", UT_TYPE_VOIDPTR, [](UtVariant& v) { v.GetVoidPtr(); }, [](const UtVariant& v) { v.GetVoidPtr(); },
@@ -280,6 +284,8 @@ TEST_F(VariantTest, WritesThroughAMismatchedReferenceAreLost) {
   EXPECT_EQ(b.GetMpVector3D().x, 0.0f);
   a.GetVoidPtr() = &a;
   EXPECT_EQ(b.GetVoidPtrValue(), nullptr);
+  a.GetUtTable().AddRow();
+  EXPECT_EQ(b.GetUtTable().GetRowCount(), 0u);
 
   a.GetUtDict()[2].SetU32(2);
   a.GetUtString() = MakeString("spoiled");
