@@ -7,22 +7,13 @@
 #include "R0Memory.h"
 #include "R0MultiByte.h"
 
-// A path on the stack, larger than any path the system takes.
-struct FilePath {
-  R0String s;
-  uint8_t buffer[1024];
-  FilePath() : s{0, R0_STRING_ANSI, 0, 0, sizeof buffer, buffer} { buffer[0] = 0; }
-  FilePath(const FilePath&) = delete;
-  FilePath& operator=(const FilePath&) = delete;
-};
-
 static const void* terminated(R0String* s) {
   uint32_t encoding;
   return R0StringGetTextPtr(s, &encoding);
 }
 
 HANDLE R0FileOpenHandle(uint32_t id, const R0String* path, uint32_t mode) {
-  FilePath full;
+  R0LocPath full;
   bool create = (mode & R0_FILE_CREATE) != 0;
   if (!R0LocGetFullPath(id, path, !create, &full.s)) return nullptr;
 
@@ -108,12 +99,12 @@ int32_t R0FileGetSize(R0File* file) {
 }
 
 bool R0FileExists(uint32_t id, const R0String* path) {
-  FilePath full;
+  R0LocPath full;
   return R0LocGetFullPath(id, path, true, &full.s);
 }
 
 bool R0FileDelete(uint32_t id, const R0String* path) {
-  FilePath full;
+  R0LocPath full;
   if (!R0LocGetFullPath(id, path, true, &full.s)) return false;
   if (full.s.encoding == R0_STRING_ANSI) return DeleteFileA(static_cast<const char*>(terminated(&full.s)));
   if (full.s.encoding == R0_STRING_UTF16 && g_R0Wide.DeleteFileW)
@@ -123,15 +114,15 @@ bool R0FileDelete(uint32_t id, const R0String* path) {
 
 // The source must exist; the target needs only its directory, and takes the
 // source's text form.
-static bool resolvePair(uint32_t fromId, const R0String* from, uint32_t toId, const R0String* to, FilePath* source,
-                        FilePath* target) {
+static bool resolvePair(uint32_t fromId, const R0String* from, uint32_t toId, const R0String* to, R0LocPath* source,
+                        R0LocPath* target) {
   if (!R0LocGetFullPath(fromId, from, true, &source->s)) return false;
   if (!R0LocGetFullPath(toId, to, false, &target->s)) return false;
   return R0StringConvert(&target->s, source->s.encoding) == source->s.encoding;
 }
 
 bool R0FileMove(uint32_t fromId, const R0String* from, uint32_t toId, const R0String* to) {
-  FilePath source, target;
+  R0LocPath source, target;
   if (!resolvePair(fromId, from, toId, to, &source, &target)) return false;
   if (source.s.encoding == R0_STRING_ANSI)
     return MoveFileA(static_cast<const char*>(terminated(&source.s)), static_cast<const char*>(terminated(&target.s)));
@@ -145,7 +136,7 @@ bool R0FileRename(uint32_t id, const R0String* from, const R0String* to) { retur
 
 // The wide layer binds no CopyFileW; the NT family has it.
 bool R0FileCopy(uint32_t fromId, const R0String* from, uint32_t toId, const R0String* to, bool overwrite) {
-  FilePath source, target;
+  R0LocPath source, target;
   if (!resolvePair(fromId, from, toId, to, &source, &target)) return false;
   if (source.s.encoding == R0_STRING_ANSI)
     return CopyFileA(static_cast<const char*>(terminated(&source.s)), static_cast<const char*>(terminated(&target.s)),

@@ -20,17 +20,6 @@ static R0LocEntry s_static[STATIC_COUNT];
 static R0LocEntry s_dynamic[DYNAMIC_COUNT];
 static char s_startupDirectory[FOLDER_CAPACITY];
 
-// A path under construction. Its buffer holds more than any native path the
-// system calls accept, so a path that had to be cut can never name another
-// existing file: the system refuses it as too long.
-struct LocPath {
-  R0String s;
-  uint8_t buffer[1024];
-  LocPath() : s{0, R0_STRING_ANSI, 0, 0, sizeof buffer, buffer} { buffer[0] = 0; }
-  LocPath(const LocPath&) = delete;
-  LocPath& operator=(const LocPath&) = delete;
-};
-
 // ---- Characters of ANSI and UTF-16 paths ----
 
 static uint32_t unitSize(const R0String* s) {
@@ -144,7 +133,7 @@ static bool createDirectoryTree(R0String* path) {
   if (isDirectory(path)) return true;
   int32_t cut = lastUnit(path, '\\');
   if (cut < 0) return false;
-  LocPath parent;
+  R0LocPath parent;
   R0StringCopy(&parent.s, path);
   cutAt(&parent.s, cut);
   if (!createDirectoryTree(&parent.s)) return false;
@@ -164,7 +153,7 @@ static bool testRemove(R0String* path) { return isDirectory(path) && systemRemov
 static bool testDirectoryOfPath(R0String* path) {
   int32_t cut = lastUnit(path, '\\');
   if (cut < 0) return false;
-  LocPath directory;
+  R0LocPath directory;
   R0StringCopy(&directory.s, path);
   cutAt(&directory.s, cut);
   return isDirectory(&directory.s);
@@ -185,7 +174,7 @@ static R0LocEntry* findEntry(uint32_t id) {
 }
 
 // A path with "/" becomes a backslash path that starts with one.
-static const R0String* normalizePath(const R0String* path, LocPath* scratch) {
+static const R0String* normalizePath(const R0String* path, R0LocPath* scratch) {
   if (isEmpty(path) || lastUnit(path, '/') < 0) return path;
   R0StringClear(&scratch->s);
   if (unitAt(path, 0) != '/' && unitAt(path, 0) != '\\') R0StringAssign(&scratch->s, "\\", 1, R0_STRING_ANSI);
@@ -203,7 +192,7 @@ static const R0String* normalizePath(const R0String* path, LocPath* scratch) {
 static bool buildPath(R0String* out, const R0String* folder, const R0String* path) {
   R0StringCopy(out, folder);
   if (isEmpty(path)) return true;
-  LocPath wide;
+  R0LocPath wide;
   if (out->encoding == R0_STRING_UTF16 && path->encoding != R0_STRING_UTF16) {
     R0StringCopy(&wide.s, path);
     if (R0StringConvert(&wide.s, R0_STRING_UTF16) != R0_STRING_UTF16) return false;
@@ -227,7 +216,7 @@ static bool handOut(R0String* out, const R0String* built, bool found) {
 
 static bool forEachPath(LocTest test, uint32_t id, const R0String* path, R0String* out, bool firstOnly) {
   if (path && path->length && unitSize(path) == 0) return false;  // no character positions
-  LocPath built;
+  R0LocPath built;
   if (id == R0_LOC_NATIVEPATH_ID) {
     int32_t backslash = isEmpty(path) ? -1 : lastUnit(path, '\\');
     if (backslash > 0) {
@@ -240,7 +229,7 @@ static bool forEachPath(LocTest test, uint32_t id, const R0String* path, R0Strin
   R0LocEntry* entry = findEntry(id);
   if (!entry) return false;
 
-  LocPath normal;
+  R0LocPath normal;
   const R0String* relative = normalizePath(path, &normal);
   uint32_t tries = (!isEmpty(relative) || !firstOnly) ? entry->count : 1;
   bool found = false;
@@ -271,7 +260,7 @@ bool R0LocRemoveDirectory(uint32_t id, const R0String* path) {
 }
 
 bool R0LocSetCurrentPath(uint32_t id, const R0String* path) {
-  LocPath found;
+  R0LocPath found;
   if (!forEachPath(testIsDirectory, id, path, &found.s, false)) return false;
   R0String* current = s_static[0].count ? s_static[0].folders[0] : nullptr;
   if (!current) return false;
@@ -282,14 +271,14 @@ bool R0LocSetCurrentPath(uint32_t id, const R0String* path) {
 }
 
 bool R0LocChangeDirectory(uint32_t id, const R0String* path) {
-  LocPath found;
+  R0LocPath found;
   return forEachPath(testIsDirectory, id, path, &found.s, false) && systemSetCurrentDirectory(&found.s);
 }
 
 bool R0LocRestoreDirectory() { return SetCurrentDirectoryA(s_startupDirectory); }
 
 bool R0LocMoveDirectoryTo(uint32_t fromId, const R0String* from, uint32_t toId, const R0String* to) {
-  LocPath source, target;
+  R0LocPath source, target;
   if (!R0LocResolvePath(&source.s, from, fromId) || !isDirectory(&source.s)) return false;
   if (!R0LocResolvePath(&target.s, to, toId)) return false;
   return systemMove(&source.s, &target.s);
@@ -343,7 +332,7 @@ bool R0LocGetFileExtension(const R0String* path, R0String* out) {
 // ---- Directory search ----
 
 R0LocFind* R0LocFindBegin(uint32_t id, const R0String* directory, const R0String* pattern) {
-  LocPath path;
+  R0LocPath path;
   if (!R0LocResolvePath(&path.s, directory, id)) return nullptr;
   R0StringAppend(&path.s, "\\", 1, R0_STRING_ANSI);
   if (pattern) R0StringAppendString(&path.s, pattern);
@@ -471,7 +460,7 @@ static uint32_t tempFolder(char* folder) {
   while (n > 0 && folder[n - 1] != '\\') --n;
   if (n == 0) return 0;
   folder[n - 1] = 0;
-  LocPath path;
+  R0LocPath path;
   R0StringAssign(&path.s, folder, n - 1, R0_STRING_ANSI);
   return createDirectoryTree(&path.s) ? n - 1 : 0;
 }
@@ -481,7 +470,7 @@ static uint32_t tempFolder(char* folder) {
 // list C:\Game.
 static bool isProgramFolder(const R0String* list, uint32_t start, uint32_t end, const char* program,
                             uint32_t programLength) {
-  LocPath element;
+  R0LocPath element;
   uint32_t size = unitSize(list);
   R0StringAssign(&element.s, list->data + start * size, (end - start) * size, list->encoding);
   if (R0StringConvert(&element.s, R0_STRING_ANSI) != R0_STRING_ANSI) return false;
@@ -502,7 +491,7 @@ static bool setupResourcePath(R0LocEntry* entry) {
   R0StringViewCString(&section, "R0Loc");
   R0StringViewCString(&key, "ResourcePath");
   R0StringViewCString(&programView, program);
-  LocPath value;
+  R0LocPath value;
   if (R0ConfigGetString(&section, &key, &programView, &value.s) != 0 || unitSize(&value.s) == 0)
     R0StringCopy(&value.s, &programView);
 
@@ -523,7 +512,7 @@ static bool setupResourcePath(R0LocEntry* entry) {
   uint32_t size = unitSize(&value.s), n = 0;
   for (uint32_t i = 0, start = 0; i <= units; ++i) {
     if (i < units && unitAt(&value.s, i) != ';') continue;
-    LocPath element;
+    R0LocPath element;
     R0StringAssign(&element.s, value.s.data + start * size, (i - start) * size, value.s.encoding);
     element.s.encoding = value.s.encoding;  // an empty element keeps the list's encoding
     if (element.s.length) makeFullPath(&element.s);
@@ -558,7 +547,7 @@ static void setupDynamicPaths() {
   for (uint32_t n = 0; n < DYNAMIC_COUNT; ++n) {
     R0LocEntry* entry = &s_dynamic[n];
     entry->kind = 5;
-    LocPath value;
+    R0LocPath value;
     R0StringViewCString(&key, keys[n]);
     if (R0ConfigGetString(&section, &key, nullptr, &value.s) != 0 || value.s.length == 0) continue;
     makeFullPath(&value.s);

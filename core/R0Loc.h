@@ -26,6 +26,17 @@ struct R0LocEntry {
   R0String** folders;
 };
 
+// A path under construction on the stack. Its buffer holds more than any
+// native path the system calls accept, so a path that had to be cut can
+// never name another existing file: the system refuses it as too long.
+struct R0LocPath {
+  R0String s;
+  uint8_t buffer[1024];
+  R0LocPath() : s{0, R0_STRING_ANSI, 0, 0, sizeof buffer, buffer} { buffer[0] = 0; }
+  R0LocPath(const R0LocPath&) = delete;
+  R0LocPath& operator=(const R0LocPath&) = delete;
+};
+
 bool R0LocationsStaticInit();
 void R0LocationsShutdown();
 bool R0LocIsReady();

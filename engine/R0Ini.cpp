@@ -31,13 +31,6 @@ struct R0IniRequest {
   bool hasKey;
 };
 
-// A fixed string on the stack, large enough for any path the system takes.
-struct IniPath {
-  R0String s;
-  uint8_t buffer[1024];
-  IniPath() : s{0, R0_STRING_ANSI, 0, 0, sizeof buffer, buffer} { buffer[0] = 0; }
-};
-
 static uint32_t charSize(uint32_t mode) { return mode == R0_STRING_UTF16 ? 2 : 1; }
 
 // Writes the text converted to the mode into a field with its terminator.
@@ -67,7 +60,7 @@ static bool isWide(const R0String* s) { return s && s->encoding == R0_STRING_UTF
 
 static bool buildRequest(R0IniRequest* request, uint32_t location, const R0String* fileName,
                          const R0String* section, const R0String* key) {
-  IniPath path;
+  R0LocPath path;
   if (!R0LocGetFullPath(location, fileName, false, &path.s)) return false;
   request->mode = isWide(&path.s) || isWide(section) || isWide(key) ? R0_STRING_UTF16 : R0_STRING_ANSI;
   if (request->mode == R0_STRING_UTF16 &&
@@ -114,37 +107,39 @@ int R0IniGetString(uint32_t location, const R0String* fileName, const R0String* 
   return 0;
 }
 
-int R0IniGetUnsigned(uint32_t location, const R0String* fileName, const R0String* section, const R0String* key,
-                     uint32_t defaultValue, uint32_t* out) {
+// A number read as text in the request's mode; the default when the value is
+// empty, -1 when it cannot be read.
+template <typename T, typename Wide, typename Narrow>
+static int getNumber(uint32_t location, const R0String* fileName, const R0String* section, const R0String* key,
+                     T defaultValue, T* out, Wide fromWide, Narrow fromNarrow) {
   R0IniRequest request;
   int32_t n = readValue(&request, location, fileName, section, key);
   if (n < 0) return -1;
   if (n == 0) *out = defaultValue;
-  else if (request.mode == R0_STRING_UTF16) *out = wcstoul(reinterpret_cast<wchar_t*>(request.value), nullptr, 10);
-  else *out = strtoul(reinterpret_cast<char*>(request.value), nullptr, 10);
+  else if (request.mode == R0_STRING_UTF16) *out = T(fromWide(reinterpret_cast<wchar_t*>(request.value)));
+  else *out = T(fromNarrow(reinterpret_cast<char*>(request.value)));
   return 0;
+}
+
+int R0IniGetUnsigned(uint32_t location, const R0String* fileName, const R0String* section, const R0String* key,
+                     uint32_t defaultValue, uint32_t* out) {
+  return getNumber(location, fileName, section, key, defaultValue, out,
+                   [](const wchar_t* t) { return wcstoul(t, nullptr, 10); },
+                   [](const char* t) { return strtoul(t, nullptr, 10); });
 }
 
 int R0IniGetSigned(uint32_t location, const R0String* fileName, const R0String* section, const R0String* key,
                    int32_t defaultValue, int32_t* out) {
-  R0IniRequest request;
-  int32_t n = readValue(&request, location, fileName, section, key);
-  if (n < 0) return -1;
-  if (n == 0) *out = defaultValue;
-  else if (request.mode == R0_STRING_UTF16) *out = wcstol(reinterpret_cast<wchar_t*>(request.value), nullptr, 10);
-  else *out = strtol(reinterpret_cast<char*>(request.value), nullptr, 10);
-  return 0;
+  return getNumber(location, fileName, section, key, defaultValue, out,
+                   [](const wchar_t* t) { return wcstol(t, nullptr, 10); },
+                   [](const char* t) { return strtol(t, nullptr, 10); });
 }
 
 int R0IniGetFloat(uint32_t location, const R0String* fileName, const R0String* section, const R0String* key,
                   float defaultValue, float* out) {
-  R0IniRequest request;
-  int32_t n = readValue(&request, location, fileName, section, key);
-  if (n < 0) return -1;
-  if (n == 0) *out = defaultValue;
-  else if (request.mode == R0_STRING_UTF16) *out = float(wcstod(reinterpret_cast<wchar_t*>(request.value), nullptr));
-  else *out = float(strtod(reinterpret_cast<char*>(request.value), nullptr));
-  return 0;
+  return getNumber(location, fileName, section, key, defaultValue, out,
+                   [](const wchar_t* t) { return wcstod(t, nullptr); },
+                   [](const char* t) { return strtod(t, nullptr); });
 }
 
 static int writeValue(R0IniRequest* request) {
