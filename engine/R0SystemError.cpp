@@ -8,7 +8,9 @@
 #include "R0Loc.h"
 #include "R0MultiByte.h"
 #include "R0System.h"
+#include "R0Window.h"
 
+#include <cstdlib>
 #include <windows.h>
 
 static const R0ErrorRow s_errorRows[] = {
@@ -123,8 +125,11 @@ int R0PRErrorToEngineCode(int libraryCode) {
   }
 }
 
+// The process ends in the middle of a run, so the settings held off for the
+// run go back first: nobody else would put them back.
 void R0PR_ErrorHandler(int libraryCode) {
   R0DebugPrintf("ERROR - R0PR_ErrorHandler --> Fatal error ID %d!\n", libraryCode);
   R0SystemShowError(R0PRErrorToEngineCode(libraryCode));
-  ExitProcess(1);
+  R0WindowsRestoreSettings();
+  exit(1);
 }

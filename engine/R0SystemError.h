@@ -46,8 +46,9 @@ int R0SystemMessageBoxA(int kind, const char* text, const char* caption);
 
 // The engine error code a fatal error of the 3D library is shown with.
 int R0PRErrorToEngineCode(int libraryCode);
-// Installed as the 3D library's error handler: shows the mapped error box
-// and ends the process with exit code 1.
+// Installed as the 3D library's error handler: shows the mapped error box,
+// puts back the screen-saver and power settings and ends the process with
+// exit code 1.
 [[noreturn]] void R0PR_ErrorHandler(int libraryCode);
 
 // Shows the built-in text of an error code and ends the process with exit
