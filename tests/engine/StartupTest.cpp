@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const TRACED[] = {"Progress --", "ShutDown --", "game:"};
-
 int lowPowerActive() {
   BOOL active = FALSE;
   return SystemParametersInfoA(SPI_GETLOWPOWERACTIVE, 0, &active, 0) ? (active ? 1 : 0) : -1;
@@ -35,13 +33,8 @@ protected:
     return code;
   }
 
-  static std::vector<std::string> Traced() {
-    std::vector<std::string> lines;
-    for (const std::string& line : g_sqTrace)
-      for (const char* prefix : TRACED)
-        if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(0, line.find('\n')));
-    return lines;
-  }
+  // The steps of start-up and shutdown and the test game's own lines.
+  static std::vector<std::string> Traced() { return SqTraceLines({"Progress --", "ShutDown --", "game:"}); }
 
   static HWND EngineWindow() { return FindWindowA("BF Engine", SqProgramTitle().c_str()); }
 
