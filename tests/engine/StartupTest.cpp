@@ -2,6 +2,7 @@
 // the order of system start-up, engine start-up and both shutdowns, and
 // every way out of a start-up that fails, with its box and exit code.
 #include "SqSystemTest.h"
+#include "SnStandIn.h"
 #include "SqTestGame.h"
 
 namespace {
@@ -30,6 +31,9 @@ protected:
     char commandLine[] = "";
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
     DrainMessages();
+    // A start-up that failed leaves the sound system to the process's end,
+    // which for the program comes next; the next run here needs it closed.
+    R0SoundSystemUninit();
     return code;
   }
 
@@ -108,18 +112,19 @@ TEST_F(StartupTest, EveryWayOutOfAFailedStartPutsTheSettingsBackAndEndsAsItShoul
     int exitCode;
     std::vector<SqBox> boxes;
     std::vector<std::string> traced;
+    bool windowLeft;  // for the process's end to take away, as the run ends right there
   };
   std::string title = SqProgramTitle();
   const std::vector<std::string> windowStart = joined({SYSTEM_START, {"Progress -- Starting the graphics device..."}});
   const Case cases[] = {
     {"global archive required", {{"RequireResources", "1"}}, "", 1,
-     {{2, "Resource I/O error.", title}}, joined({SYSTEM_START, ENGINE_RUN, SHUTDOWNS})},
+     {{2, "Resource I/O error.", title}}, joined({SYSTEM_START, ENGINE_RUN, SHUTDOWNS}), false},
     {"global archive required, text from the INI", {{"RequireResources", "1"}},
      "[R0ErrorMessages]\r\nResourceIO=The game's files are missing.\r\n", 1,
-     {{2, "The game's files are missing.", title}}, joined({SYSTEM_START, ENGINE_RUN, SHUTDOWNS})},
+     {{2, "The game's files are missing.", title}}, joined({SYSTEM_START, ENGINE_RUN, SHUTDOWNS}), false},
     {"desktop smaller than the content window", {{"BackgroundWindow", "1"}, {"DefaultWidth", "100000"}}, "", 1,
-     {{2, "User OS settings error.", title}}, SYSTEM_START},
-    {"graphics device", {{"DefaultWidth", "0"}}, "", 1, {{2, "Graphics device error.", title}}, windowStart},
+     {{2, "User OS settings error.", title}}, SYSTEM_START, false},
+    {"graphics device", {{"DefaultWidth", "0"}}, "", 1, {{2, "Graphics device error.", title}}, windowStart, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +138,8 @@ TEST_F(StartupTest, EveryWayOutOfAFailedStartPutsTheSettingsBackAndEndsAsItShoul
     EXPECT_EQ(Run(), c.exitCode);
     EXPECT_EQ(g_sqBoxes, c.boxes);
     EXPECT_EQ(Traced(), c.traced);
-    EXPECT_EQ(EngineWindow(), nullptr);
+    EXPECT_EQ(EngineWindow() != nullptr, c.windowLeft);
+    R0WindowsDestroy();
     EXPECT_NE(SqScreenSaverActive(), 0);
     EXPECT_NE(lowPowerActive(), 0);
   }

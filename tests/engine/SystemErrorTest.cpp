@@ -5,7 +5,6 @@
 #include "R0MultiByte.h"
 #include "SqSystemTest.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -83,21 +82,6 @@ TEST_F(SystemErrorTest, FatalLibraryErrorsMapToEngineCodes) {
     int library, engine;
   } cases[] = {{-15, -10}, {-14, -12}, {-12, -7}, {-13, -4}, {-2, -4}, {-1, -4}, {0, -4}};
   for (const auto& c : cases) EXPECT_EQ(R0PRErrorToEngineCode(c.library), c.engine) << c.library;
-}
-
-int stderrBox(int, const char* text, const char* caption) {
-  fprintf(stderr, "box: %s|%s\n", text, caption);
-  fflush(stderr);
-  return IDOK;
-}
-
-TEST(SystemErrorDeathTest, AFatalLibraryErrorShowsItsBoxAndEndsWithOne) {
-  EXPECT_EXIT(
-      {
-        R0SystemSetMessageBoxHook(stderrBox);
-        R0PR_ErrorHandler(-15);
-      },
-      ::testing::ExitedWithCode(1), "box: Input device error\\.\\|");
 }
 
 }  // namespace

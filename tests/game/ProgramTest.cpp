@@ -88,10 +88,11 @@ protected:
   }
 
   // The first top-level window of that class the process shows, or null.
+  // A window exists before it is set up and shown: only a visible one counts.
   static HWND WaitForWindow(const PROCESS_INFORMATION& process, const char* className) {
     for (DWORD waited = 0; waited < PATIENCE; waited += 100) {
-      std::vector<HWND> found = topWindows(process.dwProcessId, className);
-      if (!found.empty()) return found[0];
+      for (HWND window : topWindows(process.dwProcessId, className))
+        if (IsWindowVisible(window)) return window;
       if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
     }
     return nullptr;
@@ -120,7 +121,6 @@ TEST_F(ProgramTest, ItOpensOneWindowRefusesASecondInstanceAndEndsOnACloseRequest
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 640);
   EXPECT_EQ(client.bottom, 480);
-  EXPECT_TRUE(IsWindowVisible(window));
   // The program carries its icon as resource 102.
   HMODULE image = LoadLibraryExA(m_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(image, nullptr);
