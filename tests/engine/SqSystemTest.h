@@ -86,6 +86,12 @@ inline void SqWriteProgramIni(const SqSettings& config = {}, const std::string& 
   SqWriteFile(SqProgramIni(), text + moreSections);
 }
 
+// Messages left for this thread, the quit message of a destroyed window among them.
+inline void SqDrainMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
 class SqSystemTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -101,7 +107,7 @@ protected:
 
   void TearDown() override {
     if (g_R0SystemState.mainWindow) R0SystemShutDown();
-    DrainMessages();
+    SqDrainMessages();
     R0DebugSetSink(nullptr);
     R0SystemSetMessageBoxHook(nullptr);
     R0SystemClearEventListeners();
@@ -109,12 +115,6 @@ protected:
     R0SystemConfigReset();
     g_R0SystemState = {};
     if (m_screenSaver >= 0) SqSetScreenSaverActive(m_screenSaver);
-  }
-
-  // Messages left for this thread, the quit message of a destroyed window among them.
-  static void DrainMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
 
 private:

@@ -30,7 +30,7 @@ protected:
   static int Run() {
     char commandLine[] = "";
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
-    DrainMessages();
+    SqDrainMessages();
     // A start-up that failed leaves the sound system to the process's end,
     // which for the program comes next; the next run here needs it closed.
     R0SoundSystemUninit();

@@ -21,6 +21,42 @@ protected:
   }
 };
 
+// One window for the tests that only look at a running one: starting the
+// system layer is slow under emulation.
+class RunningWindowTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    R0DebugSetSink(SqTraceSink);
+    R0SystemSetMessageBoxHook(SqBoxHook);
+    R0SystemConfigReset();
+    s_screenSaver = SqScreenSaverActive();
+    SqWriteProgramIni();
+    s_started = R0SystemInit(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL) == 0;
+    s_config = g_R0SystemConfig.flags;
+  }
+  static void TearDownTestSuite() {
+    R0SystemShutDown();
+    SqDrainMessages();
+    R0DebugSetSink(nullptr);
+    R0SystemSetMessageBoxHook(nullptr);
+    DeleteFileA(SqProgramIni().c_str());
+    R0SystemConfigReset();
+    g_R0SystemState = {};
+    if (s_screenSaver >= 0) SqSetScreenSaverActive(s_screenSaver);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_started);
+    g_R0SystemState.flags &= ~uint32_t(R0_SYSTEM_QUIT);
+    g_R0SystemConfig.flags = s_config;
+    R0SystemClearEventListeners();
+  }
+  void TearDown() override { R0SystemClearEventListeners(); }
+
+  static inline bool s_started = false;
+  static inline uint32_t s_config = 0;
+  static inline int s_screenSaver = -1;
+};
+
 std::string classOf(HWND window) {
   char name[64] = "";
   GetClassNameA(window, name, sizeof name);
@@ -156,7 +192,7 @@ void CALLBACK giveUp(HWND window, UINT, UINT_PTR timer, DWORD) {
   g_R0SystemState.flags |= R0_SYSTEM_QUIT;  // the pump must not wait for ever when something is wrong
 }
 
-TEST_F(WindowTest, LosingTheFocusPausesOnlyWhenConfiguredAndTheClockSkipsThePause) {
+TEST_F(RunningWindowTest, LosingTheFocusPausesOnlyWhenConfiguredAndTheClockSkipsThePause) {
   struct Case {
     const char* name;
     uint32_t flags;
@@ -167,7 +203,6 @@ TEST_F(WindowTest, LosingTheFocusPausesOnlyWhenConfiguredAndTheClockSkipsThePaus
     {"PauseInBackground", R0_CONFIG_PAUSE_IN_BACKGROUND, true},
     {"full screen implies the pause", R0_CONFIG_FULL_SCREEN, true},
   };
-  Start();
   R0SystemAddEventListener(recordEvent);
   HWND main = g_R0SystemState.mainWindow;
   for (const Case& c : cases) {
@@ -208,8 +243,7 @@ TEST_F(WindowTest, LosingTheFocusPausesOnlyWhenConfiguredAndTheClockSkipsThePaus
   }
 }
 
-TEST_F(WindowTest, CloseAndPowerRequestsAskToQuitAndTheNextPumpStops) {
-  Start();
+TEST_F(RunningWindowTest, CloseAndPowerRequestsAskToQuitAndTheNextPumpStops) {
   HWND main = g_R0SystemState.mainWindow;
   struct Case {
     const char* name;
@@ -243,7 +277,7 @@ int first(int) { return g_order[g_calls++] = 1, 0; }
 int second(int) { return g_order[g_calls++] = 2, -5; }
 int stopper(int) { return g_order[g_calls++] = 3, 1; }
 
-TEST_F(WindowTest, ListenersHearNewestFirstAndForwardedUserMessagesInRange) {
+TEST_F(RunningWindowTest, ListenersHearNewestFirstAndForwardedUserMessagesInRange) {
   EXPECT_EQ(R0SystemAddEventListener(first), 0);
   EXPECT_EQ(R0SystemAddEventListener(second), 0);
   g_calls = 0;
@@ -269,7 +303,6 @@ TEST_F(WindowTest, ListenersHearNewestFirstAndForwardedUserMessagesInRange) {
   EXPECT_EQ(R0SystemAddEventListener(recordEvent), -1);  // the 33rd
   R0SystemClearEventListeners();
 
-  Start();
   R0SystemAddEventListener(recordEvent);
   g_events.clear();
   for (LPARAM value : {999, 1000, 1999, 2000}) SendMessageA(g_R0SystemState.mainWindow, WM_USER, 0, value);
@@ -283,8 +316,7 @@ int cursorCount() {
   return count;
 }
 
-TEST_F(WindowTest, CursorCallsDoNotNestAndMetricsDescribeTheRenderWindow) {
-  Start();
+TEST_F(RunningWindowTest, CursorCallsDoNotNestAndMetricsDescribeTheRenderWindow) {
   int shown = cursorCount();
   R0SystemHideCursor();
   R0SystemHideCursor();
