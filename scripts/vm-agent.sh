@@ -19,6 +19,8 @@ fi
 
 spool=$sq_vm/spool
 idle=${sq_idle:-1200}
+# Jobs get the guest's Wine settings and their own variables, not ours.
+unset SQ_TIME_SHIFTED sq_mode sq_uptime shift_s up
 set -m -o pipefail
 
 say() { echo "sq-agent: $*"; }
