@@ -178,6 +178,8 @@ submit() {
     sleep 0.05
     waited=$((waited + 1))
     (( waited % 20 )) && continue
+    # A sign that we still wait: the agent stops jobs nobody waits for.
+    [ -d "$run" ] && touch "$run/beat" 2>/dev/null || true
     if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
       echo "vm: the emulated machine stopped while running $what" >&2
       console_tail
