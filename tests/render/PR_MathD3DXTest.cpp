@@ -1,18 +1,13 @@
 // The library's products, transposes, rotations, inverses and slerp
 // against the platform's own D3DX 9 functions, which share the library's
 // row-vector layout: an independent check of the multiply order.
-#include "PR_Math.h"
+#include "PR_TestSupport.h"
 
 #include <d3dx9math.h>
-#include <gtest/gtest.h>
 
 namespace {
 
-class PR_MathD3DXTest : public ::testing::Test {
-protected:
-  void SetUp() override { PR_InitializeMathTable(); }
-  void TearDown() override { PR_ResetMathTable(); }
-};
+using PR_MathD3DXTest = PR_MathFixture;
 
 static_assert(sizeof(PR_Matrix) == sizeof(D3DXMATRIX));
 

@@ -1,18 +1,12 @@
 // The math table: unfilled slots end the process, the filled slots compute
 // what their rows say, and the small helpers beside the table.
-#include "PR_Math.h"
-
-#include <gtest/gtest.h>
+#include "PR_TestSupport.h"
 
 #include <cmath>
 
 namespace {
 
-class PR_MathTableTest : public ::testing::Test {
-protected:
-  void SetUp() override { PR_InitializeMathTable(); }
-  void TearDown() override { PR_ResetMathTable(); }
-};
+using PR_MathTableTest = PR_MathFixture;
 
 }  // namespace
 

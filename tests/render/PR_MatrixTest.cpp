@@ -1,20 +1,14 @@
 // The library's matrices: builders, the product's order (B first, then A),
 // transpose, the shared point, re-orthonormalisation, the affine inverse
 // with its singular case, Euler extraction and angles.
-#include "PR_Math.h"
 #include "PR_SegmentState.h"
-
-#include <gtest/gtest.h>
+#include "PR_TestSupport.h"
 
 #include <cmath>
 
 namespace {
 
-class PR_MatrixTest : public ::testing::Test {
-protected:
-  void SetUp() override { PR_InitializeMathTable(); }
-  void TearDown() override { PR_ResetMathTable(); }
-};
+using PR_MatrixTest = PR_MathFixture;
 
 struct Point {
   float x, y, z;
@@ -30,17 +24,6 @@ void ExpectNear(Point a, Point b, float tolerance = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, tolerance) << "x";
   EXPECT_NEAR(a.y, b.y, tolerance) << "y";
   EXPECT_NEAR(a.z, b.z, tolerance) << "z";
-}
-
-void ExpectNear(const PR_Matrix& a, const PR_Matrix& b, float tolerance = 1e-5f) {
-  for (int i = 0; i < 4; i++) {
-    for (int k = 0; k < 4; k++) EXPECT_NEAR(a.m[i][k], b.m[i][k], tolerance) << "element " << i << k;
-  }
-}
-
-PR_Matrix Identity() {
-  PR_Matrix m;
-  return *PR_MakeIdentityMatrix(&m);
 }
 
 // Rotation, uneven scale and translation: scale, then turn, then move.

@@ -1,32 +1,13 @@
 // The library's quaternions: the product snaps its inputs, matrices of unit
 // and non-unit quaternions, matrix and quaternion round trips (half turns
 // too), and slerp's ends, short way and extra spins.
-#include "PR_Math.h"
-
-#include <gtest/gtest.h>
+#include "PR_TestSupport.h"
 
 #include <cmath>
 
 namespace {
 
-class PR_QuaternionTest : public ::testing::Test {
-protected:
-  void SetUp() override { PR_InitializeMathTable(); }
-  void TearDown() override { PR_ResetMathTable(); }
-};
-
-void ExpectNear(const PR_Quaternion& a, const PR_Quaternion& b, float tolerance = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, tolerance) << "x";
-  EXPECT_NEAR(a.y, b.y, tolerance) << "y";
-  EXPECT_NEAR(a.z, b.z, tolerance) << "z";
-  EXPECT_NEAR(a.w, b.w, tolerance) << "w";
-}
-
-void ExpectNear(const PR_Matrix& a, const PR_Matrix& b, float tolerance = 1e-5f) {
-  for (int i = 0; i < 4; i++) {
-    for (int k = 0; k < 4; k++) EXPECT_NEAR(a.m[i][k], b.m[i][k], tolerance) << "element " << i << k;
-  }
-}
+using PR_QuaternionTest = PR_MathFixture;
 
 PR_Quaternion AxisAngle(float x, float y, float z, float angle) {
   PR_Quaternion q;
@@ -38,11 +19,6 @@ PR_Matrix MatrixOf(PR_Quaternion q) {
   PR_Matrix m;
   PR_QuaternionToMatrix(&q, &m);
   return m;
-}
-
-PR_Matrix Identity() {
-  PR_Matrix m;
-  return *PR_MakeIdentityMatrix(&m);
 }
 
 const float kPi = 3.14159265f;

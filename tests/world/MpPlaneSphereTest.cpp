@@ -1,24 +1,13 @@
 // Planes and spheres: building planes, classifying points, spheres and
 // boxes around the epsilon, and the sphere-plane, box-plane and
 // sphere-sphere contacts with touching and degenerate cases.
-#include "ClContact.h"
 #include "MpTestSupport.h"
 
 #include <cmath>
 
 namespace {
 
-struct Contacts {
-  ClContact records[4];
-  ClContactSet set;
-  explicit Contacts(uint32_t flags, uint8_t capacity = 4) {
-    for (ClContact& c : records) c.point = c.normal = {99, 99, 99}, c.depth = 99;
-    set = {flags, capacity, 77, -2, -2, nullptr, records};
-  }
-};
-
 const MpPlaneEquation kGround = {{0, 1, 0}, 0};
-const MpVector3D kNone = {99, 99, 99};
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // Segments: building and moving them, nearest points, and the plane,
 // triangle, sphere, box and oriented-box tests with touching, parallel,
 // one-sided and start-inside cases and the contact data each flag asks for.
-#include "ClContact.h"
 #include "MpTestSupport.h"
 
 #include <cmath>
@@ -13,17 +12,6 @@ MpSegment Segment(MpVector3D start, MpVector3D end) {
   MpSegmentInit(&s, &start, &end);
   return s;
 }
-
-// A contact set over its own records, filled with a sentinel so that
-// unwritten fields show.
-struct Contacts {
-  ClContact records[4];
-  ClContactSet set;
-  explicit Contacts(uint32_t flags, uint8_t capacity = 4) {
-    for (ClContact& c : records) c.point = c.normal = {99, 99, 99}, c.depth = 99;
-    set = {flags, capacity, 77, -2, -2, nullptr, records};
-  }
-};
 
 ClTriangle Triangle(MpVector3D a, MpVector3D b, MpVector3D c) {
   ClTriangle t;
@@ -38,6 +26,34 @@ ClTriangle Triangle(MpVector3D a, MpVector3D b, MpVector3D c) {
 }
 
 const MpPlaneEquation kGround = {{0, 1, 0}, 0};  // y = 0, front up
+
+// A segment test against a shape with its expected hit, count and the data
+// of the first contact and the second contact's point (kNone: unwritten).
+struct ContactCase {
+  MpVector3D start, end;
+  uint32_t flags;
+  uint8_t capacity;
+  bool hit;
+  int count;
+  MpVector3D point0, normal0;
+  float depth0;
+  MpVector3D point1;
+};
+
+template <class Shape>
+void ExpectContacts(bool (*test)(const MpSegment*, const Shape*, ClContactSet*), const Shape& shape,
+                    const ContactCase& c) {
+  SCOPED_TRACE(::testing::Message() << "from " << c.start.x << "," << c.start.y << " to " << c.end.x << ","
+                                    << c.end.y << " flags " << c.flags);
+  MpSegment s = Segment(c.start, c.end);
+  Contacts out(c.flags, c.capacity);
+  EXPECT_EQ(test(&s, &shape, &out.set), c.hit);
+  EXPECT_EQ(out.set.count, c.count);
+  ExpectNear(out.records[0].point, c.point0, 1e-4f);
+  ExpectNear(out.records[0].normal, c.normal0, 1e-4f);
+  EXPECT_NEAR(out.records[0].depth, c.depth0, 1e-4f);
+  ExpectNear(out.records[1].point, c.point1, 1e-4f);
+}
 
 }  // namespace
 
@@ -211,85 +227,42 @@ TEST(MpSegmentTest, SphereEntryMeasuresAlongTheUnboundedRay) {
 
 TEST(MpSegmentTest, SphereContactsCountEntryAndExitAsAsked) {
   const MpBoundSphere sphere = {{0, 0, 0}, 1};
-  struct Case {
-    MpVector3D start, end;
-    uint32_t flags;
-    uint8_t capacity;
-    bool hit;
-    int count;
-    MpVector3D point0, normal0;
-    float depth0;
-    MpVector3D point1;
-  } cases[] = {
-      {{-5, 0, 0}, {5, 0, 0}, 0x7, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 6, {99, 99, 99}},
+  const ContactCase cases[] = {
+      {{-5, 0, 0}, {5, 0, 0}, 0x7, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 6, kNone},
       {{-5, 0, 0}, {5, 0, 0}, 0x17, 2, true, 2, {-1, 0, 0}, {-1, 0, 0}, 6, {1, 0, 0}},
-      {{-5, 0, 0}, {5, 0, 0}, 0x17, 1, true, 1, {-1, 0, 0}, {-1, 0, 0}, 6, {99, 99, 99}},
-      {{0, 0, 0}, {5, 0, 0}, 0x7, 2, false, 77, {99, 99, 99}, {99, 99, 99}, 99, {99, 99, 99}},  // starts inside
-      {{0, 0, 0}, {5, 0, 0}, 0x17, 2, true, 1, {1, 0, 0}, {1, 0, 0}, 4, {99, 99, 99}},          // only the exit
-      {{-1, 0, 0}, {5, 0, 0}, 0x7, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 6, {99, 99, 99}},        // starts on it
-      {{-5, 1, 0}, {5, 1, 0}, 0x7, 2, true, 1, {0, 1, 0}, {0, 1, 0}, 5, {99, 99, 99}},          // touching
-      {{-5, 1.5f, 0}, {5, 1.5f, 0}, 0x7, 2, false, 77, {99, 99, 99}, {99, 99, 99}, 99, {99, 99, 99}},
-      {{-5, 0, 0}, {-2, 0, 0}, 0x7, 2, false, 77, {99, 99, 99}, {99, 99, 99}, 99, {99, 99, 99}},  // ends short
-      {{-5, 0, 0}, {5, 0, 0}, 0x6, 2, true, 1, {-1, 0, 0}, {99, 99, 99}, 6, {99, 99, 99}},        // no normal
-      {{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, 0x7, 2, false, 77, {99, 99, 99}, {99, 99, 99}, 99, {99, 99, 99}},
+      {{-5, 0, 0}, {5, 0, 0}, 0x17, 1, true, 1, {-1, 0, 0}, {-1, 0, 0}, 6, kNone},
+      {{0, 0, 0}, {5, 0, 0}, 0x7, 2, false, 77, kNone, kNone, 99, kNone},         // starts inside
+      {{0, 0, 0}, {5, 0, 0}, 0x17, 2, true, 1, {1, 0, 0}, {1, 0, 0}, 4, kNone},   // only the exit
+      {{-1, 0, 0}, {5, 0, 0}, 0x7, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 6, kNone}, // starts on it
+      {{-5, 1, 0}, {5, 1, 0}, 0x7, 2, true, 1, {0, 1, 0}, {0, 1, 0}, 5, kNone},   // touching
+      {{-5, 1.5f, 0}, {5, 1.5f, 0}, 0x7, 2, false, 77, kNone, kNone, 99, kNone},
+      {{-5, 0, 0}, {-2, 0, 0}, 0x7, 2, false, 77, kNone, kNone, 99, kNone},       // ends short
+      {{-5, 0, 0}, {5, 0, 0}, 0x6, 2, true, 1, {-1, 0, 0}, kNone, 6, kNone},      // no normal
+      {{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, 0x7, 2, false, 77, kNone, kNone, 99, kNone},
+      {{-5, 0, 0}, {5, 0, 0}, 0, 2, true, 1, kNone, kNone, 99, kNone},            // counted, no data
   };
-  for (const Case& c : cases) {
-    MpSegment s = Segment(c.start, c.end);
-    Contacts out(c.flags, c.capacity);
-    EXPECT_EQ(MpSegmentSphereContacts(&s, &sphere, &out.set), c.hit) << c.start.x << "," << c.start.y;
-    EXPECT_EQ(out.set.count, c.count);
-    ExpectNear(out.records[0].point, c.point0, 1e-4f);
-    ExpectNear(out.records[0].normal, c.normal0, 1e-4f);
-    EXPECT_NEAR(out.records[0].depth, c.depth0, 1e-4f);
-    ExpectNear(out.records[1].point, c.point1, 1e-4f);
-  }
-  MpSegment through = Segment({-5, 0, 0}, {5, 0, 0});
-  Contacts answerOnly(0);
-  EXPECT_TRUE(MpSegmentSphereContacts(&through, &sphere, &answerOnly.set));
-  ExpectNear(answerOnly.records[0].point, {99, 99, 99}, 0);
+  for (const ContactCase& c : cases) ExpectContacts(MpSegmentSphereContacts, sphere, c);
 }
 
 TEST(MpSegmentTest, BoxContactsFindTheFacesCrossed) {
   const MpAabb box = {{-1, -1, -1}, {1, 1, 1}};
-  const MpVector3D none = {99, 99, 99};
-  struct Case {
-    MpVector3D start, end;
-    uint32_t flags;
-    uint8_t capacity;
-    bool hit;
-    int count;
-    MpVector3D point0, normal0;
-    float depth0;
-    MpVector3D normal1;
-  } cases[] = {
+  const ContactCase cases[] = {
       {{-5, 0, 0}, {5, 0, 0}, 0x4, 2, true, 2, {-1, 0, 0}, {-1, 0, 0}, 4, {1, 0, 0}},  // nearer first
       {{5, 0, 0}, {-5, 0, 0}, 0x4, 2, true, 2, {1, 0, 0}, {1, 0, 0}, 4, {-1, 0, 0}},
-      {{-5, 0, 0}, {5, 0, 0}, 0x4, 1, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, none},       // room for the entry
-      {{-5, 0, 0}, {5, 0, 0}, 0x4, 0, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, none},       // capacity 0 counts as 1
-      {{-5, 0, 0}, {5, 0, 0}, 0x14, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, none},      // one-sided: entry only
-      {{-5, 0, 0}, {0, 0, 0}, 0x4, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, none},
-      {{0, 0, 0}, {5, 0, 0}, 0x4, 2, false, 77, none, none, 99, none},                 // starts inside
-      {{0, 0, 0}, {5, 0, 0}, 0x14, 2, false, 77, none, none, 99, none},                // no face in front
-      {{-5, 0, 0}, {-9, 0, 0}, 0x4, 2, false, 77, none, none, 99, none},               // heading away
-      {{-5, 3, 0}, {5, 3, 0}, 0x4, 2, false, 77, none, none, 99, none},                // passes above
-      {{-5, 0, 0}, {-3, 0, 0}, 0x4, 2, false, 77, none, none, 99, none},               // ends short
+      {{-5, 0, 0}, {5, 0, 0}, 0x4, 1, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, kNone},      // room for the entry
+      {{-5, 0, 0}, {5, 0, 0}, 0x4, 0, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, kNone},      // capacity 0 counts as 1
+      {{-5, 0, 0}, {5, 0, 0}, 0x14, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, kNone},     // one-sided: entry only
+      {{-5, 0, 0}, {0, 0, 0}, 0x4, 2, true, 1, {-1, 0, 0}, {-1, 0, 0}, 4, kNone},
+      {{0, 0, 0}, {5, 0, 0}, 0x4, 2, false, 77, kNone, kNone, 99, kNone},              // starts inside
+      {{0, 0, 0}, {5, 0, 0}, 0x14, 2, false, 77, kNone, kNone, 99, kNone},             // no face in front
+      {{-5, 0, 0}, {-9, 0, 0}, 0x4, 2, false, 77, kNone, kNone, 99, kNone},            // heading away
+      {{-5, 3, 0}, {5, 3, 0}, 0x4, 2, false, 77, kNone, kNone, 99, kNone},             // passes above
+      {{-5, 0, 0}, {-3, 0, 0}, 0x4, 2, false, 77, kNone, kNone, 99, kNone},            // ends short
       // Through the edge x = -1, y = -1: both faces at the same t, the second face first.
-      {{-2, -2, 0}, {2, 2, 0}, 0x14, 2, true, 2, {-1, -1, 0}, {0, -1, 0}, 1.4142135f, {-1, 0, 0}},
+      {{-2, -2, 0}, {2, 2, 0}, 0x14, 2, true, 2, {-1, -1, 0}, {0, -1, 0}, 1.4142135f, {-1, -1, 0}},
+      {{-5, 0, 0}, {5, 0, 0}, 0, 2, true, 77, kNone, kNone, 99, kNone},                // hit or miss only
   };
-  for (const Case& c : cases) {
-    MpSegment s = Segment(c.start, c.end);
-    Contacts out(c.flags, c.capacity);
-    EXPECT_EQ(MpSegmentBoxContacts(&s, &box, &out.set), c.hit) << c.start.x << "," << c.end.x;
-    EXPECT_EQ(out.set.count, c.count);
-    ExpectNear(out.records[0].point, c.point0, 1e-4f);
-    ExpectNear(out.records[0].normal, c.normal0, 1e-4f);
-    EXPECT_NEAR(out.records[0].depth, c.depth0, 1e-4f);
-    ExpectNear(out.records[1].normal, c.normal1, 1e-4f);
-  }
-  MpSegment through = Segment({-5, 0, 0}, {5, 0, 0});
-  Contacts answerOnly(0);
-  EXPECT_TRUE(MpSegmentBoxContacts(&through, &box, &answerOnly.set));
-  EXPECT_EQ(answerOnly.set.count, 77);
+  for (const ContactCase& c : cases) ExpectContacts(MpSegmentBoxContacts, box, c);
 }
 
 TEST(MpSegmentTest, OrientedBoxContactsComeBackInWorldSpace) {

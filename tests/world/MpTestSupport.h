@@ -1,6 +1,7 @@
 // Comparisons of the maths records for the world tests: element by element
 // within a tolerance, with the failing element named.
 #pragma once
+#include "ClContact.h"
 #include "MpMatrix33.h"
 #include "MpMatrix43.h"
 #include "MpMatrix44.h"
@@ -9,6 +10,18 @@
 #include <gtest/gtest.h>
 
 inline constexpr float kPi = 3.14159265f;
+inline constexpr MpVector3D kNone = {99, 99, 99};  // the sentinel of unwritten contact fields
+
+// A contact set over its own records, every point, normal and depth the
+// sentinel and the count 77, so that what a test leaves unwritten shows.
+struct Contacts {
+  ClContact records[4];
+  ClContactSet set;
+  explicit Contacts(uint32_t flags, uint8_t capacity = 4) {
+    for (ClContact& c : records) c.point = c.normal = kNone, c.depth = 99;
+    set = {flags, capacity, 77, -2, -2, nullptr, records};
+  }
+};
 
 inline void ExpectNear(const MpVector3D& a, const MpVector3D& b, float tolerance = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, tolerance) << "x";
