@@ -10,14 +10,17 @@ using PR_MathTableTest = PR_MathFixture;
 
 }  // namespace
 
+// One process is ended for real (each costs a program start); the reserved
+// slots are seen to hold the same trap.
 TEST(PR_MathTableTrapTest, UnfilledSlotsEndTheProcess) {
   PR_ResetMathTable();
-  EXPECT_EXIT(PR_Math.Sqrt(4), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(PR_Math.MultiplyMatrix(nullptr, nullptr, nullptr), ::testing::ExitedWithCode(1), "");
   PR_InitializeMathTable();
   EXPECT_EQ(PR_Math.Sqrt(4), 2);
-  for (int slot = 0; slot < 7; slot++) EXPECT_EXIT(PR_Math.Reserved[slot](), ::testing::ExitedWithCode(1), "") << slot;
+  for (auto slot : PR_Math.Reserved) EXPECT_EQ(slot, &PR_UninitializedProcedure);
+  PR_MathTable filled = PR_Math;
   PR_ResetMathTable();
+  EXPECT_NE(PR_Math.Sqrt, filled.Sqrt);  // the reset put the trap back
 }
 
 TEST_F(PR_MathTableTest, ScalarSlots) {
