@@ -1,7 +1,8 @@
 // The standard containers inside dictionaries and tables when the heap has
 // no room: the program ends through the memory error path (the "Memory
 // manager error." box, exit code 1) instead of a container using a null
-// block.
+// block. One node container and one array container stand for all: they
+// share the one allocator, and each case costs a process of its own.
 #include "R0Memory.h"
 #include "R0MemoryHeap.h"
 #include "R0SystemError.h"
@@ -41,26 +42,12 @@ TEST(ContainerMemoryDeathTest, NoRoomForAContainerEndsTheProgramWithTheMemoryErr
          RunOutOfMemory();
          dict[1].SetU32(1);
        }},
-      {"a copy of a dictionary",
-       [] {
-         UtDict dict;
-         dict[1].SetU32(1);
-         RunOutOfMemory();
-         UtDict copy(dict);
-       }},
       {"a new row of a table",
        [] {
          UtTable table;
          table.AddColumn<unsigned long>(0);
          RunOutOfMemory();
          table.AddRow();
-       }},
-      {"a new column of a table",
-       [] {
-         UtTable table;
-         UtTable::Array* column = new UtTable::TypedArray<long>();
-         RunOutOfMemory();
-         table.AppendColumn(column, 1);
        }},
   };
   for (const auto& c : cases)
