@@ -2,35 +2,14 @@
 // what the manifest language accepts and the errors it reports, and the
 // command-line program run on a manifest, its archive then read by the
 // engine.
-#include "ArcBuilder.h"
+#include "../engine/ArchiveTestSupport.h"
 #include "ArcManifest.h"
-#include "R0Loc.h"
-#include "R0MultiByte.h"
-#include "RsManager.h"
-#include "SqTestFiles.h"
 
-#include <gtest/gtest.h>
-
-#include <cctype>
 #include <string>
 
-namespace {
+using archivetest::Hex;
 
-ArcBytes Hex(const char* text) {
-  ArcBytes bytes;
-  int high = -1;
-  for (const char* c = text; *c; ++c) {
-    if (!isxdigit(uint8_t(*c))) continue;
-    int digit = isdigit(uint8_t(*c)) ? *c - '0' : tolower(*c) - 'a' + 10;
-    if (high < 0) {
-      high = digit;
-    } else {
-      bytes.push_back(uint8_t(high << 4 | digit));
-      high = -1;
-    }
-  }
-  return bytes;
-}
+namespace {
 
 // The archive of a manifest, or the error it gives.
 std::string BuildManifest(const std::string& manifest, ArcBytes* bytes, const std::string& folder = "") {
@@ -152,20 +131,10 @@ TEST(ArchiveBuilder, TableOfMoreThan65535EntriesIsRefused) {
   EXPECT_TRUE(ArcBuild(table, &bytes, nullptr, &error));
 }
 
-class ArchiveTool : public ::testing::Test {
+class ArchiveTool : public archivetest::ArchiveTest {
 protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(R0InitMultiByte());
-    ASSERT_TRUE(R0LocationsStaticInit());
-  }
-  void SetUp() override {
-    m_root = SqTestFolder("sqarctool");
-    SqRemoveTree(m_root);
-    ASSERT_TRUE(CreateDirectoryA(m_root.c_str(), nullptr));
-  }
-  void TearDown() override { SqRemoveTree(m_root); }
-
-  // Runs the tool beside this program; its exit code, or -1.
+  // Runs the tool beside this program in the test's folder; its exit code,
+  // or -1.
   int Run(const std::string& arguments) {
     std::string tool = SqProgramFolder() + "\\sqarc.exe", command = "\"" + tool + "\" " + arguments;
     STARTUPINFOA startup = {};
@@ -180,13 +149,11 @@ protected:
     CloseHandle(process.hProcess);
     return int(code);
   }
-
-  std::string m_root;
 };
 
 TEST_F(ArchiveTool, WritesTheManifestsArchiveWhichTheEngineReads) {
-  SqWriteFile(m_root + "\\settings.bin", std::string("\x00\x07\x00\xFF\x00\x03\x00\x04", 8));
-  SqWriteFile(m_root + "\\game.txt",
+  Write("settings.bin", Hex("0007 00FF 0003 0004"));
+  SqWriteFile(PathOf("game.txt"),
               "cat\n"
               "  form SsFm version 2.0 first 4\n"
               "    entry file settings.bin\n"
@@ -195,22 +162,20 @@ TEST_F(ArchiveTool, WritesTheManifestsArchiveWhichTheEngineReads) {
               "end\n");
   ASSERT_EQ(Run("game.txt game.bfr"), 0);
 
-  RsManager manager;
-  manager.AddFormRegistry(RsFormRegistryGetTable(), RsFormRegistryGetCount(), false);
-  SqText path(m_root + "\\game.bfr");
-  ASSERT_EQ(manager.LoadFile(R0_LOC_NATIVEPATH_ID, path.get()), 0);
-  RsResourceHandle handle{RsMakeFormType("SsFm"), 0x80000004, nullptr, 0};
-  ASSERT_EQ(manager.Find(&handle), 0);
-  EXPECT_EQ(handle.length, 28u);
-  const uint16_t* fields = static_cast<const uint16_t*>(handle.data);
+  archivetest::Manager manager;
+  ASSERT_EQ(Load(manager, "game.bfr"), 0);
+  uint32_t length = 0;
+  const uint16_t* fields = static_cast<const uint16_t*>(manager.Get("SsFm", 0x80000004, &length));
+  ASSERT_NE(fields, nullptr);
+  EXPECT_EQ(length, 28u);
   EXPECT_EQ(fields[0], 7);
   EXPECT_EQ(fields[1], 255);
 }
 
 TEST_F(ArchiveTool, BadManifestWritesNoArchive) {
-  SqWriteFile(m_root + "\\bad.txt", "form SsFm\n");
+  SqWriteFile(PathOf("bad.txt"), "form SsFm\n");
   EXPECT_EQ(Run("bad.txt bad.bfr"), 1);
-  EXPECT_FALSE(SqExists(m_root + "\\bad.bfr"));
+  EXPECT_FALSE(SqExists(PathOf("bad.bfr")));
   EXPECT_EQ(Run("missing.txt out.bfr"), 1);
   EXPECT_EQ(Run("only-one-argument"), 2);
 }
