@@ -403,9 +403,8 @@ Bytes SmallArchive(std::vector<ArcMark>* marks) {
                marks);
 }
 
-// Everything a damaged archive may have filed is looked up, and the level
-// heap the manager allocated in is released afterwards.
-void LookUpEverything(LevelHeapManager& manager) {
+// Everything a damaged archive may have filed is looked up.
+void LookUpEverything(Manager& manager) {
   for (uint32_t store : {0x80000000u, 0x20000000u})
     for (uint32_t index = 0; index < 16; ++index)
       if (manager.Get("SsFm", store | index) && store == 0x20000000u) manager.Put("SsFm", store | index);
@@ -414,17 +413,16 @@ void LookUpEverything(LevelHeapManager& manager) {
 TEST_F(ArchiveReader, EveryPrefixOfAnArchiveIsRefused) {
   Bytes bytes = SmallArchive(nullptr);
   for (size_t size = 0; size < bytes.size(); ++size) {
-    LevelHeapManager manager;
+    Manager manager;
     EXPECT_EQ(WriteAndLoad(manager, "prefix.bfr", Bytes(bytes.begin(), bytes.begin() + size)), RS_FORM_BAD) << size;
     EXPECT_EQ(manager.GetResidentStore()->tables, nullptr);
   }
-  {
-    LevelHeapManager manager;
-    EXPECT_EQ(WriteAndLoad(manager, "whole.bfr", bytes), RS_ARCHIVE_KEPT_OPEN);
-  }
-  R0MemoryResetHeap(R0_HEAP_LEVEL2);
+  Manager manager;
+  EXPECT_EQ(WriteAndLoad(manager, "whole.bfr", bytes), RS_ARCHIVE_KEPT_OPEN);
 }
 
+// Every block ends where a no-access page begins, so that a read past a
+// form's data faults.
 TEST_F(ArchiveReader, SingleByteCorruptionsOfTheHeadsAreReadSafely) {
   std::vector<ArcMark> marks;
   const Bytes bytes = SmallArchive(&marks);
@@ -435,14 +433,12 @@ TEST_F(ArchiveReader, SingleByteCorruptionsOfTheHeadsAreReadSafely) {
         SCOPED_TRACE(testing::Message() << mark.what << " byte " << at << " ^ " << int(flip));
         Bytes bad = bytes;
         bad[at] ^= flip;
-        {
-          LevelHeapManager manager;
-          int result = WriteAndLoad(manager, "corrupt.bfr", bad);
-          EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), result), std::end(allowed)) << result;
-          EXPECT_LE(manager.GetOnDemandStore()->files.GetCount(), 1u);
-          LookUpEverything(manager);
-        }
-        R0MemoryResetHeap(R0_HEAP_LEVEL2);
+        GuardedBlocks blocks;
+        GuardedManager manager(&blocks);
+        int result = WriteAndLoad(manager, "corrupt.bfr", bad);
+        EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), result), std::end(allowed)) << result;
+        EXPECT_LE(manager.GetOnDemandStore()->files.GetCount(), 1u);
+        LookUpEverything(manager);
       }
     }
   }

@@ -1,7 +1,8 @@
 // Shared by the archive tests: hand-typed bytes, archives built with the
 // project's builder and written to a folder of the test's own, managers
-// with the built-in registry (one of them allocating in a level heap, so
-// that a test can count and release its blocks), and lookups by id.
+// with the built-in registry (one allocating in a level heap, so that a
+// test can count and release its blocks, one placing each block before a
+// no-access page), and lookups by id.
 #pragma once
 #include "ArcBuilder.h"
 #include "BlockTestSupport.h"
@@ -77,6 +78,39 @@ public:
 
 private:
   R0HeapID m_heap;
+};
+
+// Blocks that end where a no-access page begins, so that a read past a
+// form's data faults. They are released with the set, which must outlive
+// the managers that use it.
+class GuardedBlocks {
+public:
+  GuardedBlocks() = default;
+  ~GuardedBlocks() {
+    for (blocktest::Guarded* block : m_blocks) delete block;
+  }
+  GuardedBlocks(const GuardedBlocks&) = delete;
+  GuardedBlocks& operator=(const GuardedBlocks&) = delete;
+  void* Add(uint32_t size) {
+    m_blocks.push_back(new blocktest::Guarded(Bytes(size)));
+    return m_blocks.back()->data();
+  }
+
+private:
+  std::vector<blocktest::Guarded*> m_blocks;
+};
+
+class GuardedManager : public Manager {
+public:
+  explicit GuardedManager(GuardedBlocks* blocks) : m_blocks(blocks) {}
+  int AllocateBlock(uint32_t pool, uint32_t size, void** block) override {
+    if (pool != RS_POOL_GLOBAL && pool != RS_POOL_GLOBAL_ON_DEMAND) return Manager::AllocateBlock(pool, size, block);
+    *block = m_blocks->Add(size);
+    return 0;
+  }
+
+private:
+  GuardedBlocks* m_blocks;
 };
 
 // A folder of the test's own for archive files, removed afterwards. Managers
