@@ -121,8 +121,11 @@ sq_setup_wine() {
 # sq_build [FOLDER TYPE [TARGET]]: the Debug build by default.
 sq_build() {
   local dir=${1:-$SQ_BUILD} type=${2:-Debug} target=${3:-all}
+  # Emulated, every instruction costs many; the tests get five times longer.
+  local timeout=600
+  [ "${SQ_VM:-0}" = 1 ] && timeout=3000
   cmake -S "$SQ_ROOT" -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$SQ_ROOT/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE="$type" >/dev/null || sq_fail "configuring the build in $dir failed"
+    -DCMAKE_BUILD_TYPE="$type" -DSQ_TEST_TIMEOUT=$timeout >/dev/null || sq_fail "configuring the build in $dir failed"
   cmake --build "$dir" -j "$(nproc)" --target "$target" || sq_fail "the build in $dir failed"
 }

@@ -85,7 +85,7 @@ cmd_start() {
     -drive file="$vm/disk.img",format=raw,if=virtio,snapshot=on \
     -chardev socket,id=vfs,path="$sock" -device vhost-user-fs-pci,chardev=vfs,tag=host \
     -kernel "$vm/vmlinuz" -initrd "$vm/initrd" \
-    -append "root=/dev/vda rw console=ttyS0 quiet init=/sbin/sq-init sq_vm=$vm sq_boot=$boot sq_idle=$idle sq_uptime=$(cut -d. -f1 /proc/uptime)" \
+    -append "root=/dev/vda rw console=ttyS0 quiet mitigations=off init=/sbin/sq-init sq_vm=$vm sq_boot=$boot sq_idle=$idle sq_uptime=$(cut -d. -f1 /proc/uptime)" \
     -serial file:"$vm/console.log" -daemonize -pidfile "$pidfile" 7>&- 8>&- 9>&- \
     || { echo "vm: qemu-system-x86_64 did not start" >&2; exit 1; }
   for _ in $(seq 1200); do
