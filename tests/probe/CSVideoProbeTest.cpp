@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <d3d9.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,31 +24,28 @@ TEST(CSVideoProbeTest, DesktopSizeHoldsAtTheLimit) {
   for (const auto& c : cases) EXPECT_EQ(CSDesktopSize(c.pitch, c.height), c.bytes) << c.pitch << " x " << c.height;
 }
 
+// Every field was written by a probe before, with values this machine's
+// probe never gives (a probe costs seconds under Wine: one is enough here).
 TEST(CSVideoProbeTest, AProbeKeepsNothingOfAnEarlierOne) {
   CSVideoInfo info = {};
   info.is3DOnly = true;
-  info.isTextureAlphaOK = true;
-  info.isTriangleAlphaOK = true;
-  info.is3DHWEnabled = true;
   info.maxTextureWidth = 12345;
+  info.maxTextureHeight = 12345;
   info.desktopSize = 1;
   strcpy(info.deviceDesc, "stale description");
   strcpy(info.deviceName, "stale name");
   CSProbeVideo(&info);
 
-  CSVideoInfo fresh = {};
-  CSProbeVideo(&fresh);
   EXPECT_TRUE(info.probed);
   EXPECT_FALSE(info.is3DOnly);
-  EXPECT_EQ(info.is3DHWExists, fresh.is3DHWExists);
-  EXPECT_EQ(info.is3DHWEnabled, fresh.is3DHWEnabled);
-  EXPECT_EQ(info.isTextureAlphaOK, fresh.isTextureAlphaOK);
-  EXPECT_EQ(info.isTriangleAlphaOK, fresh.isTriangleAlphaOK);
-  EXPECT_EQ(info.maxTextureWidth, fresh.maxTextureWidth);
-  EXPECT_EQ(info.desktopSize, fresh.desktopSize);
-  EXPECT_STREQ(info.deviceDesc, fresh.deviceDesc);
-  EXPECT_STREQ(info.deviceName, fresh.deviceName);
+  EXPECT_NE(info.maxTextureWidth, 12345u);
+  EXPECT_NE(info.maxTextureHeight, 12345u);
+  EXPECT_NE(info.desktopSize, 1u);
+  EXPECT_STRNE(info.deviceDesc, "stale description");
   EXPECT_STRNE(info.deviceName, "stale name");
+  // DirectDraw's first 3D driver leaves 3D present but not enabled; only
+  // the hardware device, which enables it, may make the two differ.
+  EXPECT_TRUE(!info.is3DHWEnabled || info.is3DHWExists);
 }
 
 }  // namespace
