@@ -15,6 +15,7 @@ static PR_ErrorHandler s_errorHandler = nullptr;
 static PR_FatalHandler s_fatalHandler = nullptr;
 
 void PR_SetErrorHandler(PR_ErrorHandler handler) { s_errorHandler = handler; }
+PR_ErrorHandler PR_GetErrorHandler() { return s_errorHandler; }
 void PR_SetFatalHandler(PR_FatalHandler handler) { s_fatalHandler = handler; }
 
 void PR_Error(int code, const char* text, const char* caption) {

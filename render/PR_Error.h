@@ -24,6 +24,7 @@ typedef void (*PR_ErrorHandler)(int code);
 typedef void (*PR_FatalHandler)(const char* text, const char* caption);
 
 void PR_SetErrorHandler(PR_ErrorHandler handler);
+PR_ErrorHandler PR_GetErrorHandler();
 
 // With a handler, calls it with the code and returns when it returns;
 // without one, PR_FatalError(text, caption).

@@ -12,6 +12,11 @@ static PR_InputState s_input;
 
 PR_InputState* PR_Input_GetState() { return &s_input; }
 
+void      PR_Input_SetApplicationActive(int active) { s_input.appActive = active; }
+int       PR_Input_IsApplicationActive() { return s_input.appActive; }
+void      PR_Input_SetModuleInstance(HINSTANCE instance) { s_input.instance = instance; }
+HINSTANCE PR_Input_GetModuleInstance() { return s_input.instance; }
+
 void PR_Input_SetEnumerateOnRequest(int flag) { s_input.enumerateOnRequest = flag; }
 void PR_Input_SetDeviceFilter(PR_InputDeviceFilter filter) { s_input.filter = filter; }
 

@@ -67,6 +67,11 @@ struct PR_InputState {
 };
 
 PR_InputState* PR_Input_GetState();
+// The application-active flag and the module instance of the input state.
+void      PR_Input_SetApplicationActive(int active);
+int       PR_Input_IsApplicationActive();
+void      PR_Input_SetModuleInstance(HINSTANCE instance);
+HINSTANCE PR_Input_GetModuleInstance();
 
 void    PR_Input_SetEnumerateOnRequest(int flag);
 void    PR_Input_SetDeviceFilter(PR_InputDeviceFilter filter);
