@@ -27,11 +27,15 @@ int PR_CountDeviceModes(int adapter, D3DDEVTYPE type, const D3DFORMAT* formats, 
 PR_DeviceRecord* PR_AddDevice(D3DDEVTYPE type, const char* name) {
   PR_HardwareState* hw = PR_GetHardwareState();
   if (hw->deviceCount >= PR_MAX_DEVICES) return nullptr;
+  // The row's caps are left alone: start-up reads them into the row before
+  // it enumerates the devices again.
   PR_DeviceRecord* row = &hw->devices[hw->deviceCount++];
-  *row = {};
+  memset(row->name, 0, sizeof row->name);
   strncpy(row->name, name, sizeof row->name - 1);
   strcpy(row->description, " ");
   row->type = type;
+  row->bitDepth = 0;
+  row->usable[0] = row->usable[1] = row->usable[2] = 0;
   return row;
 }
 

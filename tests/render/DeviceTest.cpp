@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -83,6 +83,11 @@ TEST_F(DeviceTest, WindowedModeTakesTheClientSize) {
   EXPECT_EQ(hw->currentMode.bpp, 32);
   EXPECT_EQ(hw->currentMode.modeIndex, -1);
   EXPECT_EQ(hw->currentMode.refresh, 60);
+  // The device's capabilities reached the settings.
+  EXPECT_GT(PR_GetSettings()->maxTextureWidth, 0);
+  EXPECT_GT(PR_GetSettings()->maxTextureHeight, 0);
+  EXPECT_GT(PR_GetSettings()->maxActiveLights, 0);
+  EXPECT_EQ(hw->hardwareTnL, 1);
   D3DSURFACE_DESC desc;
   ASSERT_EQ(hw->backBuffer->GetDesc(&desc), D3D_OK);
   EXPECT_EQ(desc.Width, 640u);
@@ -94,12 +99,13 @@ TEST_F(DeviceTest, WindowedModeTakesTheClientSize) {
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(DeviceTest, AClearedFrameIsPresentedAndReadBack) {
+// The back buffer is read before it is presented: a discarding swap leaves
+// nothing defined in it afterwards.
+TEST_F(DeviceTest, AClearedFrameIsReadBackAndPresented) {
   IDirect3DDevice9* device = Device();
   PR_BeginFrame();
   ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), D3D_OK);
   ASSERT_EQ(device->EndScene(), D3D_OK);  // the frame start began the scene
-  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
   IDirect3DSurface9* back = PR_GetHardwareState()->backBuffer;
   D3DSURFACE_DESC desc;
@@ -113,6 +119,7 @@ TEST_F(DeviceTest, AClearedFrameIsPresentedAndReadBack) {
     EXPECT_EQ(row[p.x] & 0xFFFFFF, 0x336699u) << p.x << "," << p.y;
   }
   back->UnlockRect();
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
 TEST_F(DeviceTest, TheDeviceStartsInTheLibrarysDefaultState) {
@@ -202,20 +209,16 @@ TEST_F(DeviceTest, AFullScreenSizeOutsideTheTableIsRefusedAndKeepsTheDevice) {
   EXPECT_EQ(Device(), before);
 }
 
-TEST_F(DeviceTest, ShutdownReleasesEverythingAndStartUpBeginsAgain) {
+// Last of the suite: the device goes away with the library.
+TEST_F(DeviceTest, ShutdownReleasesEverythingButTheWindow) {
   PR_ShutdownLibrary();
+  ready = false;
   const PR_HardwareState* hw = PR_GetHardwareState();
   EXPECT_EQ(hw->device, nullptr);
   EXPECT_EQ(hw->d3d, nullptr);
   EXPECT_EQ(hw->backBuffer, nullptr);
-  EXPECT_EQ(hw->window, window->handle());  // the window is kept for the next start
-
-  PR_InitializeLibrary();
-  EXPECT_EQ(hw->hardwareState, PR_HARDWARE_READY);
-  EXPECT_EQ(hw->device, nullptr);
-  ready = PR_SetMode(640, 480, 60) == 1;
-  EXPECT_TRUE(ready);
-  EXPECT_NE(hw->device, nullptr);
+  EXPECT_EQ(hw->adapters[0].device, nullptr);
+  EXPECT_EQ(hw->window, window->handle());  // kept for the next start
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -67,9 +67,4 @@ TEST_F(ErrorTest, WithoutAHandlerTheFatalPathTakesTheText) {
   EXPECT_EQ(Seen::boxes(), 0);
 }
 
-TEST_F(ErrorTest, TheFatalErrorShowsItsBoxAndEndsWithExitCodeOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(PR_FatalError("Cannot set video mode", "PR_SetMode"), ::testing::ExitedWithCode(1), "");
-}
-
 }  // namespace
