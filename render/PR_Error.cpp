@@ -3,13 +3,9 @@
 #include "PR_Error.h"
 
 #include "PR_Hardware.h"
-#include "R0Debug.h"
 #include "R0SystemError.h"
 
 #include <d3d9.h>
-
-#include <cstdarg>
-#include <cstdio>
 
 static PR_ErrorHandler s_errorHandler = nullptr;
 static PR_FatalHandler s_fatalHandler = nullptr;
@@ -74,16 +70,4 @@ const char* PR_GetErrorString(HRESULT result) {
   for (const PR_ErrorName& row : s_errorNames)
     if (row.result == result) return row.name;
   return "Unknown Error Code";
-}
-
-void PR_LogMessage(int type, const char* format, ...) {
-  static const char* const s_forms[] = {"PR: (INFO) %s\n", "PR: (WARNING) %s\n", "PR: (ERROR) %s\n"};
-  char buffer[2048];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(buffer, 1024, format, args);
-  va_end(args);
-  const char* form = type >= 0 && type <= 2 ? s_forms[type] : s_forms[0];
-  snprintf(buffer + 1024, 1024, form, buffer);
-  R0DebugPrintf("%s", buffer + 1024);
 }

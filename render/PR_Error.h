@@ -1,6 +1,8 @@
 // The 3D library's one way to report a failure (PR_Error and its handler),
-// the fatal exit, the names of Direct3D results, and the diagnostic log.
+// the fatal exit and the names of Direct3D results.
 #pragma once
+#include "PR_Log.h"
+
 #include <windows.h>
 
 // Codes the library hands to the error handler.
@@ -17,8 +19,6 @@ enum PR_ErrorCode {
   PR_ERROR_DIRECTX_VERSION = -14,
   PR_ERROR_INPUT = -15,
 };
-
-enum PR_LogType { PR_LOG_INFO = 0, PR_LOG_WARNING = 1, PR_LOG_ERROR = 2 };
 
 typedef void (*PR_ErrorHandler)(int code);
 typedef void (*PR_FatalHandler)(const char* text, const char* caption);
@@ -38,7 +38,3 @@ void PR_SetFatalHandler(PR_FatalHandler handler);
 
 // The name of a Direct3D result; "Unknown Error Code" for any other value.
 const char* PR_GetErrorString(HRESULT result);
-
-// "PR: (INFO) ...", "PR: (WARNING) ..." or "PR: (ERROR) ..." to the trace
-// sink. Callers test the debug flag first, so the lines stay off.
-void PR_LogMessage(int type, const char* format, ...) __attribute__((format(printf, 2, 3)));
