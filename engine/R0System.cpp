@@ -4,7 +4,9 @@
 #include "R0System.h"
 
 #include "GrStandIn.h"
-#include "PrStandIn.h"
+#include "PR_Error.h"
+#include "PR_Hardware.h"
+#include "PR_Input.h"
 #include "R0BoundApplication.h"
 #include "R0Debug.h"
 #include "R0EngineFrame.h"

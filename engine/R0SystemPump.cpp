@@ -2,7 +2,9 @@
 // in the background with its frozen clock, and the system-event listeners
 // told about it; also the cursor and the render window's metrics.
 #include "GrStandIn.h"
-#include "PrStandIn.h"
+#include "PR_Error.h"
+#include "PR_Hardware.h"
+#include "PR_Input.h"
 #include "R0BoundApplication.h"
 #include "R0Debug.h"
 #include "R0EngineFrame.h"

@@ -3,7 +3,9 @@
 // desktop, the window classes and the main (and content) window.
 #include "R0Window.h"
 
-#include "PrStandIn.h"
+#include "PR_Error.h"
+#include "PR_Hardware.h"
+#include "PR_Input.h"
 #include "R0Debug.h"
 #include "R0Loc.h"
 #include "R0System.h"

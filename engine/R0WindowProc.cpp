@@ -1,7 +1,9 @@
 // The window procedures: the render window's, the background window's, and
 // the handling both share (activation, close and power requests).
 #include "GrStandIn.h"
-#include "PrStandIn.h"
+#include "PR_Error.h"
+#include "PR_Hardware.h"
+#include "PR_Input.h"
 #include "R0BoundApplication.h"
 #include "R0InputDevice.h"
 #include "R0System.h"

@@ -1,17 +1,6 @@
-// The graphics device and manager as the system layer needs them: a device
-// that starts for any real size and draws nothing, no viewport, no textures.
+// The graphics manager and drawing calls as the system layer needs them:
+// nothing is drawn, no viewport, no textures.
 #include "GrStandIn.h"
-
-// Stands in until the graphics services exist: a device needs a size.
-int R0GrSystemInitializeDevice(int, HWND*, HINSTANCE*, uint32_t width, uint32_t height, int) {
-  return width == 0 || height == 0 ? -1 : 0;
-}
-
-// Stands in until the graphics services exist.
-void R0GrSystemShutDown() {}
-
-// Stands in until the graphics services exist: the display mode never changes.
-int R0GrSystemSetDisplayMode(int mode) { return mode == R0_DISPLAY_MODE_SYSTEM || mode == R0_DISPLAY_MODE_USER ? 0 : -1; }
 
 // Stands in until the graphics services exist.
 int R0GrResizeDevice(uint32_t, uint32_t) { return 0; }

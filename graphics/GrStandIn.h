@@ -1,21 +1,17 @@
-// What the system layer calls of the graphics services: the graphics
-// device and display modes, the graphics manager's start and stop, and the
-// drawing of the paused window's held screen. These stand in until the
+// What the system layer calls of the graphics services beyond the device:
+// the graphics manager's start and stop, and the drawing of the paused
+// window's held screen. These stand in until the
 // graphics services exist.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
+#include "R0GrSystem.h"
+
 typedef uint32_t R0TextureHandle;  // 0 for none
 struct R0GrViewport;
 
-enum { R0_DISPLAY_MODE_SYSTEM = -1, R0_DISPLAY_MODE_USER = -2 };
-
-int  R0GrSystemInitializeDevice(int reserved, HWND* window, HINSTANCE* instance, uint32_t width, uint32_t height,
-                                int reserved2);
-void R0GrSystemShutDown();
-int  R0GrSystemSetDisplayMode(int mode);
 int  R0GrResizeDevice(uint32_t width, uint32_t height);
 
 int  GrGraphicsManagerInit(const int* singleChannel);

@@ -2,7 +2,9 @@
 // configuration reconciled with the desktop, activation and the pause in
 // the background as the message pump sees them, close and power requests,
 // listeners, the cursor, the window metrics and the task-key hook.
-#include "PrStandIn.h"
+#include "PR_Error.h"
+#include "PR_Hardware.h"
+#include "PR_Input.h"
 #include "R0EngineFrame.h"
 #include "R0InputDevice.h"
 #include "R0Time.h"
