@@ -114,6 +114,11 @@ int R0WindowsReconcileConfig(const DEVMODEA* desktop) {
     else if (config.BitDepth == 32) w.color32 = 1;
     else R0DebugPrintf("WARNING - R0WindowsInit --> BitDepth %u ignored.\n", config.BitDepth);
   }
+  // The graphics device opens windowed or full screen, and picks its depth,
+  // from these two flags.
+  PR_Settings* device = PR_GetSettings();
+  device->windowed = uint8_t(w.windowed);
+  device->color32 = uint8_t(w.color32);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // configuration reconciled with the desktop, activation and the pause in
 // the background as the message pump sees them, close and power requests,
 // listeners, the cursor, the window metrics and the task-key hook.
+#include "DisplayScript.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Input.h"
@@ -82,20 +83,29 @@ TEST_F(WindowTest, TheWindowsFollowTheConfiguredMode) {
     const char* name;
     SqSettings config;
     DWORD style, notStyle, exStyle;
-    bool visible, contentWindow;
+    bool contentWindow, fullScreen;
   };
   const Case cases[] = {
     {"windowed in a frame", {}, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_POPUP, WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE,
-     true, false},
-    {"borderless at the origin", {{"Borderless", "1"}, {"ResolutionSwitch", "1"}}, WS_POPUP | WS_CLIPCHILDREN,
-     WS_CAPTION, WS_EX_TOPMOST, true, false},
-    {"content window on a background", {{"BackgroundWindow", "1"}}, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_POPUP,
-     WS_EX_WINDOWEDGE, true, true},
-    {"full screen", {{"FullScreen", "1"}, {"Borderless", "0"}}, WS_POPUP | WS_CLIPCHILDREN, WS_CAPTION, WS_EX_TOPMOST,
      false, false},
+    {"borderless at the origin", {{"Borderless", "1"}, {"ResolutionSwitch", "1"}}, WS_POPUP | WS_CLIPCHILDREN,
+     WS_CAPTION, WS_EX_TOPMOST, false, false},
+    {"content window on a background", {{"BackgroundWindow", "1"}}, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_POPUP,
+     WS_EX_WINDOWEDGE, true, false},
+    {"full screen", {{"FullScreen", "1"}, {"Borderless", "0"}}, WS_POPUP | WS_CLIPCHILDREN, WS_CAPTION, WS_EX_TOPMOST,
+     false, true},
   };
-  for (const Case& c : cases) {
+  // The display offers the program's size, so that switching to it works on
+  // a display of any size.
+  DisplayScript::Scope display;
+  DisplayScript::Get().settings = {DisplayScript::Setting(640, 480, 32, 60)};
+  // Full screen opens the device in one of the display's own modes: the
+  // desktop's size is one on any display.
+  const std::string desktopWidth = std::to_string(GetSystemMetrics(SM_CXSCREEN));
+  const std::string desktopHeight = std::to_string(GetSystemMetrics(SM_CYSCREEN));
+  for (Case c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.fullScreen) c.config.insert(c.config.end(), {{"DefaultWidth", desktopWidth}, {"DefaultHeight", desktopHeight}});
     R0SystemConfigReset();
     Start(c.config);
     HWND main = g_R0SystemState.mainWindow, render = g_R0SystemState.renderWindow;
@@ -106,11 +116,12 @@ TEST_F(WindowTest, TheWindowsFollowTheConfiguredMode) {
     EXPECT_EQ(style & c.style, c.style);
     EXPECT_EQ(style & c.notStyle, 0u);
     EXPECT_EQ(exStyle & c.exStyle, c.exStyle);
-    EXPECT_EQ(IsWindowVisible(main) != 0, c.visible);
+    // Shown normally when windowed; in full screen the device shows it.
+    EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_EQ(g_R0SystemState.desktopSettings, &g_R0WindowState.desktop);
     SIZE size = clientSize(render);
-    EXPECT_EQ(size.cx, 640);
-    EXPECT_EQ(size.cy, 480);
+    EXPECT_EQ(size.cx, c.fullScreen ? GetSystemMetrics(SM_CXSCREEN) : 640);
+    EXPECT_EQ(size.cy, c.fullScreen ? GetSystemMetrics(SM_CYSCREEN) : 480);
     if (c.contentWindow) {
       EXPECT_EQ(classOf(render), "BF_CONTENT_WIN");
       EXPECT_EQ(GetParent(render), main);
