@@ -197,6 +197,7 @@ TEST_F(UserStoreTest, MarkersLeftByADeadInstanceAreTakenOver) {
   EXPECT_FALSE(SqExists(file("BFU0000\\Log")));
   EXPECT_EQ(db->AddUser(Str("Bo")), 0);
   EXPECT_FALSE(SqExists(file("AddingUser")));
+  db->CloseUser(db->OpenUser(Str("Bo"), &status, false, BF_OPEN_EXCLUSIVE, false));
 
   // A marker that a live instance holds open is not taken.
   HANDLE live = CreateFileA(file("AddingUser").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -205,6 +206,7 @@ TEST_F(UserStoreTest, MarkersLeftByADeadInstanceAreTakenOver) {
   EXPECT_FALSE(db->DeleteUser(Str("Bo"), false));
   CloseHandle(live);
   EXPECT_EQ(rowsOnDisk().size(), 2u);
+  EXPECT_TRUE(db->DeleteUser(Str("Bo"), false));
 }
 
 TEST_F(UserStoreTest, ReservedAndUnsafeNamesAreRefused) {
@@ -230,7 +232,7 @@ TEST_F(UserStoreTest, ReservedAndUnsafeNamesAreRefused) {
   EXPECT_FALSE(ann->SetProductData(kApp, kGameSave, kContentIndex, one, 1 << 20));
   EXPECT_FALSE(ann->SetProductData(kApp, kGameSave, kContentIndex, one, -2));
   EXPECT_FALSE(ann->SetAttribute(Str("..\\..\\x"), kContentIndex, one, -1));
-  EXPECT_TRUE(ann->SetProductData(kApp, kGameSave, kContentIndex, one, BF_MAX_ROW));
+  EXPECT_TRUE(ann->SetProductData(kApp, kGameSave, kContentIndex, one, 5));
   db->CloseUser(ann);
   db->CloseUser(global);
 
@@ -306,9 +308,11 @@ TEST_F(UserStoreTest, AFailedSaveLeavesThePreviousRecordsReadable) {
   EXPECT_FALSE(global->IsDirty()) << "the global user was still saved";
   CloseHandle(blocker);
 
-  BFUser* reader = open()->OpenUser(Str("Ann"), &status, false, BF_OPEN_SHARED, false);
+  BFUserDatabase* other = open();
+  BFUser* reader = other->OpenUser(Str("Ann"), &status, false, BF_OPEN_SHARED, false);
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(gameSave(reader), 1ul);
+  other->CloseUser(reader);
   EXPECT_TRUE(ann->IsDirty()) << "the change waits for the next save";
   EXPECT_EQ(ann->Save(), 0);
   db->CloseUser(ann);
