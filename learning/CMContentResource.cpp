@@ -23,6 +23,4 @@ int CMLoadContentData(uint32_t id, UtData* data) { return LoadStore(kContentData
 
 int CMLoadContentItemData(uint32_t id, UtData* data) { return LoadStore(kContentItems, id, data); }
 
-int CMInitPromptIndex(ContentManager*) { return -3008; }
 
-void CMFreePromptIndex() {}
