@@ -37,3 +37,30 @@ void CMBuildItemPrompts(UtData* content, UtDict* promptRows, uint32_t gameType, 
                         UtDict* itemRecord, long itemRow);
 bool CMHasCustomPrompts(UtData* record);
 bool CMUsesBaseAttrHelp(UtData* record);
+
+class UtEndian;
+struct R0String;
+struct RsFormRegRow;
+
+// An archive list ("PPFm" entry): a count, then count string records of
+// 280 bytes, each an R0String record and its 256-byte text.
+struct CMArchiveName {
+  R0String* record() { return reinterpret_cast<R0String*>(bytes); }
+  uint8_t bytes[280];
+};
+static_assert(sizeof(CMArchiveName) == 280);
+
+// The byte-order fix-up of an archive list of length bytes: 0, or -3 (and
+// nothing changed) when it does not hold together.
+int CMArchiveListFixup(void* entry, const UtEndian* converter, uint32_t length);
+// The form rows of the three content kinds, which the game's global level
+// adds to the form registry: "CIFm" and "CPFm" at the version of "DaFm"
+// (set by CMSetFormVersions at start-up), "PPFm" 1.0.
+RsFormRegRow* CMGetFormRows(uint32_t* count);
+void CMSetFormVersions();
+
+// Loads "CMResource.bfr" and every archive of its list 0: the list's
+// lookup result when there is none, else the last archive's status.
+int CMLoadResourceFiles();
+// Archive list n: 0 and the entry, or -3008.
+int CMGetArchiveList(int32_t n, void** outBlock);
