@@ -19,15 +19,6 @@ static constexpr uint32_t kLastResourceNumber = 0xFFFF;
 
 static std::vector<UtData*> s_chunks;  // every chunk loaded, the last one without a successor too
 
-// The unsigned field of a record's own keys (row -1) or of a row.
-static bool ReadU32(UtData* data, UtDict* record, uint32_t keyId, long row, unsigned long* out) {
-  if (data->GetValueType(record, keyId) != UT_TYPE_ULONG) return false;
-  const unsigned long* value = data->GetU32Ref(record, keyId, row);
-  if (!value) return false;
-  *out = *value;
-  return true;
-}
-
 int CMBuildContentItemIndex() {
   CMFreeContentItemIndex();
   unsigned long resource = 0;
@@ -40,7 +31,7 @@ int CMBuildContentItemIndex() {
     }
     s_chunks.push_back(chunk);
     unsigned long last;
-    if (!ReadU32(chunk, nullptr, kNextChunkKey, -1, &last)) break;
+    if (!CMGetU32Field(chunk, nullptr, kNextChunkKey, -1, &last)) break;
     if (last < resource || last >= kLastResourceNumber) {
       R0DebugPrintf("*TALLY: content item index chunk %lu names no later chunk (%lu)\n", resource, last);
       break;
@@ -58,7 +49,7 @@ void CMFreeContentItemIndex() {
 bool CMLoadContentItem(uint32_t contentItemId, UtData* out) {
   for (size_t k = s_chunks.size(); k-- > 0;) {
     unsigned long number;
-    if (!ReadU32(s_chunks[k], nullptr, contentItemId, -1, &number)) continue;
+    if (!CMGetU32Field(s_chunks[k], nullptr, contentItemId, -1, &number)) continue;
     if (number > kLastResourceNumber) return false;
     return CMLoadContentItemData(kFirstResource + uint32_t(number), out) >= 0;
   }
@@ -86,7 +77,7 @@ bool CMResolveContentItem(uint32_t contentItemId, UtData* target, UtDict* record
   uint32_t count = attributes->GetRowCount(nullptr);
   for (uint32_t i = 0; i < count; ++i) {
     unsigned long linked;
-    if (!ReadU32(attributes, nullptr, ATOM_LinkedCIID, long(i), &linked) || linked == 0) continue;
+    if (!CMGetU32Field(attributes, nullptr, ATOM_LinkedCIID, long(i), &linked) || linked == 0) continue;
     if (!CMResolveContentItem(uint32_t(linked), attributes, nullptr, long(i), false)) resolved = false;
   }
   return resolved;
@@ -97,7 +88,7 @@ static long FindAttributeRow(UtData* attributes, uint32_t column, uint32_t value
   uint32_t count = attributes->GetRowCount(nullptr);
   for (uint32_t i = 0; i < count; ++i) {
     unsigned long held;
-    if (ReadU32(attributes, nullptr, column, long(i), &held) && held == value) return long(i);
+    if (CMGetU32Field(attributes, nullptr, column, long(i), &held) && held == value) return long(i);
   }
   return -1;
 }
@@ -122,7 +113,7 @@ static long LinkedItem(uint32_t contentItemId, uint32_t column, uint32_t value) 
   UtData* attributes = AttributesOf(&item);
   long row = FindAttributeRow(attributes, column, value);
   unsigned long linked;
-  if (row < 0 || !ReadU32(attributes, nullptr, ATOM_LinkedCIID, row, &linked) || linked == 0) return -1;
+  if (row < 0 || !CMGetU32Field(attributes, nullptr, ATOM_LinkedCIID, row, &linked) || linked == 0) return -1;
   return long(linked);
 }
 
@@ -173,9 +164,9 @@ bool CMResolveParameterRows(UtData* rows) {
     if (!type) continue;
     uint32_t kind = UtString(*type).GetHash();
     unsigned long id;
-    if (kind == ATOM_CI && ReadU32(rows, nullptr, ATOM_ValueCI, long(i), &id)) {
+    if (kind == ATOM_CI && CMGetU32Field(rows, nullptr, ATOM_ValueCI, long(i), &id)) {
       if (!CMResolveContentItem(uint32_t(id), rows, nullptr, long(i), true)) resolved = false;
-    } else if (kind == ATOM_CI_List && ReadU32(rows, nullptr, ATOM_ValueCIList, long(i), &id)) {
+    } else if (kind == ATOM_CI_List && CMGetU32Field(rows, nullptr, ATOM_ValueCIList, long(i), &id)) {
       if (!ResolveListRow(rows, long(i), uint32_t(id))) resolved = false;
     }
   }

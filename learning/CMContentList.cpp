@@ -3,6 +3,7 @@
 // and each group a "tsCIList" table with one row per list.
 #include "CMContentItem.h"
 
+#include "CMRecordField.h"
 #include "ContentManager.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
@@ -45,9 +46,8 @@ UtDict* CMFindContentList(uint32_t listId, long* outRow) {
   if (!table || store->IsDynamicContainer(table)) return nullptr;
   uint32_t count = store->GetRowCount(table);
   for (uint32_t row = 0; row < count; ++row) {
-    if (store->GetValueType(table, ATOM_CIListID) != UT_TYPE_ULONG) return nullptr;
-    const unsigned long* id = store->GetU32Ref(table, ATOM_CIListID, long(row));
-    if (id && *id == listId) {
+    unsigned long id;
+    if (CMGetU32Field(store, table, ATOM_CIListID, long(row), &id) && id == listId) {
       *outRow = long(row);
       return table;
     }

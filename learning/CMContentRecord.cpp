@@ -2,15 +2,15 @@
 #include "CMContentRecord.h"
 
 #include "CMContentItem.h"
+#include "CMRecordField.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
 
 // Resolves row i of a sub-record when its ContentItemID names a stored item.
 static bool ResolveRow(UtData* rows, long i) {
-  if (rows->GetValueType(nullptr, ATOM_ContentItemID) != UT_TYPE_ULONG) return true;
-  const unsigned long* id = rows->GetU32Ref(nullptr, ATOM_ContentItemID, i);
-  if (!id || *id >= CM_GENERATED_ID) return true;
-  return CMResolveContentItem(uint32_t(*id), rows, nullptr, i, true);
+  unsigned long id;
+  if (!CMGetU32Field(rows, nullptr, ATOM_ContentItemID, i, &id) || id >= CM_GENERATED_ID) return true;
+  return CMResolveContentItem(uint32_t(id), rows, nullptr, i, true);
 }
 
 static bool ResolveAllRows(UtData* rows) {

@@ -31,17 +31,9 @@ void CMFreePromptIndex() {
   s_promptIndex = nullptr;
 }
 
-static bool ReadU32(UtData* data, UtDict* record, uint32_t keyId, long row, unsigned long* out) {
-  if (data->GetValueType(record, keyId) != UT_TYPE_ULONG) return false;
-  const unsigned long* value = data->GetU32Ref(record, keyId, row);
-  if (!value) return false;
-  *out = *value;
-  return true;
-}
-
 bool CMLoadPrompt(uint32_t promptId, UtData* data) {
   unsigned long number;
-  if (!s_promptIndex || !ReadU32(s_promptIndex, nullptr, promptId, -1, &number) || number > kLastResourceNumber)
+  if (!s_promptIndex || !CMGetU32Field(s_promptIndex, nullptr, promptId, -1, &number) || number > kLastResourceNumber)
     return false;
   return CMLoadContentData(kFirstResource + uint32_t(number), data) >= 0;
 }
@@ -51,8 +43,8 @@ static long DefaultPart(UtData* parts, bool* ok) {
   uint32_t count = parts ? parts->GetRowCount(nullptr) : 0;
   for (uint32_t i = 0; i < count; ++i) {
     unsigned long type = 0, id;
-    ReadU32(parts, nullptr, ATOM_PartTypeK, long(i), &type);
-    if (type == ATOM_Default) return ReadU32(parts, nullptr, ATOM_ContentItemID, long(i), &id) ? long(id) : -1;
+    CMGetU32Field(parts, nullptr, ATOM_PartTypeK, long(i), &type);
+    if (type == ATOM_Default) return CMGetU32Field(parts, nullptr, ATOM_ContentItemID, long(i), &id) ? long(id) : -1;
     if (type == ATOM_Leading_Vowel) continue;
     *ok = false;
     R0DebugPrintf("*TALLY: Unsupported Prompt Part Type %d\n", int(type));
@@ -64,7 +56,7 @@ static long DefaultPart(UtData* parts, bool* ok) {
 // then copied to the target as it is.
 static long StoredOrCopy(UtData* rows, long row, UtData* target, long position) {
   unsigned long id;
-  if (!ReadU32(rows, nullptr, ATOM_ContentItemID, row, &id)) return -1;
+  if (!CMGetU32Field(rows, nullptr, ATOM_ContentItemID, row, &id)) return -1;
   if (id < CM_GENERATED_ID) return long(id);
   rows->CopyRecord(nullptr, row, *target, nullptr, position);
   return -1;
@@ -76,7 +68,7 @@ static long LastCorrectAnswer(UtData* answers) {
   uint32_t count = answers ? answers->GetRowCount(nullptr) : 0;
   for (uint32_t i = 0; i < count; ++i) {
     unsigned long correct;
-    if (ReadU32(answers, nullptr, ATOM_CorrectAnswer, long(i), &correct) && correct) found = long(i);
+    if (CMGetU32Field(answers, nullptr, ATOM_CorrectAnswer, long(i), &correct) && correct) found = long(i);
   }
   return found;
 }
@@ -107,8 +99,8 @@ bool CMAssemblePrompt(uint32_t promptId, UtData* list, long promptRow, bool* hel
   uint32_t count = items ? items->GetRowCount(nullptr) : 0;
   for (uint32_t i = 0; i < count; ++i) {
     unsigned long seq = 0, type = 0;
-    ReadU32(items, nullptr, ATOM_Seq, long(i), &seq);
-    ReadU32(items, nullptr, ATOM_PromptItemTypeK, long(i), &type);
+    CMGetU32Field(items, nullptr, ATOM_Seq, long(i), &seq);
+    CMGetU32Field(items, nullptr, ATOM_PromptItemTypeK, long(i), &type);
     if (seq == 0 || seq - 1 > kLastPosition) {
       ok = false;
       continue;
@@ -123,7 +115,7 @@ bool CMAssemblePrompt(uint32_t promptId, UtData* list, long promptRow, bool* hel
     } else if (type == ATOM_BaseAttrHelp) {
       unsigned long baseId;
       if (!item) *helpWanted = true, ok = false;
-      else if (base && ReadU32(base, nullptr, ATOM_ContentItemID, 0, &baseId)) {
+      else if (base && CMGetU32Field(base, nullptr, ATOM_ContentItemID, 0, &baseId)) {
         id = baseId < CM_GENERATED_ID ? CMGetLinkedItemByKey(uint32_t(baseId), ATOM_Help) : -1;
         if (id < 0) ok = false;
       }
@@ -154,7 +146,7 @@ static int ListOf(unsigned long promptType) {
 
 static bool HasCustom(UtData* list) {
   unsigned long flag;
-  return list && ReadU32(list, nullptr, ATOM_HasCustomPrompts, -1, &flag) && flag;
+  return list && CMGetU32Field(list, nullptr, ATOM_HasCustomPrompts, -1, &flag) && flag;
 }
 
 // Calls visit(list index, PromptID, counter) for each prompt row of the
@@ -165,10 +157,10 @@ static void WalkPromptRows(UtData* content, UtDict* rows, uint32_t gameType, Vis
   uint32_t count = content && rows ? content->GetRowCount(rows) : 0;
   for (uint32_t row = 0; row < count; ++row) {
     unsigned long game = 0, type = 0, promptId = 0;
-    ReadU32(content, rows, ATOM_GameTypeK, long(row), &game);
+    CMGetU32Field(content, rows, ATOM_GameTypeK, long(row), &game);
     if (game != gameType) continue;
-    ReadU32(content, rows, ATOM_PromptTypeK, long(row), &type);
-    ReadU32(content, rows, ATOM_PromptID, long(row), &promptId);
+    CMGetU32Field(content, rows, ATOM_PromptTypeK, long(row), &type);
+    CMGetU32Field(content, rows, ATOM_PromptID, long(row), &promptId);
     int list = ListOf(type);
     if (list < 0) {
       R0DebugPrintf("*TALLY: Unsupported prompt type: %d\n", int(type));

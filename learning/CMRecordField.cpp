@@ -20,6 +20,14 @@ int CMSetDataField(UtData* data, UtDict* record, uint32_t keyId, const UtData& v
   return data->SetValue(record, keyId, UtVariant(value), row);
 }
 
+bool CMGetU32Field(UtData* data, UtDict* record, uint32_t keyId, long row, unsigned long* out) {
+  if (data->GetValueType(record, keyId) != UT_TYPE_ULONG) return false;
+  const unsigned long* value = data->GetU32Ref(record, keyId, row);
+  if (!value) return false;
+  *out = *value;
+  return true;
+}
+
 static bool NameFits(UtString& name, const UtString& prefix, const UtString* text) {
   UtString underscore("_", R0_STRING_ANSI), pattern(prefix);
   uint32_t length = prefix.GetLength();

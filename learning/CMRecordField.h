@@ -15,6 +15,9 @@ int CMSetS32Field(UtData* data, UtDict* record, uint32_t keyId, long value, long
 int CMSetStringField(UtData* data, UtDict* record, uint32_t keyId, const UtString& value, long row);
 int CMSetDataField(UtData* data, UtDict* record, uint32_t keyId, const UtData& value, long row);
 
+// Reads an unsigned field: true and the value when the field holds one.
+bool CMGetU32Field(UtData* data, UtDict* record, uint32_t keyId, long row, unsigned long* out);
+
 // The first child container of record, in the store's order, named prefix
 // + "_" + more (the prefix compared without letter case, its length being
 // the first "_"), dynamic or static as asked, and holding text (any case)

@@ -3,6 +3,7 @@
 // they walk towards instead of trusting it to be reached.
 #include "DateIndex.h"
 
+#include "CMRecordField.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
 
@@ -17,9 +18,8 @@ static uint32_t DayOrder(uint32_t packed) { return (packed & 0xFFFF) << 16 | pac
 
 uint32_t DateIndex::PackedDate(long row) {
   if (row < 0 || uint32_t(row) >= m_table->GetRowCount(nullptr)) return 0;
-  if (m_table->GetValueType(nullptr, ATOM_Date) != UT_TYPE_ULONG) return 0;
-  const unsigned long* date = m_table->GetU32Ref(nullptr, ATOM_Date, row);
-  return date ? uint32_t(*date) : 0;
+  unsigned long date;
+  return CMGetU32Field(m_table, nullptr, ATOM_Date, row, &date) ? uint32_t(date) : 0;
 }
 
 long DateIndex::GetLastRow() { return long(m_table->GetRowCount(nullptr)) - 1; }
