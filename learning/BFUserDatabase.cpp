@@ -59,15 +59,15 @@ BFUserDatabase::BFUserDatabase(const UtString& companyName, const UtString& data
   m_store = new UtData(location, &companyName, databaseName, true, false);
   if (!m_store) return;
   bool usable = m_store->IsDynamicContainer(nullptr) && FlDirectoryExists(location, &m_storePath);
-  if (usable && createWhenMissing) {
-    // The table is made under the marker, and only when it is missing: a
-    // table written back from here could drop a row another instance adds.
+  if (usable && createWhenMissing && !m_store->FindContainer(nullptr, Text(kTableName))) {
+    // The table is made under the marker, and only when it is still
+    // missing then: a table written from here could drop the rows of
+    // another instance that made it first.
     BFMarker marker;
     usable = TakeTableMarker(&marker) == 0;
-    if (usable && !m_store->FindContainer(nullptr, Text(kTableName))) {
+    if (usable && ReloadUserTable() == BF_NO_USER_TABLE)
       usable = m_store->CreateContainer(nullptr, Text(kTableName), false) &&
                m_store->UnloadContainer(nullptr, Text(kTableName), true) >= 0;
-    }
   }
   if (!usable || ReloadUserTable() < 0) {
     delete m_store;
