@@ -5,6 +5,7 @@ int RsResourceManager::LoadResourceFile(const UtString&) { return -3001; }
 
 int RsResourceManager::GetResource(RsResourceHandle* handle) {
   handle->data = nullptr;
+  handle->length = 0;
   return -3008;
 }
 

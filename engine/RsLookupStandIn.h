@@ -9,7 +9,8 @@ class UtString;
 struct RsResourceHandle {
   RsFormType formType;
   uint32_t id;
-  void* data;  // the entry found, null when none
+  void* data;       // the entry found, null when none
+  uint32_t length;  // bytes at data
 };
 
 class RsResourceManager {

@@ -81,7 +81,7 @@ int CMArchiveListFixup(void* entry, const UtEndian* converter, uint32_t length) 
 int CMGetArchiveList(int32_t n, void** outBlock) {
   *outBlock = nullptr;
   if (n == -1) return -3008;
-  RsResourceHandle handle = {RsMakeFormType("PPFm"), 0x80000000u + uint32_t(n & 0xFFFF), nullptr};
+  RsResourceHandle handle = {RsMakeFormType("PPFm"), 0x80000000u + uint32_t(n & 0xFFFF), nullptr, 0};
   int result = RsResourceManager::GetResource(&handle);
   if (result < 0 || !handle.data) return -3008;
   *outBlock = handle.data;

@@ -9,11 +9,11 @@ static constexpr RsFormType kContentData = RsMakeFormType("CPFm");
 static constexpr RsFormType kContentItems = RsMakeFormType("CIFm");
 
 static int LoadStore(RsFormType type, uint32_t id, UtData* data) {
-  RsResourceHandle handle = {type, id, nullptr};
+  RsResourceHandle handle = {type, id, nullptr, 0};
   int result = RsResourceManager::GetResource(&handle);
   if (result < 0) return result;
   data->Reset();
-  result = RsDictResRead(handle.data, data->GetRecord(), 0);
+  result = RsDictResRead(handle.data, data->GetRecord(), handle.length);
   UtDataRelinkAfterRead(data);
   RsResourceManager::ReleaseResource(&handle);
   return result;
