@@ -78,23 +78,32 @@ int CMArchiveListFixup(void* entry, const UtEndian* converter, uint32_t length) 
   return 0;
 }
 
-int CMGetArchiveList(int32_t n, void** outBlock) {
+static int FindList(int32_t n, void** outBlock, uint32_t* outLength) {
   *outBlock = nullptr;
+  *outLength = 0;
   if (n == -1) return -3008;
   RsResourceHandle handle = {RsMakeFormType("PPFm"), 0x80000000u + uint32_t(n & 0xFFFF), nullptr, 0};
   int result = RsResourceManager::GetResource(&handle);
   if (result < 0 || !handle.data) return -3008;
   *outBlock = handle.data;
+  *outLength = handle.length;
   return 0;
+}
+
+int CMGetArchiveList(int32_t n, void** outBlock) {
+  uint32_t length;
+  return FindList(n, outBlock, &length);
 }
 
 int CMLoadResourceFiles() {
   RsResourceManager::LoadResourceFile(UtString("CMResource.bfr", R0_STRING_ANSI));
   void* block;
-  int result = CMGetArchiveList(0, &block);
+  uint32_t length;
+  int result = FindList(0, &block, &length);
   if (result < 0) return result;
-  uint32_t count;
-  memcpy(&count, block, 4);
+  uint32_t count = 0;
+  if (length >= 4) memcpy(&count, block, 4);
+  if (count > (length - 4) / sizeof(CMArchiveName)) return -3008;
   CMArchiveName* names = reinterpret_cast<CMArchiveName*>(static_cast<uint8_t*>(block) + 4);
   for (uint32_t i = 0; i < count; ++i) {
     UtString name(names[i].record());
