@@ -106,7 +106,13 @@ int CMLoadResourceFiles() {
   if (count > (length - 4) / sizeof(CMArchiveName)) return -3008;
   CMArchiveName* names = reinterpret_cast<CMArchiveName*>(static_cast<uint8_t*>(block) + 4);
   for (uint32_t i = 0; i < count; ++i) {
-    UtString name(names[i].record());
+    // A list whose fix-up refused it is still in its archive's order.
+    R0String* record = names[i].record();
+    if (record->data != names[i].bytes + sizeof(R0String) || !IsNameRecord(record->encoding, record->length)) {
+      R0DebugPrintf("*TALLY: CMLoadResourceFiles - archive list 0 is damaged\n");
+      return -3001;
+    }
+    UtString name(record);
     if (!TallyIsPathComponent(name)) {
       R0DebugPrintf("*TALLY: CMLoadResourceFiles - %s is no plain file name\n", name.GetCString());
       return -3001;
