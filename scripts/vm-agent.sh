@@ -1,0 +1,120 @@
+#!/bin/bash
+# Job agent of the emulated test machine (runs inside the guest, started by
+# its init). Takes jobs from the spool folder the host shares: a job is a
+# folder holding argv and env (NUL-separated) and cwd, renamed from job-ID to
+# run-ID when taken; the program runs under Wine there and out, err and rc
+# come back into that folder, rc last. Jobs run concurrently, each in its own
+# process group so that a cancelled one can be stopped whole. After
+# $sq_idle seconds without a job, or when the host writes spool/stop, the
+# agent ends and the machine powers off.
+# Programs see the machine's uptime (performance counter, tick count): give
+# them the host's rather than that of a machine booted a minute ago.
+if [ -z "${SQ_TIME_SHIFTED:-}" ] && [ -n "${sq_uptime:-}" ]; then
+  read -r up _ </proc/uptime
+  shift_s=$((sq_uptime - ${up%.*}))
+  if [ "$shift_s" -gt 0 ]; then
+    SQ_TIME_SHIFTED=1 exec unshare --time --monotonic="$shift_s" --boottime="$shift_s" bash "$0"
+  fi
+fi
+
+spool=$sq_vm/spool
+idle=${sq_idle:-1200}
+set -m -o pipefail
+
+say() { echo "sq-agent: $*"; }
+
+# Makes a host path visible at the same path here: the shortest part of it
+# that the guest lacks is bound from /host. A bind whose folder the host has
+# since deleted and made again is stale and is bound afresh.
+map_path() {
+  local p=$1 pre= part
+  [[ $p == /* ]] || return 0
+  exec 5>/run/sq-map.lock
+  flock 5
+  local IFS=/
+  for part in ${p#/}; do
+    [ -n "$part" ] || continue
+    pre=$pre/$part
+    if mountpoint -q "$pre" && ! stat "$pre/." >/dev/null 2>&1; then
+      umount -l "$pre"
+    fi
+    if [ ! -e "$pre" ] && [ -e "/host$pre" ]; then
+      mkdir -p "$pre" && mount --bind "/host$pre" "$pre"
+      break
+    fi
+  done
+  flock -u 5
+  exec 5>&-
+}
+
+run_job() {
+  local d=$1 cwd rc
+  local -a argv envs
+  mapfile -d '' argv <"$d/argv"
+  mapfile -d '' envs <"$d/env"
+  cwd=$(<"$d/cwd")
+  map_path "$cwd"
+  map_path "${argv[0]}"
+  if [ "${argv[0]}" = --shot ]; then
+    # The screen as a PNG file at the path argv[1].
+    map_path "${argv[1]}"
+    { xwd -root -silent -display :0 | xwdtopnm | pnmtopng >"${argv[1]}"; } 2>"$d/err"
+    rc=$?
+  elif ! cd "$cwd" 2>/dev/null; then
+    echo "emulated machine: no folder $cwd" >"$d/err"
+    rc=127
+  elif [ "${argv[0]}" = --sh ]; then
+    # A shell command, for looking inside the machine.
+    env "${envs[@]}" bash -c "${argv[1]}" >"$d/out" 2>"$d/err" </dev/null
+    rc=$?
+  else
+    env "${envs[@]}" wine "${argv[@]}" >"$d/out" 2>"$d/err" </dev/null
+    rc=$?
+  fi
+  echo "$rc" >"$d/rc.tmp"
+  mv "$d/rc.tmp" "$d/rc"
+}
+
+# One server for every job; Wine's background services start now, detached.
+wineserver -p >/dev/null 2>&1
+wineboot >/dev/null 2>&1 </dev/null
+
+declare -A running=()
+mkfifo /run/sq-tick
+exec 6<>/run/sq-tick
+echo "$sq_boot" >"$spool/ready.tmp" && mv "$spool/ready.tmp" "$spool/ready"
+say "ready"
+last=$SECONDS
+beat=0
+while :; do
+  [ -e "$spool/stop" ] && { say "stop asked"; break; }
+  for d in "$spool"/job-*; do
+    [ -d "$d" ] || continue
+    id=${d#"$spool"/job-}
+    mv "$d" "$spool/run-$id" 2>/dev/null || continue
+    run_job "$spool/run-$id" &
+    running[$id]=$!
+  done
+  for id in "${!running[@]}"; do
+    pid=${running[$id]}
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" 2>/dev/null
+      unset "running[$id]"
+      # Nobody waits for a cancelled job's results.
+      [ -e "$spool/run-$id/cancel" ] && rm -rf "${spool:?}/run-$id"
+    elif [ -e "$spool/run-$id/cancel" ]; then
+      kill -KILL -- "-$pid" 2>/dev/null
+    fi
+  done
+  [ ${#running[@]} -gt 0 ] && last=$SECONDS
+  if [ $((SECONDS - last)) -ge "$idle" ]; then
+    say "idle for $idle s, powering off"
+    break
+  fi
+  if [ $((SECONDS - beat)) -ge 5 ]; then
+    echo "$EPOCHSECONDS" >"$spool/alive"
+    beat=$SECONDS
+  fi
+  read -r -t 0.05 -u 6
+done
+for pid in "${running[@]}"; do kill -KILL -- "-$pid" 2>/dev/null; done
