@@ -249,6 +249,9 @@ BFUser* BFUserDatabase::OpenUser(const UtString& name, int* status, bool createW
   }
   if (isNew && !user->Create()) *status = -1;
   if (*status >= 0) *status = user->Open();
+  // A row whose record was never made (an instance that stopped between
+  // the two): asked to create the user, the record is made now.
+  if (*status == -5 && createWhenMissing) *status = user->CreateMissing() ? user->Open() : -1;
   return Keep(user, status, keepOnError);
 }
 

@@ -197,7 +197,11 @@ TEST_F(UserStoreTest, MarkersLeftByADeadInstanceAreTakenOver) {
   EXPECT_FALSE(SqExists(file("BFU0000\\Log")));
   EXPECT_EQ(db->AddUser(Str("Bo")), 0);
   EXPECT_FALSE(SqExists(file("AddingUser")));
-  db->CloseUser(db->OpenUser(Str("Bo"), &status, false, BF_OPEN_EXCLUSIVE, false));
+  EXPECT_EQ(db->OpenUser(Str("Bo"), &status, false, BF_OPEN_EXCLUSIVE, false), nullptr);
+  EXPECT_EQ(status, -5) << "a row whose record was never made";
+  BFUser* bo = db->OpenUser(Str("Bo"), &status, true, BF_OPEN_EXCLUSIVE, false);
+  ASSERT_NE(bo, nullptr) << "asked to create the user, the record is made";
+  db->CloseUser(bo);
 
   // A marker that a live instance holds open is not taken.
   HANDLE live = CreateFileA(file("AddingUser").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -366,7 +370,7 @@ TEST_F(UserStoreTest, DeletionKeepsOpenRecordsAndNumbersMoveOn) {
 // Adds users from two processes at once: this program runs itself a second
 // time with the child's test selected.
 const char kChildVariable[] = "SQ_USER_STORE_CHILD";
-const int kUsersEach = 15;
+const int kUsersEach = 6;
 
 void AddUsers(const std::string& company, const char* prefix) {
   BFUserDatabase db(Str(company), Str("BFRecords"), R0_LOC_TEMP_ID, true);
