@@ -10,10 +10,44 @@
 // preparation can be lost by emptying it then.
 static R0StringTable* s_slots[R0_STRING_TABLE_SLOTS];
 
+// The blocks prepared or made in this run. A stored block may carry the
+// prepared byte already, its pointers from another run, so the byte alone
+// proves nothing: only a block listed here is registered. The list lives in
+// the global heap, which outlasts the level heaps its blocks may sit in.
+static R0StringTable** s_prepared;
+static uint32_t s_preparedCount, s_preparedRoom;
+
 static const uint32_t ENTRY_BYTES = sizeof(R0StringTableEntry);
 static const uint32_t MAX_ENTRIES = (UINT32_MAX - sizeof(R0StringTable)) / ENTRY_BYTES;
 
 static R0StringTableEntry* entries(R0StringTable* block) { return reinterpret_cast<R0StringTableEntry*>(block + 1); }
+
+static uint32_t preparedIndex(const R0StringTable* block) {
+  uint32_t i = 0;
+  while (i < s_preparedCount && s_prepared[i] != block) ++i;
+  return i;
+}
+
+static bool isPrepared(const R0StringTable* block) { return preparedIndex(block) < s_preparedCount; }
+
+// False without memory for the list; the block then cannot be registered.
+static bool rememberPrepared(R0StringTable* block) {
+  if (isPrepared(block)) return true;
+  if (s_preparedCount == s_preparedRoom) {
+    uint32_t room = s_preparedRoom ? s_preparedRoom * 2 : 16;
+    void* grown = R0MemoryReallocInHeap(s_prepared, room * sizeof *s_prepared, R0_HEAP_GLOBAL);
+    if (!grown) return false;
+    s_prepared = static_cast<R0StringTable**>(grown);
+    s_preparedRoom = room;
+  }
+  s_prepared[s_preparedCount++] = block;
+  return true;
+}
+
+static void forgetPrepared(const R0StringTable* block) {
+  uint32_t i = preparedIndex(block);
+  if (i < s_preparedCount) s_prepared[i] = s_prepared[--s_preparedCount];
+}
 
 // A stored entry must be the fixed form with its text inside its buffer and
 // room for the terminator, or string functions would write or read past it
@@ -38,18 +72,24 @@ static bool blockIsSound(R0StringTable* block, uint32_t bytes) {
   return true;
 }
 
+// A block found sound with its prepared byte set points every entry at its
+// own buffer, here and now, so it counts as prepared in this run as well.
 int R0StringTablePrepare(R0StringTable* block, uint32_t bytes) {
-  if (!blockIsSound(block, bytes)) return R0_STRING_TABLE_BAD_BLOCK;
+  if (!blockIsSound(block, bytes)) {
+    forgetPrepared(block);  // whatever had this address before
+    return R0_STRING_TABLE_BAD_BLOCK;
+  }
+  rememberPrepared(block);
   if (block->prepared) return 1;
   block->prepared = 1;
   for (uint32_t i = 0; i < block->count; ++i) R0StringFixInline(&entries(block)[i].record);
   return 0;
 }
 
-// Only a prepared block may be registered: an unprepared one (also one that
-// preparation refused) holds stored pointers.
+// Only a block prepared in this run may be registered: any other (also one
+// that preparation refused, whatever its prepared byte) holds stored pointers.
 int R0StringTableAdd(R0StringTable* block) {
-  if (!block || !block->prepared) return -1;
+  if (!block || !block->prepared || !isPrepared(block)) return -1;
   for (R0StringTable*& slot : s_slots) {
     if (slot) continue;
     slot = block;
@@ -70,6 +110,9 @@ int R0StringTableRemove(R0StringTable* block) {
 
 void R0StringTableReset() {
   for (R0StringTable*& slot : s_slots) slot = nullptr;
+  R0MemoryFreeToHeap(s_prepared, R0_HEAP_GLOBAL);
+  s_prepared = nullptr;
+  s_preparedCount = s_preparedRoom = 0;
 }
 
 R0String* R0StringTableGetString(uint32_t stringId) {
@@ -92,10 +135,17 @@ R0StringTable* R0StringTableCreate(uint8_t table, uint32_t count) {
   if (!block) return nullptr;
   *block = {R0_STRING_TABLE_BLOB_TYPE, table, 1, 0, count};
   for (uint32_t i = 0; i < count; ++i) R0StringInitFixed(&entries(block)[i].record);
+  if (!rememberPrepared(block)) {
+    R0MemoryFree(block);
+    return nullptr;
+  }
   return block;
 }
 
-void R0StringTableFree(R0StringTable* block) { R0MemoryFree(block); }
+void R0StringTableFree(R0StringTable* block) {
+  forgetPrepared(block);
+  R0MemoryFree(block);
+}
 
 uint32_t R0StringTableGetId(const R0StringTable* block) { return block ? block->tableId : 0; }
 uint32_t R0StringTableGetCount(const R0StringTable* block) { return block ? block->count : 0; }

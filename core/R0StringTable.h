@@ -36,10 +36,12 @@ enum : int { R0_STRING_TABLE_BAD_BLOCK = -3010 };
 // it was prepared already, -3010 when its header or an entry does not fit
 // the bytes or the layout (the block is then left untouched).
 int R0StringTablePrepare(R0StringTable* block, uint32_t bytes);
-int R0StringTableAdd(R0StringTable* block);     // 0, or -1 when full or not prepared
+// 0, or -1 when full or when the block was not prepared (or made) in this
+// run: a prepared byte that came stored with the block does not count.
+int R0StringTableAdd(R0StringTable* block);
 int R0StringTableRemove(R0StringTable* block);  // 0, or -1 when not registered
 R0String* R0StringTableGetString(uint32_t stringId);
-// Empties the registry (for tests).
+// Empties the registry and forgets which blocks were prepared (for tests).
 void R0StringTableReset();
 
 uint32_t R0StringTableMakeId(uint32_t table, uint32_t index);

@@ -110,7 +110,10 @@ UtData& UtData::Assign(const UtData& other) {
   return *this;
 }
 
+// A root's name is only a label (its place is the store's path); a child's
+// name is its entry on disk.
 bool UtData::InitRecord(UtDict* parent, UtDict* record, const UtString& name, bool dynamic) {
+  if (parent && UtDataRefusesName(name)) return false;
   const UtDataReservedKeys& keys = UtDataKeys();
   if (!dynamic) {
     // An empty value becomes an empty table or dictionary; existing ones stay.

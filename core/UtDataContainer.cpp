@@ -65,8 +65,9 @@ static UtDict* LoadedChild(UtData& store, UtDict& parent, const UtString& name, 
   return LoadedUnderOtherName(parent, name, keyId);
 }
 
-// A name read from a file decides where the next save writes: it must name
-// one entry of the parent's folder and nothing else.
+// A container's name decides where it is read, written and deleted: it must
+// name one entry of the parent's folder and nothing else, whether a caller
+// gave it or a file held it.
 static bool IsPlainName(const UtString& name) {
   UtString copy(name);
   const char* text = copy.GetCString();
@@ -74,6 +75,13 @@ static bool IsPlainName(const UtString& name) {
   if (length == 0 || length != copy.GetByteLength() || !strcmp(text, ".") || strstr(text, "..")) return false;
   for (const char* c = text; *c; ++c)
     if (static_cast<unsigned char>(*c) < 0x20 || *c == '/' || *c == '\\' || *c == ':') return false;
+  return true;
+}
+
+bool UtDataRefusesName(const UtString& name) {
+  if (IsPlainName(name)) return false;
+  UtString text(name);
+  R0DebugPrintf("Container name %s is not one entry of a folder", text.GetCString());
   return true;
 }
 
@@ -130,6 +138,7 @@ UtData::DiskChild UtData::LoadFromDisk(UtDict& parent, const UtString& name, UtD
 // The child of record named name: held there, loaded under another
 // spelling, or loaded from disk now.
 UtDict* UtData::ChildOf(UtDict& record, const UtString& name) {
+  if (UtDataRefusesName(name)) return nullptr;
   uint32_t keyId;
   UtDict* held = LoadedChild(*this, record, name, &keyId);
   if (held || record.find(keyId) != record.end() || !IsDynamicContainer(&record)) return held;
@@ -139,6 +148,7 @@ UtDict* UtData::ChildOf(UtDict& record, const UtString& name) {
 }
 
 UtDict* UtData::CreateContainer(UtDict* parent, const UtString& name, bool dynamic) {
+  if (UtDataRefusesName(name)) return nullptr;
   UtDict& p = *RecordOf(parent);
   uint32_t keyId = KeyOf(name);
   if (p.find(keyId) != p.end()) {
@@ -207,6 +217,7 @@ UtDict* UtData::LoadContainer(UtDict* parent, const UtString& name) {
     UtDataLink(m_root, &name, nullptr);
     return &m_root;
   }
+  if (UtDataRefusesName(name)) return nullptr;
   uint32_t keyId;
   if (LoadedChild(*this, *parent, name, &keyId) || parent->find(keyId) != parent->end()) return nullptr;
   UtDict* child;
@@ -219,7 +230,8 @@ UtDict* UtData::LoadContainer(UtDict* parent, const UtString& name) {
 int UtData::UnloadContainer(UtDict* parent, const UtString& name, bool save) {
   UtDict& p = *RecordOf(parent);
   uint32_t keyId;
-  UtDict* child = IsDynamicContainer(&p) ? LoadedChild(*this, p, name, &keyId) : nullptr;
+  bool known = IsDynamicContainer(&p) && !UtDataRefusesName(name);
+  UtDict* child = known ? LoadedChild(*this, p, name, &keyId) : nullptr;
   if (!child) return -5;
   int result = 0;
   if (save) {
@@ -234,7 +246,7 @@ int UtData::UnloadContainer(UtDict* parent, const UtString& name, bool save) {
 int UtData::RemoveSubRecord(UtDict* parent, const UtString& name) {
   UtDict& p = *RecordOf(parent);
   uint32_t keyId;
-  UtDict* child = LoadedChild(*this, p, name, &keyId);
+  UtDict* child = UtDataRefusesName(name) ? nullptr : LoadedChild(*this, p, name, &keyId);
   if (!child) return -5;
   if (IsDynamicContainer(&p)) {
     int result = RemoveFromDisk(p, *child, name);
@@ -248,13 +260,16 @@ int UtData::RemoveSubRecord(UtDict* parent, const UtString& name) {
 // its file, named by the child's "__name" as its saves are. A child that
 // was never written has nothing to delete; one that could not be deleted
 // stays, and so does its record. A read-only store deletes nothing: what is
-// on disk may be another's, in use elsewhere.
+// on disk may be another's, in use elsewhere. A name that is no single
+// entry of the folder (changed as a field since) deletes nothing either.
 int UtData::RemoveFromDisk(UtDict& parent, UtDict& child, const UtString& name) {
   UtString path, own;
   GetPath(&parent, path);
   path.AppendText("/");
   GetName(&child, own);
-  path.AppendRecord(own.GetByteLength() ? own.GetRecord() : name.GetRecord());
+  const UtString& entry = own.GetByteLength() ? own : name;
+  if (UtDataRefusesName(entry)) return -5;
+  path.AppendRecord(entry.GetRecord());
   if (!FlDirectoryExists(m_location, &m_path)) return 0;
   UtDataStoreFolder folder(m_location, m_path);
   if (folder.Result() < 0) return folder.Result();

@@ -90,6 +90,9 @@ int UtData::SetValue(UtDict* record, uint32_t keyId, const UtVariant& value, lon
     R0DebugPrintf("Cannot SetValue() for a dynamic container");
     return -3;
   }
+  // A row below -1 would wrap to a row so far down that adding rows up to it
+  // would run the heap dry.
+  if (row < -1) return -6;
   uint32_t type = value.GetType();
   if (row == -1) {
     // Children are made by the container operations, not stored as fields.
@@ -164,6 +167,7 @@ int UtData::SetArrayElementValue(UtDict* record, uint32_t keyId, const UtVariant
     return -3;
   }
   if (row == -1) return -2;
+  if (row < -1) return -6;
   UtTable* table = UtDataTableOf(r);
   if (!table) return -3;
   uint32_t type = value.GetType();

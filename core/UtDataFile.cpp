@@ -130,13 +130,16 @@ int UtData::SaveContainer(UtDict* record, uint32_t location) {
 }
 
 // The record's own file or directory: a static child's file whole, a
-// dynamic child's or the root's directory when it is missing.
+// dynamic child's or the root's directory when it is missing. A child whose
+// name is no single entry of its folder (changed as a field since it was
+// made) is not written anywhere.
 int UtData::SaveOne(UtDict& record, UtDict* parent, uint32_t location) {
   if (!parent) return FlDirectoryExists(location, &m_path) ? FL_OK : FlCreateDirectory(location, &m_path);
   UtString path, name;
+  if (UtDataRefusesName(GetName(&record, name))) return FL_OPEN_FAILED;
   GetPath(parent, path);
   path.AppendText("/");
-  path.AppendRecord(GetName(&record, name).GetRecord());
+  path.AppendRecord(name.GetRecord());
   UtDataStoreFolder folder(location, m_path);
   if (folder.Result() < 0) return folder.Result();
   if (!IsDynamicContainer(&record)) return FlSaveDictFile(R0_LOC_CURRENT_ID, &path, &record);

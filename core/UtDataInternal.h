@@ -46,6 +46,11 @@ UtDict* UtDataParentOf(UtDict& record);
 // whatever the keys held.
 void UtDataLink(UtDict& record, const UtString* name, UtDict* parent);
 
+// A container name must be one entry of its parent's folder: not empty,
+// not "." nor holding "..", without separators, drive colons or control
+// characters. True, with a trace, for a name that is not.
+bool UtDataRefusesName(const UtString& name);
+
 // A child container of parent: a dictionary holding "__name" and linked to
 // parent by "__parent".
 bool UtDataIsChildOf(UtDict& child, UtDict& parent);

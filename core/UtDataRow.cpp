@@ -24,6 +24,9 @@ int UtData::DeleteRow(UtDict* record, long row) {
 }
 
 // The field types a row copy carries; anything else ends the copy with -2.
+// A destination row below 0 is refused with -6, as the setters refuse rows
+// below -1: taken as unsigned, rows would be added up to it until the heap
+// runs dry.
 int UtData::CopyRecord(UtDict* record, long row, UtData& destination, UtDict* destinationRecord,
                        long destinationRow) {
   UtDict& source = *RecordOf(record);
@@ -31,6 +34,7 @@ int UtData::CopyRecord(UtDict* record, long row, UtData& destination, UtDict* de
   UtTable* sourceTable = UtDataTableOf(source);
   UtTable* targetTable = UtDataTableOf(target);
   if (!sourceTable || !targetTable) return -5;
+  if (destinationRow < 0) return -6;
   UtDict* sourceSchema = UtDataSchemaOf(source);
   if (!sourceSchema) return 0;
   UtDict& targetSchema = UtDataSchemaFor(target);

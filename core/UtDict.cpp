@@ -2,7 +2,7 @@
 // assignment, so a key that already holds a value keeps that value's type.
 #include "UtDict.h"
 
-UtDict::UtDict(const UtDict& other) : std::map<uint32_t, UtVariant>() { CopyEntries(other); }
+UtDict::UtDict(const UtDict& other) : UtDictMap() { CopyEntries(other); }
 
 UtDict& UtDict::operator=(const UtDict& other) {
   if (this == &other) return *this;

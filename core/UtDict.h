@@ -2,6 +2,7 @@
 // UtVariant, ascending by key id. It owns its values, and with them all
 // that they hold.
 #pragma once
+#include "R0Memory.h"
 #include "UtVariant.h"
 
 #include <cstdint>
@@ -9,7 +10,10 @@
 
 // A node-based map: values keep their addresses while other keys come and
 // go, which records that point at their parents rely on.
-class UtDict : public std::map<uint32_t, UtVariant> {
+using UtDictMap = std::map<uint32_t, UtVariant, std::less<uint32_t>,
+                           R0MemoryAllocator<std::pair<const uint32_t, UtVariant>>>;
+
+class UtDict : public UtDictMap {
 public:
   UtDict() = default;
   UtDict(const UtDict& other);  // UtDictCopy

@@ -3,6 +3,8 @@
 // Typed access never converts between element types: a missing or
 // other-typed column gives -3, a row or element out of range -6.
 #pragma once
+#include "R0Memory.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -93,8 +95,8 @@ private:
   template <typename T> int SetCell(uint32_t row, uint32_t column, const T& value);
   void AddRowsThrough(uint32_t row);
 
-  std::vector<uint32_t> m_keys;   // one key id per column, in column order
-  std::vector<Array*> m_columns;  // owned
+  std::vector<uint32_t, R0MemoryAllocator<uint32_t>> m_keys;  // one key id per column, in column order
+  std::vector<Array*, R0MemoryAllocator<Array*>> m_columns;   // owned
   uint32_t m_rowCount;
 };
 

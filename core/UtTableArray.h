@@ -38,9 +38,12 @@ inline constexpr bool UtTableIsBasic = std::is_same_v<T, unsigned long> || std::
 template <typename T> class UtTable::TypedArray : public UtTable::Array {
 public:
   TypedArray() : m_default(nullptr) {}
-  explicit TypedArray(const std::vector<T>& elements) : m_default(nullptr), m_elements(elements) {}
-  TypedArray(const std::vector<T>& elements, const T& defaultValue)
-      : m_default(new T(defaultValue)), m_elements(elements) {}
+  template <typename A>
+  explicit TypedArray(const std::vector<T, A>& elements)
+      : m_default(nullptr), m_elements(elements.begin(), elements.end()) {}
+  template <typename A>
+  TypedArray(const std::vector<T, A>& elements, const T& defaultValue)
+      : m_default(new T(defaultValue)), m_elements(elements.begin(), elements.end()) {}
   TypedArray(const TypedArray& other)
       : m_default(other.m_default ? new T(*other.m_default) : nullptr), m_elements(other.m_elements) {}
   TypedArray& operator=(const TypedArray& other) {
@@ -119,7 +122,7 @@ public:
 
 private:
   T* m_default;              // owned; never one of the elements
-  std::vector<T> m_elements;
+  std::vector<T, R0MemoryAllocator<T>> m_elements;
 };
 
 // Compiled once, in UtTableArray.cpp.

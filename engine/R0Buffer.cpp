@@ -18,14 +18,18 @@ void R0BufferDelete(R0Buffer* buffer) {
   R0MemoryFreeToHeap(buffer, buffer->heap);
 }
 
+// A length within 256 of 2^32 has no capacity step above it: the rounded
+// capacity would wrap to a tiny block under a huge length, so it is refused
+// like a resize the heap cannot serve.
 uint32_t R0BufferSetLength(R0Buffer* buffer, uint32_t length) {
   if (buffer->lockCount) return buffer->length;
   if (length >= buffer->capacity) {
-    uint32_t capacity = (length / 256 + 1) * 256;
-    void* data = R0MemoryReallocInHeap(buffer->data, capacity, buffer->heap);
+    uint64_t capacity = (uint64_t(length) / 256 + 1) * 256;
+    if (capacity > UINT32_MAX) return buffer->length;
+    void* data = R0MemoryReallocInHeap(buffer->data, uint32_t(capacity), buffer->heap);
     if (!data) return buffer->length;
     buffer->data = static_cast<uint8_t*>(data);
-    buffer->capacity = capacity;
+    buffer->capacity = uint32_t(capacity);
   }
   buffer->length = length;
   return length;

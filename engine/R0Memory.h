@@ -1,6 +1,7 @@
 // Engine memory: the three heaps (0 global, 1 and 2 the level heaps), the
 // calling thread's heap id that picks one of them, and R0Buffer.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 typedef uint8_t R0HeapID;
@@ -25,6 +26,33 @@ void* R0MemoryAllocZeroed(uint32_t size);
 void* R0MemoryRealloc(void* block, uint32_t size);
 void  R0MemoryFree(void* block);
 void  R0MemoryZero(void* block, uint32_t size);
+
+// Ends the program with the memory error box and exit code 1: a heap
+// entered twice, a block that belongs to no heap or was freed twice, or a
+// standard container that the heap cannot serve.
+[[noreturn]] void R0MemoryFatal();
+
+// The allocator of the standard containers inside the engine's objects (the
+// dictionary, table columns): blocks of the calling thread's heap, as the
+// global operator new gives them. A container has no way to take a null
+// block, so a request the heap cannot serve ends the program through the
+// memory error path instead.
+template <typename T> struct R0MemoryAllocator {
+  using value_type = T;
+  R0MemoryAllocator() noexcept = default;
+  template <typename U> R0MemoryAllocator(const R0MemoryAllocator<U>&) noexcept {}
+  T* allocate(std::size_t count) {
+    if (count > UINT32_MAX / sizeof(T)) R0MemoryFatal();
+    void* block = R0MemoryAlloc(uint32_t(count * sizeof(T)));
+    if (!block) R0MemoryFatal();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, std::size_t) noexcept { R0MemoryFree(block); }
+};
+template <typename T, typename U>
+bool operator==(const R0MemoryAllocator<T>&, const R0MemoryAllocator<U>&) noexcept {
+  return true;
+}
 
 // Accounting of one heap, for diagnostics and leak checks.
 struct R0HeapStats {

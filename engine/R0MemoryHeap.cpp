@@ -3,6 +3,8 @@
 // segments taken from the system that are released only all at once.
 #include "R0MemoryHeap.h"
 
+#include "R0Memory.h"
+
 #include <cerrno>
 #include <cstring>
 #include <windows.h>

@@ -52,7 +52,3 @@ void*   R0HeapRealloc(R0Heap* h, void* block, uint32_t size);
 uint32_t R0HeapUsableSize(const void* block);
 void    R0HeapReset(R0Heap* h);
 int     R0HeapOwnerOf(const void* block);  // 0..2, or -1
-
-// Ends the program with the memory error box: re-entry, or a pointer that
-// belongs to no heap or was freed twice.
-[[noreturn]] void R0MemoryFatal();

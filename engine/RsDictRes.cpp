@@ -143,9 +143,9 @@ static uint32_t Word(const uint8_t* at) {
   return value;
 }
 
-// One value, always through the variant's typed access: a value that holds
-// another type keeps it (the variant traces), and what the entry carries
-// goes into the variant's scratch default and is lost.
+// One value, into a variant that is empty or already of the entry's type:
+// the typed access then always reaches the variant's own value, never the
+// scratch copy it hands out on a mismatch.
 static void ReadEntryValue(UtVariant& value, const RsDictResEntry& entry, const uint8_t* v) {
   switch (entry.type) {
     case UT_TYPE_ULONG: memcpy(&value.GetU32(), v, 4); break;
@@ -188,14 +188,25 @@ static void ReadEntryValue(UtVariant& value, const RsDictResEntry& entry, const 
 static bool IsEntryType(uint32_t type) { return type >= UT_TYPE_ULONG && type <= UT_TYPE_VOIDPTR && type % 2 == 0; }
 
 // The block has been checked, so every value size is what its value holds.
+// A key that already holds another type keeps its value, and the entry is
+// stepped over whole, nested values included: reading it through the
+// variant would fill the shared scratch copy of a mismatch, which a nested
+// mismatch rebuilds while an outer reader is still filling it.
 uint32_t RsDictResReadEntries(const uint8_t* entries, uint32_t count, UtDict* dict) {
   const uint8_t* at = entries;
   for (uint32_t i = 0; i < count; ++i) {
     RsDictResEntry entry;
     memcpy(&entry, at, sizeof entry);
     const uint8_t* value = at + sizeof entry;
-    if (IsEntryType(entry.type)) ReadEntryValue((*dict)[entry.key], entry, value);
     at = value + entry.valueSize;
+    if (!IsEntryType(entry.type)) continue;
+    UtVariant& held = (*dict)[entry.key];
+    if (held.GetType() != UT_TYPE_NONE && held.GetType() != entry.type) {
+      R0DebugPrintf("WARNING - RsDictResReadEntries --> key %08X holds type %u, skipping a stored value of type %u\n",
+                    unsigned(entry.key), unsigned(held.GetType()), unsigned(entry.type));
+      continue;
+    }
+    ReadEntryValue(held, entry, value);
   }
   return uint32_t(at - entries);
 }

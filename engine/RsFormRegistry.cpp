@@ -2,7 +2,10 @@
 // registry by form type.
 #include "RsFormRegistry.h"
 
+#include "RsBlob.h"
 #include "RsDictRes.h"
+#include "RsMatrixList.h"
+#include "RsRecordForms.h"
 #include "RsTableRes.h"
 
 #include <algorithm>
@@ -19,19 +22,21 @@ static RsFormRegRow s_builtIn[] = {
     {RsMakeFormType("ObFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // world-object records
     {RsMakeFormType("InFm"), 1, 0, RS_FORM_KIND_BLOCK, nullptr},
     {RsMakeFormType("GrFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // group member lists
-    {RsMakeFormType("PhFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},  // physics settings
+    {RsMakeFormType("PhFm"), 1, 0, RS_FORM_KIND_TABLE, RsPhFmSwap},  // physics settings
     {RsMakeFormType("IfFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // interfaces
-    {RsMakeFormType("SnFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // sound descriptions
-    {RsMakeFormType("SsFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // sound settings
+    {RsMakeFormType("SnFm"), 2, 0, RS_FORM_KIND_TABLE, RsSnFmSwap},  // sound descriptions
+    {RsMakeFormType("SsFm"), 2, 0, RS_FORM_KIND_TABLE, RsSsFmSwap},  // sound settings
     {RsMakeFormType("ScFm"), 1, 0, RS_FORM_KIND_BLOCK, nullptr},
-    {RsMakeFormType("MlFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},  // matrix lists
+    {RsMakeFormType("MlFm"), 1, 0, RS_FORM_KIND_TABLE, RsMlFmSwap},  // matrix lists
     {RsMakeFormType("PtFm"), 9, 0, RS_FORM_KIND_TABLE, nullptr},  // accepted, never read
     {RsMakeFormType("StFm"), 0, 0, RS_FORM_KIND_BLOCK, nullptr},
     {RsMakeFormType("TxFm"), 0, 0, RS_FORM_KIND_BLOCK, nullptr},
     {RsMakeFormType("MtFm"), 0, 0, RS_FORM_KIND_BLOCK, nullptr},
-    {RsMakeFormType("TrFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},  // resource blobs, no conversion
-    {RsMakeFormType("MkFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},
-    {RsMakeFormType("FtFm"), 1, 0, RS_FORM_KIND_TABLE, nullptr},
+    // Resource blobs: nothing to convert, but a blob claiming more than its
+    // entry holds, or stored as prepared, is refused before anyone uses it.
+    {RsMakeFormType("TrFm"), 1, 0, RS_FORM_KIND_TABLE, RsResourceBlobFixup},
+    {RsMakeFormType("MkFm"), 1, 0, RS_FORM_KIND_TABLE, RsResourceBlobFixup},
+    {RsMakeFormType("FtFm"), 1, 0, RS_FORM_KIND_TABLE, RsResourceBlobFixup},
 };
 static constexpr uint32_t kBuiltInCount = sizeof(s_builtIn) / sizeof(s_builtIn[0]);
 static_assert(kBuiltInCount == 21);

@@ -14,8 +14,6 @@ constexpr RsFormType RsMakeFormType(const char (&code)[5]) {
          uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3]));
 }
 
-// Converts one table entry in place from the archive's byte order; negative
-// on failure.
 // Converts one entry of length bytes to native order in place; negative on
 // failure (an entry that does not hold together is refused unchanged).
 typedef int (*RsFormFixup)(void* entry, const UtEndian* converter, uint32_t length);

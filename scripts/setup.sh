@@ -9,6 +9,7 @@ SQ_STARTED_XVFB=
 SQ_STARTED_WINESERVER=
 SQ_VM_STARTING=
 SQ_VM_START_LOG=
+SQ_VM_BOOTED=
 
 sq_fail() {
   echo "setup: $1" >&2
@@ -20,12 +21,18 @@ sq_teardown() {
   if [ -n "$SQ_STARTED_XVFB" ]; then kill "$SQ_STARTED_XVFB" 2>/dev/null || true; fi
   # A start half done is left to finish: killing it could leave a machine or
   # a disk build without its owner.
-  if [ -n "$SQ_VM_STARTING" ]; then wait "$SQ_VM_STARTING" 2>/dev/null || true; fi
+  if [ -n "$SQ_VM_STARTING" ]; then
+    wait "$SQ_VM_STARTING" 2>/dev/null || true
+    grep -qs '^vm: booted' "$SQ_VM_START_LOG" && SQ_VM_BOOTED=1
+    rm -f "$SQ_VM_START_LOG"
+  fi
   if [ "${SQ_VM:-}" = 1 ]; then
     # Our hold on the shared machine ends; it stops now unless another run
     # holds it or SQ_VM_KEEP=1 asks to keep it for the next run.
     exec 7>&- 2>/dev/null || true
-    if [ "${SQ_VM_KEEP:-0}" != 1 ]; then bash "$SQ_ROOT/scripts/vm.sh" release || true; fi
+    if [ -n "$SQ_VM_BOOTED" ] && [ "${SQ_VM_KEEP:-0}" != 1 ]; then
+      bash "$SQ_ROOT/scripts/vm.sh" release || true
+    fi
   fi
 }
 
@@ -74,6 +81,7 @@ sq_vm_wait() {
   wait "$SQ_VM_STARTING" || rc=$?
   SQ_VM_STARTING=
   sed 's/^/setup: /' "$SQ_VM_START_LOG"
+  grep -q '^vm: booted' "$SQ_VM_START_LOG" && SQ_VM_BOOTED=1
   rm -f "$SQ_VM_START_LOG"
   [ $rc -eq 0 ] || sq_fail "the emulated machine did not start"
 }
@@ -113,8 +121,11 @@ sq_setup_wine() {
 # sq_build [FOLDER TYPE [TARGET]]: the Debug build by default.
 sq_build() {
   local dir=${1:-$SQ_BUILD} type=${2:-Debug} target=${3:-all}
+  # Emulated, every instruction costs many; the tests get five times longer.
+  local timeout=600
+  [ "${SQ_VM:-0}" = 1 ] && timeout=3000
   cmake -S "$SQ_ROOT" -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$SQ_ROOT/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE="$type" >/dev/null || sq_fail "configuring the build in $dir failed"
+    -DCMAKE_BUILD_TYPE="$type" -DSQ_TEST_TIMEOUT=$timeout >/dev/null || sq_fail "configuring the build in $dir failed"
   cmake --build "$dir" -j "$(nproc)" --target "$target" || sq_fail "the build in $dir failed"
 }

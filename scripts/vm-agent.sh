@@ -19,6 +19,8 @@ fi
 
 spool=$sq_vm/spool
 idle=${sq_idle:-1200}
+# Jobs get the guest's Wine settings and their own variables, not ours.
+unset SQ_TIME_SHIFTED sq_mode sq_uptime shift_s up
 set -m -o pipefail
 
 say() { echo "sq-agent: $*"; }
@@ -79,7 +81,25 @@ run_job() {
 wineserver -p >/dev/null 2>&1
 wineboot >/dev/null 2>&1 </dev/null
 
+# A waiting host wrapper touches its job's beat file every second. One that
+# was killed outright (ctest's time limit) leaves its job without beats for
+# ten seconds or more: the job is stopped and its folder removed. The marks
+# are touched here, so that all times compared are the host's.
+sweep_orphans() {
+  local d
+  if [ -e "$spool/.mark-new" ]; then
+    for d in "$spool"/run-*; do
+      [ -e "$d/beat" ] || continue
+      [ "$spool/.mark-old" -nt "$d/beat" ] || continue
+      if [ -e "$d/rc" ]; then rm -rf "$d"; else touch "$d/cancel"; fi
+    done
+    mv -f "$spool/.mark-new" "$spool/.mark-old"
+  fi
+  touch "$spool/.mark-new"
+}
+
 declare -A running=()
+sweep=$SECONDS
 mkfifo /run/sq-tick
 exec 6<>/run/sq-tick
 echo "$sq_boot" >"$spool/ready.tmp" && mv "$spool/ready.tmp" "$spool/ready"
@@ -92,6 +112,7 @@ while :; do
     [ -d "$d" ] || continue
     id=${d#"$spool"/job-}
     mv "$d" "$spool/run-$id" 2>/dev/null || continue
+    touch "$spool/run-$id/beat"
     run_job "$spool/run-$id" &
     running[$id]=$!
   done
@@ -114,6 +135,10 @@ while :; do
   if [ $((SECONDS - beat)) -ge 5 ]; then
     echo "$EPOCHSECONDS" >"$spool/alive"
     beat=$SECONDS
+  fi
+  if [ $((SECONDS - sweep)) -ge 10 ]; then
+    sweep_orphans
+    sweep=$SECONDS
   fi
   read -r -t 0.05 -u 6
 done

@@ -11,7 +11,8 @@
 #   vm.sh screenshot F  save the guest's display to the PNG file F
 #   vm.sh shell CMD     run a shell command inside it (to look around)
 # Settings: SQ_VM_CPUS, SQ_VM_MEM (MiB), SQ_VM_IDLE (seconds before an unused
-# machine powers itself off).
+# machine powers itself off), SQ_VM_CPU_MODEL (qemu's -cpu; SMAP must stay
+# off with QEMU 7.2, or every Wine context switch oopses the guest kernel).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
@@ -78,13 +79,13 @@ cmd_start() {
     -o sandbox=chroot </dev/null >"$vm/virtiofsd.log" 2>&1 7>&- 8>&- 9>&- &
   for _ in $(seq 100); do [ -S "$sock" ] && break; sleep 0.1; done
   [ -S "$sock" ] || { echo "vm: virtiofsd did not start" >&2; cat "$vm/virtiofsd.log" >&2; exit 1; }
-  qemu-system-x86_64 -accel tcg,thread=multi,tb-size=1024 -cpu max,smap=off \
+  qemu-system-x86_64 -accel tcg,thread=multi,tb-size=1024 -cpu "${SQ_VM_CPU_MODEL:-max,smap=off}" \
     -smp "$cpus" -m "$mem" -nodefaults -display none -no-reboot -nic none \
     -object memory-backend-memfd,id=mem,size="${mem}M",share=on -numa node,memdev=mem \
     -drive file="$vm/disk.img",format=raw,if=virtio,snapshot=on \
     -chardev socket,id=vfs,path="$sock" -device vhost-user-fs-pci,chardev=vfs,tag=host \
     -kernel "$vm/vmlinuz" -initrd "$vm/initrd" \
-    -append "root=/dev/vda rw console=ttyS0 quiet init=/sbin/sq-init sq_vm=$vm sq_boot=$boot sq_idle=$idle sq_uptime=$(cut -d. -f1 /proc/uptime)" \
+    -append "root=/dev/vda rw console=ttyS0 quiet mitigations=off init=/sbin/sq-init sq_vm=$vm sq_boot=$boot sq_idle=$idle sq_uptime=$(cut -d. -f1 /proc/uptime)" \
     -serial file:"$vm/console.log" -daemonize -pidfile "$pidfile" 7>&- 8>&- 9>&- \
     || { echo "vm: qemu-system-x86_64 did not start" >&2; exit 1; }
   for _ in $(seq 1200); do
@@ -177,6 +178,8 @@ submit() {
     sleep 0.05
     waited=$((waited + 1))
     (( waited % 20 )) && continue
+    # A sign that we still wait: the agent stops jobs nobody waits for.
+    [ -d "$run" ] && touch "$run/beat" 2>/dev/null || true
     if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
       echo "vm: the emulated machine stopped while running $what" >&2
       console_tail

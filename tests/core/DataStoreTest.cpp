@@ -438,6 +438,51 @@ TEST_F(DataStoreTest, ContainerPaths) {
   EXPECT_EQ(store.FindContainer(nullptr, Str("A:B:S:Field")), nullptr);
 }
 
+// A container name is one entry of its parent's folder, whoever gives it: a
+// caller's "..", separators or drive colons, and a name changed as a field
+// afterwards, never make the store load, write or delete anything beside
+// its own folder.
+TEST_F(DataStoreTest, ContainerNamesThatAreNoSingleEntryAreRefused) {
+  makeDirectory("Other");
+  SqWriteFile(file("Other\\kept.utd"), "kept");
+  UtData store(R0_LOC_TEMP_ID, &leaf, Str("Users"), true, false);
+  UtDict* bfu = store.CreateContainer(nullptr, Str("BFU0001"), true);
+  ASSERT_NE(bfu, nullptr);
+  UtDict* user = store.CreateContainer(bfu, Str("User.utd"), false);
+  ASSERT_NE(user, nullptr);
+  TakeTrace();
+  EXPECT_EQ(store.CreateContainer(nullptr, Str(".."), true), nullptr);
+  EXPECT_EQ(TakeTrace(), std::vector<std::string>{"Container name .. is not one entry of a folder"});
+
+  for (const char* name : {"", ".", "..", "..\\Other", "../Other", "..\\Other\\kept.utd", "sub/x", "sub\\x",
+                           "C:x", "a:b", "x\x1f", "a..b"}) {
+    for (UtDict* parent : {static_cast<UtDict*>(nullptr), bfu}) {
+      UtDict* record = parent ? parent : store.GetRecord();
+      EXPECT_EQ(store.CreateContainer(parent, Str(name), true), nullptr) << name;
+      EXPECT_EQ(store.CreateContainer(parent, Str(name), false), nullptr) << name;
+      EXPECT_EQ(store.FindContainer(parent, Str(name)), nullptr) << name;
+      EXPECT_EQ(store.LoadContainer(record, Str(name)), nullptr) << name;
+      EXPECT_EQ(store.UnloadContainer(parent, Str(name), true), -5) << name;
+      EXPECT_EQ(store.RemoveSubRecord(parent, Str(name)), -5) << name;
+    }
+    EXPECT_EQ(store.CreateContainer(user, Str(name), false), nullptr) << "under a static parent: " << name;
+    UtDict loose;
+    EXPECT_FALSE(store.InitRecord(bfu, &loose, Str(name), false)) << name;
+  }
+  EXPECT_EQ(store.GetRecord()->size(), 3u) << "__name, __parent and BFU0001 alone";
+  EXPECT_EQ(bfu->size(), 3u) << "__name, __parent and User.utd alone";
+
+  // A name changed as a field is neither written to nor deleted.
+  ASSERT_EQ(store.SetValue(user, kName, UtVariant(Str("..\\..\\Other\\kept.utd")), -1), 0);
+  EXPECT_EQ(store.Save(), FL_OPEN_FAILED);
+  EXPECT_EQ(store.RemoveSubRecord(bfu, Str("User.utd")), -5);
+  EXPECT_EQ(store.FindContainer(nullptr, Str("BFU0001:User.utd")), user) << "the child stays";
+
+  EXPECT_EQ(SqReadFile(file("Other\\kept.utd")), "kept");
+  EXPECT_TRUE(SqIsDirectory(file("Users\\BFU0001")));
+  EXPECT_FALSE(SqExists(file("Users\\BFU0001\\User.utd")));
+}
+
 // What a removal did on disk is its result; a child that could not go from
 // disk stays loaded. The removal never follows a directory link.
 TEST_F(DataStoreTest, RemovalReportsWhatHappenedOnDisk) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -239,6 +240,36 @@ TEST_F(DataStaticContainer, ResultCodes) {
   EXPECT_EQ(store.GetRowCount(nullptr), 2u);
   EXPECT_EQ(store.GetValue(nullptr, Key("delta"), v, 0).GetS32(), -4) << "later rows move down";
   EXPECT_EQ(store.AddRow(nullptr), 2);
+}
+
+// Row -1 is the record itself; a row below it is out of range for every
+// setter. Taken as unsigned it would be a row billions down, and adding rows
+// up to it would run the heap dry.
+TEST_F(DataStaticContainer, RowsBelowMinusOneAreOutOfRange) {
+  UtData destination;
+  for (long row : {-2l, -1000l, LONG_MIN}) {
+    const struct {
+      const char* what;
+      std::function<int()> call;
+    } cases[] = {
+        {"SetValue, existing column", [&] { return store.SetValue(nullptr, Key("count"), UtVariant(1ul), row); }},
+        {"SetValue, new column", [&] { return store.SetValue(nullptr, Key("fresh"), UtVariant(1ul), row); }},
+        {"SetValueByName", [&] { return store.SetValueByName(nullptr, SqStr("label"), UtVariant(SqStr("x")), row); }},
+        {"SetArrayElementValue",
+         [&] { return store.SetArrayElementValue(nullptr, Key("hits"), UtVariant(1ul), row, 0); }},
+        {"SetArrayElementValue, new column",
+         [&] { return store.SetArrayElementValue(nullptr, Key("freshArray"), UtVariant(1ul), row, 0); }},
+        {"SetArrayElementValueByName",
+         [&] { return store.SetArrayElementValueByName(nullptr, SqStr("names"), UtVariant(SqStr("y")), row, 0); }},
+        {"CopyRecord into the row", [&] { return store.CopyRecord(nullptr, 0, destination, nullptr, row); }},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), -6) << c.what << " at row " << row;
+  }
+  EXPECT_EQ(store.CopyRecord(nullptr, 0, destination, nullptr, -1), -6) << "a row copy has no record row";
+  EXPECT_EQ(store.GetRowCount(nullptr), 3u);
+  EXPECT_FALSE(store.HasKey(nullptr, Key("fresh")) || store.HasKey(nullptr, Key("freshArray")));
+  EXPECT_EQ(destination.GetRowCount(nullptr), 0u);
+  EXPECT_EQ(destination.GetRecord()->at(kTable).GetUtTable().GetColumnCount(), 0u);
 }
 
 // A record without "__table" has no fields and no rows, whatever it was

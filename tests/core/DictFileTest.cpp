@@ -125,6 +125,41 @@ TEST_F(DictFileTest, AFailedSaveLeavesTheOldFileIntact) {
   EXPECT_EQ(loaded[kLevel].GetU32Value(), 4u);
 }
 
+// A save stages the new file under a name no other file has: neighbours that
+// carry "<file>.new" and the names after it are neither opened nor changed,
+// by a save that works or one that fails, and nothing staged stays behind.
+TEST_F(DictFileTest, StagingNeverTouchesAFileOfTheStagedName) {
+  SqWriteFile(file("a.utd.new"), "first neighbour");
+  SqWriteFile(file("a.utd.new1"), "second neighbour");
+  ASSERT_TRUE(CreateDirectoryA(file("a.utd.new2").c_str(), nullptr));
+  const UtDict saved = example();
+  auto neighboursIntact = [&] {
+    EXPECT_EQ(SqReadFile(file("a.utd.new")), "first neighbour");
+    EXPECT_EQ(SqReadFile(file("a.utd.new1")), "second neighbour");
+    EXPECT_TRUE(SqIsDirectory(file("a.utd.new2")));
+    EXPECT_FALSE(SqExists(file("a.utd.new3")));
+  };
+  ASSERT_EQ(FlSaveDictFile(R0_LOC_TEMP_ID, at("a.utd").str(), &saved), 0);
+  EXPECT_EQ(SqReadFile(file("a.utd")), kGolden);
+  neighboursIntact();
+
+  UtDict changed = example();
+  changed[kLevel].SetU32(4);
+  HANDLE holder = CreateFileA(file("a.utd").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FlSaveDictFile(R0_LOC_TEMP_ID, at("a.utd").str(), &changed), FL_OPEN_FAILED);
+  CloseHandle(holder);
+  EXPECT_EQ(SqReadFile(file("a.utd")), kGolden);
+  neighboursIntact();
+
+  UtTable table;
+  ASSERT_GE(table.AddColumn<unsigned long>(1), 0);
+  SqWriteFile(file("t.utt.new"), "table neighbour");
+  ASSERT_EQ(FlSaveTableFile(R0_LOC_TEMP_ID, at("t.utt").str(), &table), 0);
+  EXPECT_EQ(SqReadFile(file("t.utt.new")), "table neighbour");
+  EXPECT_FALSE(SqExists(file("t.utt.new1")));
+}
+
 TEST_F(DictFileTest, TableFilesRoundTrip) {
   UtTable table;
   ASSERT_GE(table.AddColumn<unsigned long>(11), 0);

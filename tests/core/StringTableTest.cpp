@@ -148,13 +148,35 @@ TEST_F(StringTableTest, DamagedBlockIsRefusedUntouched) {
     std::vector<uint8_t> before = c.bytes;
     EXPECT_EQ(R0StringTablePrepare(asTable(c.bytes), uint32_t(c.held)), R0_STRING_TABLE_BAD_BLOCK) << c.what;
     EXPECT_EQ(c.bytes, before) << c.what;
-    // Add sees only the flag: a block stored as prepared is stopped by Prepare alone.
-    if (c.bytes[2] == 0) {
-      EXPECT_EQ(R0StringTableAdd(asTable(c.bytes)), -1) << c.what;
-    }
+    EXPECT_EQ(R0StringTableAdd(asTable(c.bytes)), -1) << c.what;
   }
   EXPECT_EQ(R0StringTablePrepare(nullptr, 100), R0_STRING_TABLE_BAD_BLOCK);
   EXPECT_EQ(R0StringTableGetString(0x00030000), nullptr);
+}
+
+// The prepared byte may come stored with a block, next to pointers of another
+// run: only a block prepared (or made) in this run is registered.
+TEST_F(StringTableTest, OnlyBlocksPreparedInThisRunAreRegistered) {
+  std::vector<uint8_t> stored = goodBlock();
+  stored[2] = 1;
+  const uint32_t size = uint32_t(stored.size());
+  EXPECT_EQ(R0StringTableAdd(asTable(stored)), -1) << "never prepared";
+  EXPECT_EQ(R0StringTablePrepare(asTable(stored), size), R0_STRING_TABLE_BAD_BLOCK);
+  EXPECT_EQ(R0StringTableAdd(asTable(stored)), -1) << "refused by the preparation";
+
+  std::vector<uint8_t> good = goodBlock();
+  ASSERT_EQ(R0StringTablePrepare(asTable(good), size), 0);
+  ASSERT_EQ(R0StringTableAdd(asTable(good)), 0);
+  ASSERT_EQ(R0StringTableRemove(asTable(good)), 0);
+  EXPECT_EQ(R0StringTableAdd(asTable(good)), 0) << "registered again after its removal";
+
+  // A copy of the prepared bytes carries the byte, but its entries point
+  // into the original.
+  std::vector<uint8_t> copy = good;
+  EXPECT_EQ(R0StringTableAdd(asTable(copy)), -1);
+  EXPECT_EQ(R0StringTablePrepare(asTable(copy), size), R0_STRING_TABLE_BAD_BLOCK);
+  EXPECT_EQ(R0StringTableAdd(asTable(copy)), -1);
+  EXPECT_EQ(R0StringTableGetString(0x00030000), R0StringTableGetEntry(asTable(good), 0));
 }
 
 TEST_F(StringTableTest, RegistryHoldsTwoHundredFiftySixTables) {

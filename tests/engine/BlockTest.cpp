@@ -267,7 +267,126 @@ TEST(BlockDict, ReadMergesAndKeepsTheTypesAlreadyHeld) {
   EXPECT_EQ(dict.at(2).GetS32(), -2);
   EXPECT_EQ(dict.at(3).GetU32(), 30u);
   EXPECT_EQ(TraceCapture::Lines(),
-            std::vector<std::string>{"UtVariant GetU32(): type is not UT_TYPE_ULONG, returning 0\n"});
+            std::vector<std::string>{
+                "WARNING - RsDictResReadEntries --> key 00000001 holds type 8, skipping a stored value of type 2\n"});
+}
+
+namespace {
+
+// Hand-built big-endian entries, so that a block can hold what no writer
+// makes: one key twice, with values of two types.
+void PutBig(Bytes& out, uint32_t word) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(word >> shift));
+}
+Bytes EntryOf(uint32_t key, uint32_t type, const Bytes& value) {
+  Bytes out;
+  for (uint32_t word : {key, type, 0u, uint32_t(value.size())}) PutBig(out, word);
+  out.insert(out.end(), value.begin(), value.end());
+  return out;
+}
+Bytes U32Entry(uint32_t key, uint32_t number) {
+  Bytes value;
+  PutBig(value, number);
+  return EntryOf(key, UT_TYPE_ULONG, value);
+}
+Bytes StringEntry(uint32_t key, const std::string& text) {
+  Bytes value;
+  PutBig(value, uint32_t(text.size()));
+  value.insert(value.end(), text.begin(), text.end());
+  value.resize((value.size() + 3) & ~size_t(3), 0);
+  return EntryOf(key, UT_TYPE_STRING, value);
+}
+Bytes NestedEntry(uint32_t key, uint32_t type, const std::vector<Bytes>& entries) {
+  Bytes value;
+  PutBig(value, uint32_t(entries.size()));
+  for (const Bytes& entry : entries) value.insert(value.end(), entry.begin(), entry.end());
+  return EntryOf(key, type, value);
+}
+Bytes DictBlockOf(const std::vector<Bytes>& entries) {
+  Bytes block;
+  for (uint32_t word : {uint32_t(entries.size()), 0u, 0x01000000u}) PutBig(block, word);
+  for (const Bytes& entry : entries) block.insert(block.end(), entry.begin(), entry.end());
+  return block;
+}
+
+std::string SkipLine(const char* key, uint32_t held, uint32_t stored) {
+  char line[160];
+  snprintf(line, sizeof line,
+           "WARNING - RsDictResReadEntries --> key %08X holds type %u, skipping a stored value of type %u\n",
+           unsigned(Key(key)), unsigned(held), unsigned(stored));
+  return line;
+}
+
+}  // namespace
+
+// A stored value of another type than the key holds is stepped over whole,
+// nested values included, with one trace; the variant's scratch copy of a
+// mismatch (which traces each time it is handed out) is never filled. A
+// nested mismatch used to rebuild that copy while an outer dictionary was
+// still being filled inside it.
+TEST(BlockDict, StoredValuesOfAnotherTypeAreSkippedWholeWithATrace) {
+  // "A": {"C": {"D": "x", "D": {"E": 1}, "F": 2}}
+  const Bytes nested = DictBlockOf({NestedEntry(
+      Key("A"), UT_TYPE_UTDICT,
+      {NestedEntry(Key("C"), UT_TYPE_UTDICT,
+                   {StringEntry(Key("D"), "x"), NestedEntry(Key("D"), UT_TYPE_UTDICT, {U32Entry(Key("E"), 1)}),
+                    U32Entry(Key("F"), 2)})})});
+  // A store whose root holds "__table" as a number, beside a name and a field.
+  const Bytes store = DictBlockOf({NestedEntry(
+      Key("S"), UT_TYPE_UTDATA,
+      {U32Entry(Key("__table"), 5), StringEntry(Key("__name"), "N"), U32Entry(Key("L"), 7)})});
+
+  struct Case {
+    const char* what;
+    const Bytes& block;
+    void (*fill)(UtDict&);
+    std::vector<std::string> trace;
+    void (*check)(UtDict&);
+  };
+  const Case cases[] = {
+      {"outer key of another type", nested, [](UtDict& d) { d[Key("A")].SetUtString(Ansi("keep")); },
+       {SkipLine("A", UT_TYPE_STRING, UT_TYPE_UTDICT)},
+       [](UtDict& d) {
+         ASSERT_EQ(d.size(), 1u);
+         EXPECT_EQ(Text(d.at(Key("A")).GetUtString()), "keep");
+       }},
+      {"one key twice, nested", nested, [](UtDict&) {}, {SkipLine("D", UT_TYPE_STRING, UT_TYPE_UTDICT)},
+       [](UtDict& d) {
+         ASSERT_EQ(d.GetType(Key("A")), UT_TYPE_UTDICT);
+         const UtDict& a = d.at(Key("A")).GetUtDict();
+         ASSERT_EQ(a.GetType(Key("C")), UT_TYPE_UTDICT);
+         const UtDict& c = a.at(Key("C")).GetUtDict();
+         ASSERT_EQ(c.size(), 2u);
+         EXPECT_EQ(Text(c.at(Key("D")).GetUtString()), "x");
+         EXPECT_EQ(c.at(Key("F")).GetU32(), 2u);
+       }},
+      {"store root key of another type", store, [](UtDict&) {}, {SkipLine("__table", UT_TYPE_UTTABLE, UT_TYPE_ULONG)},
+       [](UtDict& d) {
+         ASSERT_EQ(d.GetType(Key("S")), UT_TYPE_UTDATA);
+         UtData& data = d.at(Key("S")).GetUtData();
+         EXPECT_FALSE(data.IsDynamicContainer(nullptr)) << "the root keeps its rows";
+         UtString name;
+         EXPECT_EQ(Text(data.GetName(nullptr, name)), "N");
+         UtVariant value;
+         EXPECT_EQ(data.GetValue(nullptr, Key("L"), value, -1).GetU32(), 7u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Guarded block(c.block);
+    ASSERT_EQ(RsDictResSwap(block.data(), nullptr, block.size()), 0);
+    UtDict dict;
+    c.fill(dict);
+    {
+      TraceCapture trace;
+      ASSERT_EQ(RsDictResRead(block.data(), &dict, block.size()), 0);
+      std::vector<std::string> lines;
+      for (const std::string& line : TraceCapture::Lines())
+        if (line.find("sizeof ==") == std::string::npos) lines.push_back(line);
+      EXPECT_EQ(lines, c.trace);
+    }
+    c.check(dict);
+  }
 }
 
 TEST(BlockDict, ReaderRefusesABlockNotConvertedAndLeavesTheDictionary) {

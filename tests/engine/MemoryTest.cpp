@@ -387,6 +387,31 @@ TEST_F(MemoryTest, BufferGrowsInSteps) {
   }
 }
 
+// A length within 256 of 2^32 has no capacity step above it; one just below
+// that asks the heap for nearly 4 GB. Either is refused and the buffer keeps
+// its length, capacity and bytes, so no later fill or copy runs past them.
+TEST_F(MemoryTest, BufferRefusesALengthItCannotHold) {
+  R0Buffer* b = R0BufferCreate(10);
+  ASSERT_NE(b, nullptr);
+  R0BufferFill(b, 0x5A);
+  uint8_t* data = R0BufferGetData(b);
+  for (uint32_t length : {0xFFFFFEFFu, 0xFFFFFF00u, 0xFFFFFF80u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(R0BufferSetLength(b, length), 10u) << std::hex << length;
+    EXPECT_EQ(R0BufferGetLength(b), 10u) << std::hex << length;
+    EXPECT_EQ(b->capacity, 256u) << std::hex << length;
+    EXPECT_EQ(R0BufferGetData(b), data) << std::hex << length;
+  }
+  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(data[i], 0x5A) << i;
+
+  // Created with such a length: an empty buffer, as when the heap is short.
+  R0Buffer* huge = R0BufferCreate(0xFFFFFFF0u);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(R0BufferGetLength(huge), 0u);
+  EXPECT_EQ(huge->capacity, 0u);
+  R0BufferDelete(huge);
+  R0BufferDelete(b);
+}
+
 TEST_F(MemoryTest, BufferStaysInItsHeapAndHonoursLocks) {
   R0Buffer* b;
   {

@@ -1,0 +1,11 @@
+// The preparations of the graphics services' resource blobs: each turns a
+// stored blob of length bytes into its run-time form in place, once.
+// 1 when the blob was prepared already, else 0.
+#pragma once
+#include <cstdint>
+
+int R0GrObjectBlobPrepare(void* blob, uint32_t length);    // draw objects
+int R0MaterialBlockPrepare(void* blob, uint32_t length);   // material blocks
+int R0TextureBlockPrepare(void* blob, uint32_t length);    // texture blocks
+int R0PixelMapBlockPrepare(void* blob, uint32_t length);   // pixel maps
+int R0GrFontResourcePrepare(void* blob, uint32_t length);  // fonts
