@@ -1,5 +1,6 @@
 // The engine's error table and the message box every error goes through.
 #include "R0SystemError.h"
+#include "R0Memory.h"
 
 #include <windows.h>
 
@@ -41,3 +42,5 @@ void R0SystemFatalError(int code) {
   R0SystemMessageBoxA(2, R0SystemErrorRow(code)->text, "");
   ExitProcess(1);
 }
+
+[[noreturn]] void R0MemoryFatal() { R0SystemFatalError(R0_ERROR_MEMORY_MANAGER); }
