@@ -1,7 +1,8 @@
-// Loads a built archive of about 50 MB (dictionary tables with many
-// entries, each converted by its fix-up on load) and prints the load rate
-// next to a plain read of the same file. Best of five runs each, the file
-// read once beforehand so that both find it cached.
+// Loads built archives of about 50 MB, 40 tables of 1000 entries each, and
+// prints the load rate next to a plain read of the same file: dictionary
+// entries, which their fix-up converts on load, and texture blobs, which
+// it only checks. Best of five runs each, the file read once beforehand so
+// that both find it cached.
 #include "ArcBuilder.h"
 #include "R0Loc.h"
 #include "R0Memory.h"
@@ -16,6 +17,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -40,22 +42,33 @@ double Seconds() {
   return double(now.QuadPart) / double(frequency.QuadPart);
 }
 
-ArcBytes BuildArchive(uint32_t tables, uint32_t entries) {
-  const UtEndian* toBig = UtEndian::GetConverter(UT_ENDIAN_NATIVE, UT_ENDIAN_BIG);
+// An entry of about 1.2 kB: a big-endian dictionary block, which its
+// fix-up checks and converts, or a texture blob, which it only checks.
+ArcBytes Entry(bool dictionary, uint32_t table, uint32_t index) {
+  if (!dictionary) {
+    ArcBytes blob(8 + 1240, uint8_t('a' + index % 26));
+    blob[0] = 7, blob[1] = blob[2] = blob[3] = 0;
+    uint32_t size = 1240;
+    memcpy(&blob[4], &size, 4);
+    return blob;
+  }
+  UtDict dict;
+  dict[1].SetU32(index);
+  dict[2].SetF32(float(table));
+  dict[3].SetUtString(UtString(std::string(1200, char('a' + index % 26)).c_str(), R0_STRING_ANSI));
+  uint32_t size = 0;
+  void* block = RsDictResCreate(&dict, UtEndian::GetConverter(UT_ENDIAN_NATIVE, UT_ENDIAN_BIG), &size);
+  ArcBytes bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + size);
+  RsResourceFreeData(block);
+  return bytes;
+}
+
+ArcBytes BuildArchive(bool dictionaries, uint32_t tables, uint32_t entries) {
   std::vector<ArcChunk> forms;
   for (uint32_t t = 0; t < tables; ++t) {
     std::vector<std::optional<ArcData>> slots;
-    for (uint32_t e = 0; e < entries; ++e) {
-      UtDict dict;
-      dict[1].SetU32(e);
-      dict[2].SetF32(float(t));
-      dict[3].SetUtString(UtString(std::string(1200, char('a' + e % 26)).c_str(), R0_STRING_ANSI));
-      uint32_t size = 0;
-      void* block = RsDictResCreate(&dict, toBig, &size);
-      slots.push_back(ArcData().Raw(ArcBytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + size)));
-      RsResourceFreeData(block);
-    }
-    forms.push_back(ArcMakeTable("DtFm", false, RS_POOL_GLOBAL, t * entries, std::move(slots)));
+    for (uint32_t e = 0; e < entries; ++e) slots.push_back(ArcData().Raw(Entry(dictionaries, t, e)));
+    forms.push_back(ArcMakeTable(dictionaries ? "DtFm" : "TrFm", false, RS_POOL_GLOBAL, t * entries, std::move(slots)));
   }
   ArcBytes bytes;
   std::string error;
@@ -63,13 +76,18 @@ ArcBytes BuildArchive(uint32_t tables, uint32_t entries) {
   return bytes;
 }
 
-double PlainRead(const std::string& path, std::vector<uint8_t>& buffer) {
+// Reads the whole file into buffer, or, without one, into a fresh block of
+// the level heap that the loader allocates in (released whole afterwards).
+double PlainRead(const std::string& path, uint32_t size, uint8_t* buffer) {
   double start = Seconds();
+  uint8_t* into = buffer ? buffer : static_cast<uint8_t*>(R0MemoryAllocFromHeap(size, R0_HEAP_LEVEL1));
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD read = 0;
-  ReadFile(file, buffer.data(), DWORD(buffer.size()), &read, nullptr);
+  ReadFile(file, into, size, &read, nullptr);
   CloseHandle(file);
-  return Seconds() - start;
+  double elapsed = Seconds() - start;
+  if (!buffer) R0MemoryResetHeap(R0_HEAP_LEVEL1);
+  return elapsed;
 }
 
 double ArchiveLoad(const std::string& path, int* result) {
@@ -84,11 +102,10 @@ double ArchiveLoad(const std::string& path, int* result) {
   return elapsed;
 }
 
-}  // namespace
-
-int main() {
-  if (!R0InitMultiByte() || !R0LocationsStaticInit()) return 1;
-  ArcBytes bytes = BuildArchive(40, 1000);
+// Prints one archive's figures; false when it did not load.
+bool Measure(const char* what, bool dictionaries) {
+  const uint32_t tables = 40, entries = 1000;
+  ArcBytes bytes = BuildArchive(dictionaries, tables, entries);
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string path = std::string(temp) + "sqarchivebench.bfr";
@@ -97,19 +114,32 @@ int main() {
   WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
   CloseHandle(file);
 
-  std::vector<uint8_t> buffer(bytes.size());
-  PlainRead(path, buffer);
-  double plain = 1e9, load = 1e9;
+  const uint32_t size = uint32_t(bytes.size());
+  std::vector<uint8_t> buffer(size);
+  PlainRead(path, size, buffer.data());
+  double plain = 1e9, fresh = 1e9, load = 1e9;
   int result = 0;
   for (int run = 0; run < 5; ++run) {
-    plain = std::min(plain, PlainRead(path, buffer));
+    plain = std::min(plain, PlainRead(path, size, buffer.data()));
+    fresh = std::min(fresh, PlainRead(path, size, nullptr));
     load = std::min(load, ArchiveLoad(path, &result));
   }
   DeleteFileA(path.c_str());
 
-  double megabytes = double(bytes.size()) / (1024 * 1024);
-  printf("archive: %.1f MB, %u entries, load result %d\n", megabytes, 40u * 1000u, result);
-  printf("plain read:   %8.1f MB/s\n", megabytes / plain);
-  printf("archive load: %8.1f MB/s (%.2f x the plain read's time)\n", megabytes / load, load / plain);
-  return result == 0 ? 0 : 1;
+  double megabytes = double(size) / (1024 * 1024);
+  printf("%s: %.1f MB, %u entries, load result %d\n", what, megabytes, tables * entries, result);
+  printf("  plain read, reused buffer: %8.1f MB/s\n", megabytes / plain);
+  printf("  plain read, fresh block:   %8.1f MB/s\n", megabytes / fresh);
+  printf("  archive load:              %8.1f MB/s (%.2f x the reused read's time, %.2f x the fresh one's)\n",
+         megabytes / load, load / plain, load / fresh);
+  return result == 0;
+}
+
+}  // namespace
+
+int main() {
+  if (!R0InitMultiByte() || !R0LocationsStaticInit()) return 1;
+  bool loaded = Measure("dictionary tables", true);
+  loaded &= Measure("texture blob tables", false);
+  return loaded ? 0 : 1;
 }

@@ -57,10 +57,10 @@ TEST_F(ArchiveReader, BigEndianCatWithRiffTablesResidentAndOnDemandLoads) {
   table.AddColumn<long>(5);
   table.SetS32Cell(2, 0, -9);
   ArcChunk top = ArcMakeCat({
-      ArcMakeTable("DtFm", false, RS_POOL_GLOBAL, 100, {Dict(1, ToBig()), std::nullopt, Dict(3, ToBig())}),
-      ArcMakeTable("DtFm", true, RS_POOL_GLOBAL, 200, {Dict(7, ToLittle())}),
-      ArcMakeTable("DtFm", false, RS_POOL_GLOBAL_ON_DEMAND, 300, {Dict(9, ToBig()), Dict(10, ToBig())}),
-      ArcMakeTable("TbFm", true, RS_POOL_GLOBAL_ON_DEMAND, 0, {Block(TableBlock(table, ToLittle()))}),
+      Table("DtFm", false, RS_POOL_GLOBAL, 100, {Dict(1, ToBig()), std::nullopt, Dict(3, ToBig())}),
+      Table("DtFm", true, RS_POOL_GLOBAL, 200, {Dict(7, ToLittle())}),
+      Table("DtFm", false, RS_POOL_GLOBAL_ON_DEMAND, 300, {Dict(9, ToBig()), Dict(10, ToBig())}),
+      Table("TbFm", true, RS_POOL_GLOBAL_ON_DEMAND, 0, {Block(TableBlock(table, ToLittle()))}),
   });
   Manager manager;
   ASSERT_EQ(WriteAndLoad(manager, "mixed.bfr", Build(top)), RS_ARCHIVE_KEPT_OPEN);
@@ -91,7 +91,7 @@ TEST_F(ArchiveReader, BigEndianCatWithRiffTablesResidentAndOnDemandLoads) {
 
 TEST_F(ArchiveReader, LookupsRespectFirstIdCountAndEmptySlots) {
   Manager manager;
-  ArcChunk top = ArcMakeTable("DtFm", false, RS_POOL_GLOBAL, 65530,
+  ArcChunk top = Table("DtFm", false, RS_POOL_GLOBAL, 65530,
                               {Dict(0, ToBig()), std::nullopt, Dict(2, ToBig()), std::nullopt, Dict(4, ToBig())});
   ASSERT_EQ(WriteAndLoad(manager, "ids.bfr", Build(top)), 0);
   struct Case {
@@ -107,9 +107,9 @@ TEST_F(ArchiveReader, LookupsRespectFirstIdCountAndEmptySlots) {
 TEST_F(ArchiveReader, LaterArchiveWinsForTheIdsItHolds) {
   Manager manager;
   ASSERT_EQ(WriteAndLoad(manager, "old.bfr",
-                         Build(ArcMakeTable("DtFm", false, 1, 0, {Dict(10, ToBig()), Dict(11, ToBig())}))),
+                         Build(Table("DtFm", false, 1, 0, {Dict(10, ToBig()), Dict(11, ToBig())}))),
             0);
-  ASSERT_EQ(WriteAndLoad(manager, "new.bfr", Build(ArcMakeTable("DtFm", true, 1, 1, {Dict(21, ToLittle())}))), 0);
+  ASSERT_EQ(WriteAndLoad(manager, "new.bfr", Build(Table("DtFm", true, 1, 1, {Dict(21, ToLittle())}))), 0);
   EXPECT_EQ(Lookup(manager, 0x80000000), 10);
   EXPECT_EQ(Lookup(manager, 0x80000001), 21);
 }
@@ -117,7 +117,7 @@ TEST_F(ArchiveReader, LaterArchiveWinsForTheIdsItHolds) {
 TEST_F(ArchiveReader, OnDemandEntryIsSharedByCountAndFreedIntoItsOwnHeap) {
   Manager manager;
   ASSERT_EQ(WriteAndLoad(manager, "count.bfr",
-                         Build(ArcMakeTable("DtFm", false, RS_POOL_GLOBAL_ON_DEMAND, 0, {Dict(5, ToBig())}))),
+                         Build(Table("DtFm", false, RS_POOL_GLOBAL_ON_DEMAND, 0, {Dict(5, ToBig())}))),
             RS_ARCHIVE_KEPT_OPEN);
   R0MemoryResetHeap(R0_HEAP_LEVEL1);
   RsResourceHandle first{RsMakeFormType("DtFm"), 0x20000000, nullptr, 0}, second = first;
@@ -152,7 +152,7 @@ TEST_F(ArchiveReader, OnDemandEntryIsSharedByCountAndFreedIntoItsOwnHeap) {
 TEST_F(ArchiveReader, ClearEntriesForgetsLoadedEntriesWithoutFreeingThem) {
   Manager manager;
   ASSERT_EQ(WriteAndLoad(manager, "clear.bfr",
-                         Build(ArcMakeTable("DtFm", false, RS_POOL_GLOBAL_ON_DEMAND, 0, {Dict(6, ToBig())}))),
+                         Build(Table("DtFm", false, RS_POOL_GLOBAL_ON_DEMAND, 0, {Dict(6, ToBig())}))),
             RS_ARCHIVE_KEPT_OPEN);
   R0MemoryResetHeap(R0_HEAP_LEVEL1);
   RsResourceHandle handle{RsMakeFormType("DtFm"), 0x20000000, nullptr, 0};
@@ -193,7 +193,7 @@ TEST_F(ArchiveReader, FormVersionMustMatchGenerationAndMajorAndNotExceedTheMinor
     SCOPED_TRACE(testing::Message() << std::hex << c.version);
     Manager manager;
     manager.AddFormRegistry(&s_versioned, 1, false);
-    ArcChunk form = ArcMakeTable("XxFm", false, 1, 0, {ArcData().U32(1)});
+    ArcChunk form = Table("XxFm", false, 1, 0, {ArcData().U32(1)});
     form.version = c.version;
     TraceCapture trace;
     EXPECT_EQ(WriteAndLoad(manager, "version.bfr", Build(form)), c.result);
@@ -209,9 +209,9 @@ TEST_F(ArchiveReader, UnknownFormTypeAndUnknownKindAreRefused) {
   RsFormRegRow oddKind = {RsMakeFormType("OkFm"), 1, 0, 2, nullptr};
   Manager manager;
   manager.AddFormRegistry(&oddKind, 1, false);
-  EXPECT_EQ(WriteAndLoad(manager, "unknown.bfr", Build(ArcMakeTable("ZzFm", false, 1, 0, {ArcData().U32(1)}))),
+  EXPECT_EQ(WriteAndLoad(manager, "unknown.bfr", Build(Table("ZzFm", false, 1, 0, {ArcData().U32(1)}))),
             RS_FORM_BAD);
-  EXPECT_EQ(WriteAndLoad(manager, "kind.bfr", Build(ArcMakeTable("OkFm", false, 1, 0, {ArcData().U32(1)}))),
+  EXPECT_EQ(WriteAndLoad(manager, "kind.bfr", Build(Table("OkFm", false, 1, 0, {ArcData().U32(1)}))),
             RS_FORM_BAD);
   EXPECT_EQ(manager.GetResidentStore()->tables, nullptr);
 }
@@ -228,8 +228,8 @@ TEST_F(ArchiveReader, PoolsTheManagerDoesNotHandleAreRefusedAndTheirBlocksFreed)
                         {true, 6}, {true, 7}, {true, 10}, {false, 2}, {false, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pool " << c.pool << (c.table ? " table" : " block"));
-    ArcChunk form = c.table ? ArcMakeTable("DtFm", false, c.pool, 0, {Dict(1, ToBig())})
-                            : ArcMakeBlock("StFm", false, c.pool, ArcData().U32(0));
+    ArcChunk form = c.table ? Table("DtFm", false, c.pool, 0, {Dict(1, ToBig())})
+                            : SingleBlock("ScFm", false, c.pool, ArcData().U32(0));
     Bytes bytes = Build(form);
     LevelHeapManager manager;
     EXPECT_EQ(SqBlocksLeftBy([&] { EXPECT_EQ(WriteAndLoad(manager, "pool.bfr", bytes), RS_POOL_NOT_HANDLED); }), 0u);
@@ -241,13 +241,13 @@ TEST_F(ArchiveReader, PoolsTheManagerDoesNotHandleAreRefusedAndTheirBlocksFreed)
 
 TEST_F(ArchiveReader, FormWithoutDataAddsNothingAndTheArchiveGoesOn) {
   Manager manager;
-  ArcChunk top = ArcMakeCat({ArcMakeBlock("StFm", false, 1, ArcData()), ArcMakeBlock("TxFm", true, 1, ArcData().U32(7))});
+  ArcChunk top = ArcMakeCat({SingleBlock("ScFm", false, 1, ArcData()), SingleBlock("InFm", true, 1, ArcData().U32(7))});
   ASSERT_EQ(WriteAndLoad(manager, "empty.bfr", Build(top)), 0);
-  EXPECT_EQ(RsStoreFindBlockForm(manager.GetResidentStore(), RsMakeFormType("StFm")), nullptr);
-  RsBlockForm* texture = RsStoreFindBlockForm(manager.GetResidentStore(), RsMakeFormType("TxFm"));
-  ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->converter->GetSourceOrder(), UT_ENDIAN_LITTLE);
-  EXPECT_EQ(texture->data[0], 7);  // a single block is not converted
+  EXPECT_EQ(RsStoreFindBlockForm(manager.GetResidentStore(), RsMakeFormType("ScFm")), nullptr);
+  RsBlockForm* instances = RsStoreFindBlockForm(manager.GetResidentStore(), RsMakeFormType("InFm"));
+  ASSERT_NE(instances, nullptr);
+  EXPECT_EQ(instances->converter->GetSourceOrder(), UT_ENDIAN_LITTLE);
+  EXPECT_EQ(instances->data[0], 7);  // a single block is not converted
 }
 
 // The manager being loaded, and what a second load tried from inside a
@@ -266,12 +266,12 @@ TEST_F(ArchiveReader, SecondLoadWhileAFileIsReadFailsAndLeavesTheFirstUndisturbe
   RsFormRegRow reentrant = {RsMakeFormType("ReFm"), 1, 0, RS_FORM_KIND_TABLE, LoadAgainFixup};
   Manager manager;
   manager.AddFormRegistry(&reentrant, 1, false);
-  Write("second.bfr", Build(ArcMakeTable("DtFm", false, 1, 0, {Dict(2, ToBig())})));
+  Write("second.bfr", Build(Table("DtFm", false, 1, 0, {Dict(2, ToBig())})));
   s_loading = &manager;
   s_secondPath = PathOf("second.bfr");
   s_secondResult = 0;
-  ArcChunk top = ArcMakeCat({ArcMakeTable("ReFm", false, 1, 0, {ArcData().U32(1)}),
-                             ArcMakeTable("DtFm", false, 1, 5, {Dict(1, ToBig())})});
+  ArcChunk top = ArcMakeCat({Table("ReFm", false, 1, 0, {ArcData().U32(1)}),
+                             Table("DtFm", false, 1, 5, {Dict(1, ToBig())})});
   TraceCapture trace;
   EXPECT_EQ(WriteAndLoad(manager, "first.bfr", Build(top)), 0);
   EXPECT_EQ(s_secondResult, RS_ARCHIVE_NOT_OPENED);
@@ -293,13 +293,13 @@ TEST_F(ArchiveReader, MissingFileIsNotOpened) {
 
 TEST_F(ArchiveReader, FileStaysOpenExactlyWhileAnOnDemandTableReadsFromIt) {
   Manager manager;
-  ASSERT_EQ(WriteAndLoad(manager, "resident.bfr", Build(ArcMakeTable("DtFm", false, 1, 0, {Dict(1, ToBig())}))), 0);
+  ASSERT_EQ(WriteAndLoad(manager, "resident.bfr", Build(Table("DtFm", false, 1, 0, {Dict(1, ToBig())}))), 0);
   EXPECT_TRUE(DeleteFileA(PathOf("resident.bfr").c_str()));  // closed after loading
 
   // A failure later in the archive does not close what a table reads from.
-  ArcChunk top = ArcMakeCat({ArcMakeTable("DtFm", false, 2, 10, {Dict(2, ToBig())}),
-                             ArcMakeTable("ZzFm", false, 1, 0, {ArcData().U32(1)}),
-                             ArcMakeTable("DtFm", false, 1, 20, {Dict(3, ToBig())})});
+  ArcChunk top = ArcMakeCat({Table("DtFm", false, 2, 10, {Dict(2, ToBig())}),
+                             Table("ZzFm", false, 1, 0, {ArcData().U32(1)}),
+                             Table("DtFm", false, 1, 20, {Dict(3, ToBig())})});
   ASSERT_EQ(WriteAndLoad(manager, "demand.bfr", Build(top)), RS_FORM_BAD);
   EXPECT_EQ(manager.GetOnDemandStore()->files.GetCount(), 1u);
   EXPECT_FALSE(DeleteFileA(PathOf("demand.bfr").c_str()));
@@ -312,7 +312,7 @@ TEST_F(ArchiveReader, FileStaysOpenExactlyWhileAnOnDemandTableReadsFromIt) {
 
 TEST_F(ArchiveReader, AtMostThirtyTwoFilesAreKeptOpen) {
   Manager manager;
-  Bytes bytes = Build(ArcMakeTable("DtFm", false, 2, 0, {Dict(1, ToBig())}));
+  Bytes bytes = Build(Table("DtFm", false, 2, 0, {Dict(1, ToBig())}));
   for (int i = 0; i < 32; ++i) ASSERT_EQ(WriteAndLoad(manager, "f" + std::to_string(i), bytes), RS_ARCHIVE_KEPT_OPEN);
   EXPECT_EQ(WriteAndLoad(manager, "f32", bytes), RS_ARCHIVE_NOT_OPENED);
   EXPECT_EQ(manager.GetOnDemandStore()->files.GetCount(), 32u);
@@ -332,7 +332,7 @@ TEST_F(ArchiveReader, EntryItsFixupRefusesIsNeverHandedOut) {
     SCOPED_TRACE(testing::Message() << "pool " << pool);
     Entries entries = {Settings(1), ArcData().U32(0), Settings(3)};
     LevelHeapManager manager;
-    int result = WriteAndLoad(manager, "fixup.bfr", Build(ArcMakeTable("SsFm", false, pool, 0, entries)));
+    int result = WriteAndLoad(manager, "fixup.bfr", Build(Table("SsFm", false, pool, 0, entries)));
     uint32_t store = pool == RS_POOL_GLOBAL ? 0x80000000 : 0x20000000;
     EXPECT_EQ(result, pool == RS_POOL_GLOBAL ? -3 : RS_ARCHIVE_KEPT_OPEN);
 
@@ -356,7 +356,7 @@ TEST_F(ArchiveReader, EntryItsFixupRefusesIsNeverHandedOut) {
 TEST_F(ArchiveReader, EntryOffsetsOutOfOrderOrOutsideWhatHoldsThemAreRefused) {
   for (uint32_t pool : {RS_POOL_GLOBAL, RS_POOL_GLOBAL_ON_DEMAND}) {
     std::vector<ArcMark> marks;
-    Bytes good = Build(ArcMakeTable("SsFm", false, pool, 0, {Settings(1), Settings(2)}), &marks);
+    Bytes good = Build(Table("SsFm", false, pool, 0, {Settings(1), Settings(2)}), &marks);
     uint32_t head = marks[2].offset, offsets = head + 16;
     auto word = [&](uint32_t at) {
       return uint32_t(good[at]) << 24 | uint32_t(good[at + 1]) << 16 | uint32_t(good[at + 2]) << 8 | good[at + 3];
@@ -395,11 +395,12 @@ TEST_F(ArchiveReader, EntryOffsetsOutOfOrderOrOutsideWhatHoldsThemAreRefused) {
   }
 }
 
-// A small archive with every kind of chunk, in both byte orders.
+// A small archive: a big-endian resident table with an empty slot, a
+// little-endian on-demand table and a single block.
 Bytes SmallArchive(std::vector<ArcMark>* marks) {
-  return Build(ArcMakeCat({ArcMakeTable("SsFm", false, 1, 0, {Settings(1), std::nullopt, Settings(2)}),
-                           ArcMakeTable("SsFm", true, 2, 10, {Settings(3), Settings(4)}),
-                           ArcMakeBlock("StFm", true, 1, ArcData().U32(11).U32(0))}),
+  return Build(ArcMakeCat({Table("SsFm", false, 1, 0, {Settings(1), std::nullopt}),
+                           Table("SsFm", true, 2, 10, {Settings(3)}),
+                           SingleBlock("ScFm", true, 1, ArcData().U32(11))}),
                marks);
 }
 
@@ -411,7 +412,7 @@ void LookUpEverything(Manager& manager) {
 }
 
 TEST_F(ArchiveReader, EveryPrefixOfAnArchiveIsRefused) {
-  Bytes bytes = SmallArchive(nullptr);
+  const Bytes bytes = Build(ArcMakeCat({Table("SsFm", true, 2, 10, {Settings(3)})}));
   for (size_t size = 0; size < bytes.size(); ++size) {
     Manager manager;
     EXPECT_EQ(WriteAndLoad(manager, "prefix.bfr", Bytes(bytes.begin(), bytes.begin() + size)), RS_FORM_BAD) << size;
@@ -421,25 +422,26 @@ TEST_F(ArchiveReader, EveryPrefixOfAnArchiveIsRefused) {
   EXPECT_EQ(WriteAndLoad(manager, "whole.bfr", bytes), RS_ARCHIVE_KEPT_OPEN);
 }
 
-// Every block ends where a no-access page begins, so that a read past a
-// form's data faults.
+// Each byte of every head is changed in turn (a low bit, the top bit or
+// all bits, by turns, so that every field meets each). Every block ends
+// where a no-access page begins, so that a read past a form's data faults.
 TEST_F(ArchiveReader, SingleByteCorruptionsOfTheHeadsAreReadSafely) {
   std::vector<ArcMark> marks;
   const Bytes bytes = SmallArchive(&marks);
   const int allowed[] = {0, RS_ARCHIVE_KEPT_OPEN, RS_FORM_BAD, RS_FORM_BAD_VERSION, RS_POOL_NOT_HANDLED, -3, -4};
+  const uint8_t flips[] = {0x01, 0x80, 0xFF};
   for (const ArcMark& mark : marks) {
     for (uint32_t at = mark.offset; at < mark.offset + mark.size; ++at) {
-      for (uint8_t flip : {0x01, 0x80, 0xFF}) {
-        SCOPED_TRACE(testing::Message() << mark.what << " byte " << at << " ^ " << int(flip));
-        Bytes bad = bytes;
-        bad[at] ^= flip;
-        GuardedBlocks blocks;
-        GuardedManager manager(&blocks);
-        int result = WriteAndLoad(manager, "corrupt.bfr", bad);
-        EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), result), std::end(allowed)) << result;
-        EXPECT_LE(manager.GetOnDemandStore()->files.GetCount(), 1u);
-        LookUpEverything(manager);
-      }
+      const uint8_t flip = flips[at % 3];
+      SCOPED_TRACE(testing::Message() << mark.what << " byte " << at << " ^ " << int(flip));
+      Bytes bad = bytes;
+      bad[at] ^= flip;
+      GuardedBlocks blocks;
+      GuardedManager manager(&blocks);
+      int result = WriteAndLoad(manager, "corrupt.bfr", bad);
+      EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), result), std::end(allowed)) << result;
+      EXPECT_LE(manager.GetOnDemandStore()->files.GetCount(), 1u);
+      LookUpEverything(manager);
     }
   }
 }

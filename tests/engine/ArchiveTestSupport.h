@@ -47,6 +47,21 @@ inline Bytes Build(const ArcChunk& top, std::vector<ArcMark>* marks = nullptr) {
 
 inline ArcData Block(const Bytes& bytes) { return ArcData().Raw(bytes); }
 
+// Forms carrying the version the built-in registry asks of their type (1.0
+// for a type it lacks).
+inline ArcChunk Versioned(ArcChunk form) {
+  if (uint32_t version = RsGetFormVersion(RsCodeFromBytes(reinterpret_cast<const uint8_t*>(form.type.c_str()))))
+    form.version = version;
+  return form;
+}
+inline ArcChunk Table(const std::string& type, bool little, uint32_t pool, uint32_t firstId,
+                      std::vector<std::optional<ArcData>> entries) {
+  return Versioned(ArcMakeTable(type, little, pool, firstId, std::move(entries)));
+}
+inline ArcChunk SingleBlock(const std::string& type, bool little, uint32_t pool, ArcData data) {
+  return Versioned(ArcMakeBlock(type, little, pool, std::move(data)));
+}
+
 // The built-in registry, and pools 1 and 2 in the global heap.
 class Manager : public RsManager {
 public:

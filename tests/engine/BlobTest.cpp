@@ -222,7 +222,7 @@ TEST_F(BlobFile, BlobsInATableAreCheckedAgainstTheirEntries) {
   for (const char* type : {"TrFm", "MkFm", "FtFm"}) {
     SCOPED_TRACE(type);
     Manager manager;
-    ArcChunk table = ArcMakeTable(type, true, 1, 0, entries);
+    ArcChunk table = Table(type, true, 1, 0, entries);
     EXPECT_EQ(WriteAndLoad(manager, "blobs.bfr", Build(table)), RS_BLOB_BAD);
     RsResourceHandle handle{RsCodeFromBytes(reinterpret_cast<const uint8_t*>(type)), 0x80000000, nullptr, 0};
     ASSERT_EQ(manager.Find(&handle), 0);

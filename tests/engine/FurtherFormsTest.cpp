@@ -230,10 +230,10 @@ TEST_F(FurtherFormsArchive, EachFormReadsTheSameInBothByteOrders) {
     ArcData physics = ArcData().U32(2);
     for (int i = 0; i < 26; ++i) physics.F32(1.5f);
     ArcChunk top = ArcMakeCat({
-        ArcMakeTable("MlFm", little, RS_POOL_GLOBAL_ON_DEMAND, 0, {matrixList}),
-        ArcMakeTable("SnFm", little, RS_POOL_GLOBAL, 0, {Block(kSound)}),
-        ArcMakeTable("SsFm", little, RS_POOL_GLOBAL, 0, {ArcData().U16(1).U16(128).U16(3).U16(4).F32(0.25f).F32(8).U32(1).U32(2).U32(3)}),
-        ArcMakeTable("PhFm", little, RS_POOL_GLOBAL_ON_DEMAND, 0, {physics}),
+        Table("MlFm", little, RS_POOL_GLOBAL_ON_DEMAND, 0, {matrixList}),
+        Table("SnFm", little, RS_POOL_GLOBAL, 0, {Block(kSound)}),
+        Table("SsFm", little, RS_POOL_GLOBAL, 0, {ArcData().U16(1).U16(128).U16(3).U16(4).F32(0.25f).F32(8).U32(1).U32(2).U32(3)}),
+        Table("PhFm", little, RS_POOL_GLOBAL_ON_DEMAND, 0, {physics}),
     });
     Manager manager;
     ASSERT_EQ(WriteAndLoad(manager, "forms.bfr", Build(top)), RS_ARCHIVE_KEPT_OPEN);

@@ -1,7 +1,6 @@
 // Heap ids and the guarded entry points of the three engine heaps.
 #include "R0Memory.h"
 #include "R0MemoryHeap.h"
-#include "R0SystemError.h"
 
 #include <cstring>
 #include <windows.h>
@@ -41,8 +40,6 @@ R0Heap* ownerOf(const void* block) {
   return R0HeapGet(owner);
 }
 }  // namespace
-
-[[noreturn]] void R0MemoryFatal() { R0SystemFatalError(R0_ERROR_MEMORY_MANAGER); }
 
 int R0SystemMemoryInit() {
   if (s_tlsSlot < 0) {

@@ -29,7 +29,8 @@ void  R0MemoryZero(void* block, uint32_t size);
 
 // Ends the program with the memory error box and exit code 1: a heap
 // entered twice, a block that belongs to no heap or was freed twice, or a
-// standard container that the heap cannot serve.
+// standard container that the heap cannot serve. The system layer defines
+// it, as it owns the error box.
 [[noreturn]] void R0MemoryFatal();
 
 // The allocator of the standard containers inside the engine's objects (the
