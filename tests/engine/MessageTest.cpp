@@ -170,11 +170,13 @@ class MessageDestination : public ::testing::Test {
 protected:
   void TearDown() override { R0TimeResetPausedTime(); }
 
-  // A copy stamped long ago, so that it is due whatever its delay.
+  // A copy stamped long ago, so that it is due whatever its delay. Every
+  // copy counts from one reading of the clock: on a slow machine the clock
+  // moves between two copies and would reorder copies due at the same time.
   MgMessage Stamped(float priority, uint32_t ago, uint32_t delay, long tag) {
     MgMessage m;
     m.SetPriority(priority);
-    m.SetTimeStamp(R0TimeGetMilliseconds() - 100000 + ago);
+    m.SetTimeStamp(m_longAgo + ago);
     m.SetDelay(delay);
     m.SetLifetime(1000000);
     m.SetParamS32(kKey, tag);
@@ -183,6 +185,7 @@ protected:
 
   std::vector<Call> log;
   MgMessageDestination destination{77};
+  uint32_t m_longAgo = R0TimeGetMilliseconds() - 100000;
 };
 
 TEST_F(MessageDestination, QueueOrdersByPriorityDueTimeStampAndArrival) {

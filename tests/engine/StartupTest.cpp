@@ -124,7 +124,8 @@ TEST_F(StartupTest, EveryWayOutOfAFailedStartPutsTheSettingsBackAndEndsAsItShoul
      {{2, "The game's files are missing.", title}}, joined({SYSTEM_START, ENGINE_RUN, SHUTDOWNS}), false},
     {"desktop smaller than the content window", {{"BackgroundWindow", "1"}, {"DefaultWidth", "100000"}}, "", 1,
      {{2, "User OS settings error.", title}}, SYSTEM_START, false},
-    {"graphics device", {{"DefaultWidth", "0"}}, "", 1, {{2, "Graphics device error.", title}}, windowStart, true},
+    // No display offers a mode 0 pixels wide to switch to.
+    {"graphics device", {{"ResolutionSwitch", "1"}, {"DefaultWidth", "0"}}, "", 1, {{2, "Graphics device error.", title}}, windowStart, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
