@@ -29,6 +29,34 @@ long FactFamiliesGenerate(UtData* content, UtDict* genRecord, long row, long cou
                           uint32_t contentFormat, const CMMCParams* answerCounts, bool usesBaseAttrHelp,
                           long* rowCounter, UtData* result, UtDict* container, R0HeapID heap);
 
+// "Odd and Even", "Rounding", "ExpandedForm", "PlaceValue".
+long OddEvenGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique, uint32_t contentFormat,
+                     const CMMCParams* answerCounts, bool usesBaseAttrHelp, long* rowCounter, UtData* result,
+                     UtDict* container, R0HeapID heap);
+long RoundingGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique, uint32_t contentFormat,
+                      const CMMCParams* answerCounts, bool usesBaseAttrHelp, long* rowCounter, UtData* result,
+                      UtDict* container, R0HeapID heap);
+long ExpandedFormGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique,
+                          uint32_t contentFormat, const CMMCParams* answerCounts, bool usesBaseAttrHelp,
+                          long* rowCounter, UtData* result, UtDict* container, R0HeapID heap);
+long PlaceValueGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique,
+                        uint32_t contentFormat, const CMMCParams* answerCounts, bool usesBaseAttrHelp,
+                        long* rowCounter, UtData* result, UtDict* container, R0HeapID heap);
+// "Number Sequencing", "Letter Sequencing", "SeqContent From List".
+long NumberSequenceGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique,
+                            uint32_t contentFormat, const CMMCParams* answerCounts, bool usesBaseAttrHelp,
+                            long* rowCounter, UtData* result, UtDict* container, R0HeapID heap);
+long LetterSequenceGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique,
+                            uint32_t contentFormat, const CMMCParams* answerCounts, bool usesBaseAttrHelp,
+                            long* rowCounter, UtData* result, UtDict* container, R0HeapID heap);
+long ListSequenceGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique,
+                          uint32_t contentFormat, const CMMCParams* answerCounts, bool usesBaseAttrHelp,
+                          long* rowCounter, UtData* result, UtDict* container, R0HeapID heap);
+// "MCContent From List": the content format is not looked at.
+long MCContentFromListGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique,
+                               uint32_t contentFormat, const CMMCParams* answerCounts, bool usesBaseAttrHelp,
+                               long* rowCounter, UtData* result, UtDict* container, R0HeapID heap);
+
 // The parameters of an equation or fact-family row, over the defaults
 // already in out. Without allNames only the operator, the three ranges,
 // the steps and Regrouping are read (the fact-family vocabulary).

@@ -6,6 +6,7 @@
 #include "GenMathProblem.h"
 #include "GenRandom.h"
 #include "GenShuffledOrder.h"
+#include "GenTestRows.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
 
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t g_seed = 1;
-int Seeded(void*) {
-  g_seed = g_seed * 1103515245u + 12345u;
-  return int((g_seed >> 16) & 0x7FFF);
-}
 
 class GenProblemTest : public ::testing::Test {
 protected:
