@@ -19,58 +19,56 @@ GenEquationParams GenEquationDefaults() {
   return p;
 }
 
-// Numbers are signed; any other kind of value reads as 0.
-static long NumberOf(const CMParam& param) {
-  const UtVariant& value = param.GetValue();
-  return value.GetType() == UT_TYPE_SLONG ? value.GetS32() : 0;
-}
+struct EquationReading {
+  GenEquationParams* out;
+  bool allNames;
+};
 
-static uint32_t KeyOf(const CMParam& param) {
-  const UtVariant& value = param.GetValue();
-  if (value.GetType() != UT_TYPE_STRING) return 0;
-  UtString text(value.GetUtString());
-  return text.GetHash();
+static void ReadEquationParam(uint32_t key, const CMParam& param, void* user) {
+  EquationReading& reading = *static_cast<EquationReading*>(user);
+  GenEquationParams* out = reading.out;
+  GenProblemSettings& s = out->settings;
+  if (key == ATOM_Operator) out->op = GenParamKey(param);
+  else if (key == ATOM_ARangeBegin) s.a.begin = GenParamNumber(param);
+  else if (key == ATOM_ARangeEnd) s.a.end = GenParamNumber(param);
+  else if (key == ATOM_BRangeBegin) s.b.begin = GenParamNumber(param);
+  else if (key == ATOM_BRangeEnd) s.b.end = GenParamNumber(param);
+  else if (key == ATOM_CRangeBegin) s.c.begin = GenParamNumber(param);
+  else if (key == ATOM_CRangeEnd) s.c.end = GenParamNumber(param);
+  else if (key == ATOM_AStep) s.aStep = GenParamNumber(param);
+  else if (key == ATOM_BStep) s.bStep = GenParamNumber(param);
+  else if (key == ATOM_Regrouping) s.regrouping = GenParamKey(param);
+  else if (!reading.allNames) return;
+  else if (key == ATOM_TargetType) s.targetType = GenParamKey(param);
+  else if (key == ATOM_AnswerType) s.answerType = GenParamKey(param);
+  else if (key == ATOM_UseSecondaryOperator) s.useSecondaryOperator = GenParamNumber(param);
+  else if (key == ATOM_BlankAt) s.blankAt = GenParamKey(param);
+  else if (key == ATOM_Comparison) s.comparison = GenParamKey(param);
+  else if (key == ATOM_DisplayCompSymbol) s.displayCompSymbol = GenParamNumber(param) != 0;
+  else if (key == ATOM_CompareRangeBegin) s.compare.begin = GenParamNumber(param);
+  else if (key == ATOM_CompareRangeEnd) s.compare.end = GenParamNumber(param);
 }
 
 void ReadEquationParams(UtData* params, GenEquationParams* out, bool allNames) {
-  if (!params || !out) return;
-  GenProblemSettings& s = out->settings;
-  uint32_t rows = params->GetRowCount(nullptr);
-  for (uint32_t row = 0; row < rows; ++row) {
-    CMParam param;
-    if (!param.Load(params, long(row))) continue;
-    UtString name(param.GetName());
-    uint32_t key = name.GetHash();
-    if (key == ATOM_Operator) out->op = KeyOf(param);
-    else if (key == ATOM_ARangeBegin) s.a.begin = NumberOf(param);
-    else if (key == ATOM_ARangeEnd) s.a.end = NumberOf(param);
-    else if (key == ATOM_BRangeBegin) s.b.begin = NumberOf(param);
-    else if (key == ATOM_BRangeEnd) s.b.end = NumberOf(param);
-    else if (key == ATOM_CRangeBegin) s.c.begin = NumberOf(param);
-    else if (key == ATOM_CRangeEnd) s.c.end = NumberOf(param);
-    else if (key == ATOM_AStep) s.aStep = NumberOf(param);
-    else if (key == ATOM_BStep) s.bStep = NumberOf(param);
-    else if (key == ATOM_Regrouping) s.regrouping = KeyOf(param);
-    else if (!allNames) continue;
-    else if (key == ATOM_TargetType) s.targetType = KeyOf(param);
-    else if (key == ATOM_AnswerType) s.answerType = KeyOf(param);
-    else if (key == ATOM_UseSecondaryOperator) s.useSecondaryOperator = NumberOf(param);
-    else if (key == ATOM_BlankAt) s.blankAt = KeyOf(param);
-    else if (key == ATOM_Comparison) s.comparison = KeyOf(param);
-    else if (key == ATOM_DisplayCompSymbol) s.displayCompSymbol = NumberOf(param) != 0;
-    else if (key == ATOM_CompareRangeBegin) s.compare.begin = NumberOf(param);
-    else if (key == ATOM_CompareRangeEnd) s.compare.end = NumberOf(param);
-  }
+  if (!out) return;
+  EquationReading reading{out, allNames};
+  GenWalkParams(params, ReadEquationParam, &reading);
 }
 
 static UtData* GenParamsOf(UtData* content, UtDict* genRecord, long row) {
   return content ? content->GetDataRef(genRecord, ATOM_tsGenParams, row) : nullptr;
 }
 
-static long RunAndDelete(GenMCMath* generator, UtData* content, UtDict* genRecord, long row, long count, bool unique,
-                         const CMMCParams* answerCounts, long* rowCounter, UtData* result, UtDict* container) {
-  long written = WriteMCContent(content, genRecord, row, count, unique, GenAnswerCounts(answerCounts), generator,
-                                rowCounter, result, container);
+// Sets the generator up and writes its items; the generator is deleted.
+static long RunGenerator(GenMCMath* generator, const GenProblemSettings& settings, UtData* content, UtDict* genRecord,
+                         long row, long count, bool unique, const CMMCParams* answerCounts, long* rowCounter,
+                         UtData* result, UtDict* container) {
+  if (!generator) return 0;
+  long written = 0;
+  if (generator->SetupProblem(settings)) {
+    written = WriteMCContent(content, genRecord, row, count, unique, GenAnswerCounts(answerCounts), generator,
+                             rowCounter, result, container);
+  }
   delete generator;
   return written;
 }
@@ -86,12 +84,8 @@ long EquivalenceGenerate(UtData* content, UtDict* genRecord, long row, long coun
   if (p.op != ATOM_Add && p.op != ATOM_Subtract && p.op != ATOM_Multiply && p.op != ATOM_Divide) return 0;
   if (contentFormat != ATOM_MCContent) return 0;
   GenMCEquation* generator = GenMCEquationCreate(p.op, p.settings.useSecondaryOperator != 0, p.settings.comparison);
-  if (!generator) return 0;
-  if (!generator->SetupProblem(p.settings)) {
-    delete generator;
-    return 0;
-  }
-  return RunAndDelete(generator, content, genRecord, row, count, unique, answerCounts, rowCounter, result, container);
+  return RunGenerator(generator, p.settings, content, genRecord, row, count, unique, answerCounts, rowCounter, result,
+                      container);
 }
 
 long FactFamiliesGenerate(UtData* content, UtDict* genRecord, long row, long count, bool unique,
@@ -104,14 +98,9 @@ long FactFamiliesGenerate(UtData* content, UtDict* genRecord, long row, long cou
   ReadEquationParams(params, &p, false);
   if (p.op != ATOM_Add && p.op != ATOM_Multiply) return 0;
   if (contentFormat != ATOM_MCContent) return 0;
-  GenMCFactFamily* generator = FactFamilyCreate(p.op);
-  if (!generator) return 0;
   GenProblemSettings s = p.settings;
   s.blankAt = 0, s.targetType = 0, s.answerType = 0, s.useSecondaryOperator = 0;
   s.comparison = ATOM_Equals, s.displayCompSymbol = true, s.compare = s.c;
-  if (!generator->SetupProblem(s)) {
-    delete generator;
-    return 0;
-  }
-  return RunAndDelete(generator, content, genRecord, row, count, unique, answerCounts, rowCounter, result, container);
+  return RunGenerator(FactFamilyCreate(p.op), s, content, genRecord, row, count, unique, answerCounts, rowCounter,
+                      result, container);
 }

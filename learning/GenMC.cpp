@@ -20,6 +20,29 @@ bool GenMCMath::GetNextProblem(long* a, long* b, long* c, uint32_t* op) {
   return true;
 }
 
+void GenWalkParams(UtData* params, void (*visit)(uint32_t key, const CMParam& param, void* user), void* user) {
+  if (!params) return;
+  uint32_t rows = params->GetRowCount(nullptr);
+  for (uint32_t row = 0; row < rows; ++row) {
+    CMParam param;
+    if (!param.Load(params, long(row))) continue;
+    UtString name(param.GetName());
+    visit(name.GetHash(), param, user);
+  }
+}
+
+long GenParamNumber(const CMParam& param) {
+  const UtVariant& value = param.GetValue();
+  return value.GetType() == UT_TYPE_SLONG ? value.GetS32() : 0;
+}
+
+uint32_t GenParamKey(const CMParam& param) {
+  const UtVariant& value = param.GetValue();
+  if (value.GetType() != UT_TYPE_STRING) return 0;
+  UtString text(value.GetUtString());
+  return text.GetHash();
+}
+
 CMMCParams GenAnswerCounts(const CMMCParams* given) {
   CMMCParams counts = given ? *given : CMMCParams{1, 0, 1, 1, 1};
   counts.preferredCorrectAns = std::max(counts.preferredCorrectAns, counts.minCorrectAns);

@@ -54,6 +54,14 @@ protected:
   GenMathProblem* m_problem;
 };
 
+// Walks the parameter rows of a tsGenParams record in order, calling
+// visit(key id of the name, parameter) for each row that loads.
+void GenWalkParams(UtData* params, void (*visit)(uint32_t key, const CMParam& param, void* user), void* user);
+// A parameter's value as a signed number, or as the key id of its text;
+// a value of another kind reads as 0.
+long GenParamNumber(const CMParam& param);
+uint32_t GenParamKey(const CMParam& param);
+
 // The answer counts with their defaults and lower bounds applied; null
 // gives the defaults (one correct answer, no distracters).
 CMMCParams GenAnswerCounts(const CMMCParams* given);

@@ -4,26 +4,18 @@
 #include "TallyAtoms.h"
 #include "UtData.h"
 
+static void ReadNumberParam(uint32_t key, const CMParam& param, void* user) {
+  GenNumberParams* out = static_cast<GenNumberParams*>(user);
+  // Numbers are read strictly: any other kind of value reads as 0.
+  if (key == ATOM_NumRangeBegin) out->begin = GenParamNumber(param);
+  else if (key == ATOM_NumRangeEnd) out->end = GenParamNumber(param);
+  else if (key == ATOM_RoundTo) out->roundTo = GenParamNumber(param);
+  else if (key == ATOM_Place) out->place = GenParamNumber(param);
+  else if (key == ATOM_Base) out->base = GenParamKey(param);
+}
+
 void ReadNumberParams(UtData* params, GenNumberParams* out) {
-  if (!params || !out) return;
-  uint32_t rows = params->GetRowCount(nullptr);
-  for (uint32_t row = 0; row < rows; ++row) {
-    CMParam param;
-    if (!param.Load(params, long(row))) continue;
-    UtString name(param.GetName());
-    uint32_t key = name.GetHash();
-    const UtVariant& value = param.GetValue();
-    // Numbers are read strictly: any other kind of value reads as 0.
-    long number = value.GetType() == UT_TYPE_SLONG ? value.GetS32() : 0;
-    if (key == ATOM_NumRangeBegin) out->begin = number;
-    else if (key == ATOM_NumRangeEnd) out->end = number;
-    else if (key == ATOM_RoundTo) out->roundTo = number;
-    else if (key == ATOM_Place) out->place = number;
-    else if (key == ATOM_Base) {
-      UtString text(value.GetType() == UT_TYPE_STRING ? value.GetUtString() : UtString());
-      out->base = value.GetType() == UT_TYPE_STRING ? text.GetHash() : 0;
-    }
-  }
+  if (out) GenWalkParams(params, ReadNumberParam, out);
 }
 
 // The shape every number-sense entry shares; parameter picks what the

@@ -31,11 +31,6 @@ template <typename Draw> static long DrawNewStart(Draw draw) {
   return start;
 }
 
-static long NumberOf(const CMParam& param) {
-  const UtVariant& value = param.GetValue();
-  return value.GetType() == UT_TYPE_SLONG ? value.GetS32() : 0;
-}
-
 static void WriteItem(UtData* items, long i, const UtString* text, unsigned long id) {
   if (text) CMSetStringField(items, nullptr, ATOM_Text, *text, i);
   CMSetU32Field(items, nullptr, ATOM_SequenceNum, static_cast<unsigned long>(i + 1), i);
@@ -57,23 +52,20 @@ bool SeqGenerator::Check() {
 }
 
 void SeqGenerator::ReadParams(UtData* params) {
-  if (!params) return;
-  uint32_t rows = params->GetRowCount(nullptr);
-  for (uint32_t row = 0; row < rows; ++row) {
-    CMParam param;
-    if (!param.Load(params, long(row))) continue;
-    UtString name(param.GetName());
-    uint32_t key = name.GetHash();
-    if (key == ATOM_BlanksAt) {
-      UtString text(param.GetValue().GetType() == UT_TYPE_STRING ? param.GetValue().GetUtString() : UtString());
-      m_blanksAt = text.GetLength() ? text.GetHash() : 0;
-    } else if (key == ATOM_SeqLengthRangeBegin) m_lengthBegin = NumberOf(param);
-    else if (key == ATOM_SeqLengthRangeEnd) m_lengthEnd = NumberOf(param);
-    else if (key == ATOM_NumBlanksRangeBegin) m_blanksBegin = NumberOf(param);
-    else if (key == ATOM_NumBlanksRangeEnd) m_blanksEnd = NumberOf(param);
-    else if (key == ATOM_GhostBlanks) m_ghostBlanks = NumberOf(param);
-    else SetParam(key, param);
-  }
+  GenWalkParams(
+      params,
+      [](uint32_t key, const CMParam& param, void* user) { static_cast<SeqGenerator*>(user)->ReadParam(key, param); },
+      this);
+}
+
+void SeqGenerator::ReadParam(uint32_t key, const CMParam& param) {
+  if (key == ATOM_BlanksAt) m_blanksAt = GenParamKey(param);
+  else if (key == ATOM_SeqLengthRangeBegin) m_lengthBegin = GenParamNumber(param);
+  else if (key == ATOM_SeqLengthRangeEnd) m_lengthEnd = GenParamNumber(param);
+  else if (key == ATOM_NumBlanksRangeBegin) m_blanksBegin = GenParamNumber(param);
+  else if (key == ATOM_NumBlanksRangeEnd) m_blanksEnd = GenParamNumber(param);
+  else if (key == ATOM_GhostBlanks) m_ghostBlanks = GenParamNumber(param);
+  else SetParam(key, param);
 }
 
 // From [begin, end]: begin when both agree, else begin + rand() % (end -
@@ -120,10 +112,10 @@ void SeqNumberGenerator::Reset() {
 }
 
 void SeqNumberGenerator::SetParam(uint32_t key, const CMParam& param) {
-  if (key == ATOM_NumberRangeBegin) m_begin = NumberOf(param);
-  else if (key == ATOM_NumberRangeEnd) m_end = NumberOf(param);
-  else if (key == ATOM_Step) m_step = NumberOf(param);
-  else if (key == ATOM_StartMultiple) m_startMultiple = NumberOf(param);
+  if (key == ATOM_NumberRangeBegin) m_begin = GenParamNumber(param);
+  else if (key == ATOM_NumberRangeEnd) m_end = GenParamNumber(param);
+  else if (key == ATOM_Step) m_step = GenParamNumber(param);
+  else if (key == ATOM_StartMultiple) m_startMultiple = GenParamNumber(param);
 }
 
 bool SeqNumberGenerator::Check() {
@@ -196,8 +188,8 @@ void SeqGeneratorFromList::Reset() {
 
 void SeqGeneratorFromList::SetParam(uint32_t key, const CMParam& param) {
   const UtVariant& value = param.GetValue();
-  if (key == ATOM_ItemRangeBegin) m_itemBegin = NumberOf(param);
-  else if (key == ATOM_ItemRangeEnd) m_itemEnd = NumberOf(param);
+  if (key == ATOM_ItemRangeBegin) m_itemBegin = GenParamNumber(param);
+  else if (key == ATOM_ItemRangeEnd) m_itemEnd = GenParamNumber(param);
   else if (key == ATOM_List) {
     if (value.GetType() == UT_TYPE_ULONG) m_listId = uint32_t(value.GetU32());
     else if (value.GetType() == UT_TYPE_SLONG) m_listId = uint32_t(value.GetS32());

@@ -33,6 +33,7 @@ public:
   long GetGhostBlanks() const { return m_ghostBlanks; }
 
 protected:
+  void ReadParam(uint32_t key, const CMParam& param);
   uint32_t m_blanksAt = 0;
   long m_ghostBlanks = 0;
   long m_lengthBegin = 0, m_lengthEnd = 0;
