@@ -8,6 +8,7 @@
 #include "R0Hash.h"
 #include "RsDictRes.h"
 #include "RsTableRes.h"
+#include "SqTraceCapture.h"
 #include "UtData.h"
 #include "UtDict.h"
 #include "UtEndian.h"
@@ -79,18 +80,7 @@ private:
 };
 
 // Collects trace lines while it lives.
-class TraceCapture {
-public:
-  TraceCapture() {
-    Lines().clear();
-    R0DebugSetSink([](const char* line) { Lines().push_back(line); });
-  }
-  ~TraceCapture() { R0DebugSetSink(nullptr); }
-  static std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-};
+using TraceCapture = SqTraceCapture;
 
 template <typename T> UtTable::TypedArray<T> ArrayOf(std::vector<T> elements) {
   return UtTable::TypedArray<T>(elements);

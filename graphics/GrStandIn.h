@@ -1,0 +1,28 @@
+// What the system layer calls of the graphics services beyond the device:
+// the graphics manager's start and stop, and the drawing of the paused
+// window's held screen. These stand in until the
+// graphics services exist.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "R0GrSystem.h"
+
+typedef uint32_t R0TextureHandle;  // 0 for none
+struct R0GrViewport;
+
+int  R0GrResizeDevice(uint32_t width, uint32_t height);
+
+int  GrGraphicsManagerInit(const int* singleChannel);
+void GrGraphicsManagerShutDown();
+
+R0GrViewport*   R0GrGetViewport();
+void            R0GrViewportGetRect(R0GrViewport* viewport, int* top, int* bottom, int* left, int* right);
+int             R0GrBeginRender();
+int             R0GrClear(uint32_t flags, const float* colour);
+int             R0GrEndScene();
+int             R0GrPresent();
+R0TextureHandle R0TextureFindByName(const char* name);
+int R0GrDrawTexture(R0TextureHandle texture, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int x, int y,
+                    int width, int height);

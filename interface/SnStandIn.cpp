@@ -1,0 +1,48 @@
+// A sound system that starts, pauses and stops and plays nothing, and edit
+// boxes that carry no text, callback or colours of their own.
+#include "SnStandIn.h"
+
+static bool s_soundSystem = false;
+
+// Stands in until the sound layer exists: -1 when the system already runs.
+int R0SoundSystemInit(uint32_t) {
+  if (s_soundSystem) return -1;
+  s_soundSystem = true;
+  return 0;
+}
+
+// Stands in until the sound layer exists.
+int R0SoundSystemUninit() {
+  s_soundSystem = false;
+  return 0;
+}
+
+// Stands in until the sound layer exists: nothing plays, so nothing pauses.
+void R0SoundSystemPause() {}
+
+// Stands in until the sound layer exists.
+void R0SoundSystemResume() {}
+
+// Stands in until the sound layer exists.
+int SnSoundManager::Init(uint32_t) { return 0; }
+
+// Stands in until the sound layer exists.
+void SnSoundManager::Shutdown() {}
+
+// Stands in until the native edit boxes exist.
+int R0EditSyncText(R0EditBox*, int) { return 0; }
+
+// Stands in until the native edit boxes exist.
+R0EditCallback R0EditGetCallback(R0EditBox*) { return nullptr; }
+
+// Stands in until the native edit boxes exist.
+void* R0EditGetCallbackData(R0EditBox*) { return nullptr; }
+
+// Stands in until the native edit boxes exist: black text on white.
+int R0EditGetColors(R0EditBox*, float text[4], float background[4]) {
+  for (int i = 0; i < 4; ++i) {
+    text[i] = i == 3 ? 1.0f : 0.0f;
+    background[i] = 1.0f;
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+// What the engine calls of the sound layer and the native edit boxes: the
+// sound system's start, pause and stop, the sound manager's start and stop,
+// and the edit-box record calls of the main window procedure. These stand
+// in until the interface, media and sound subsystem exists.
+#pragma once
+#include <cstdint>
+
+int  R0SoundSystemInit(uint32_t ignored);
+int  R0SoundSystemUninit();
+void R0SoundSystemPause();
+void R0SoundSystemResume();
+
+class SnSoundManager {
+public:
+  static int  Init(uint32_t channels);
+  static void Shutdown();
+};
+
+struct R0EditBox;
+typedef int (*R0EditCallback)(R0EditBox* editBox, int event, int parameter, void* userData);
+
+int            R0EditSyncText(R0EditBox* editBox, int direction);
+R0EditCallback R0EditGetCallback(R0EditBox* editBox);
+void*          R0EditGetCallbackData(R0EditBox* editBox);
+int            R0EditGetColors(R0EditBox* editBox, float text[4], float background[4]);

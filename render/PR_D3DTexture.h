@@ -1,0 +1,4 @@
+// Texture formats the device accepts.
+#pragma once
+
+void PR_EnumerateTextureFormats();

@@ -1,0 +1,40 @@
+// The 3D library's one way to report a failure (PR_Error and its handler),
+// the fatal exit and the names of Direct3D results.
+#pragma once
+#include "PR_Log.h"
+
+#include <windows.h>
+
+// Codes the library hands to the error handler.
+enum PR_ErrorCode {
+  PR_ERROR_NO_MODES = -2,         // no display modes, or the requested one missing
+  PR_ERROR_NO_DEPTH_FORMAT = -3,
+  PR_ERROR_CREATE_DEVICE = -4,
+  PR_ERROR_SET_VIEWPORT = -5,
+  PR_ERROR_SET_TRANSFORM = -6,
+  PR_ERROR_VERTEX_BUFFER = -8,
+  PR_ERROR_INDEX_BUFFER = -9,
+  PR_ERROR_TEXTURE = -10,
+  PR_ERROR_FILE = -12,
+  PR_ERROR_DIRECTX_VERSION = -14,
+  PR_ERROR_INPUT = -15,
+};
+
+typedef void (*PR_ErrorHandler)(int code);
+typedef void (*PR_FatalHandler)(const char* text, const char* caption);
+
+void PR_SetErrorHandler(PR_ErrorHandler handler);
+PR_ErrorHandler PR_GetErrorHandler();
+
+// With a handler, calls it with the code and returns when it returns;
+// without one, PR_FatalError(text, caption).
+void PR_Error(int code, const char* text, const char* caption);
+
+// Shuts the library down, shows the text in a system-modal box and ends the
+// process with exit code 1 - unless a fatal handler is installed, which is
+// then called instead and the call returns.
+void PR_FatalError(const char* text, const char* caption);
+void PR_SetFatalHandler(PR_FatalHandler handler);
+
+// The name of a Direct3D result; "Unknown Error Code" for any other value.
+const char* PR_GetErrorString(HRESULT result);

@@ -1,0 +1,15 @@
+// The collision manager's and the module lists' start and stop: no objects
+// collide and no physics modules run yet.
+#include "MpStandIn.h"
+
+// Stands in until the collision manager exists.
+int ClCollisionManager::Clear(uint32_t) { return 0; }
+
+// Stands in until the collision manager exists.
+void ClCollisionManager::ShutDown() {}
+
+// Stands in until the physics module lists exist.
+int MpModuleList::Init(uint32_t) { return 0; }
+
+// Stands in until the physics module lists exist.
+void MpModuleList::ShutDown() {}
