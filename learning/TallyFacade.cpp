@@ -5,6 +5,7 @@
 
 #include "BFUserDatabase.h"
 #include "ContentManager.h"
+#include "DateIndex.h"
 #include "R0Debug.h"
 #include "R0Ini.h"
 #include "R0Loc.h"
@@ -195,27 +196,6 @@ bool TALLY::GetInterventionCheck(int* first, int* second) const {
   if (first) *first = m_interventionFirst;
   if (second) *second = m_interventionSecond;
   return m_interventionEnabled != 0;
-}
-
-R0CalendarTime MakeRecordDate(int month, int day, int year) {
-  if (year == 2000) return 0;
-  R0Time local = {};
-  local.day = day;
-  local.month = month;
-  local.year = year;
-  return R0TimeMakeTime(&local);
-}
-
-void SplitRecordDate(R0CalendarTime time, int* month, int* day, int* year) {
-  R0Time local = {};
-  if (time == 0 || !R0TimeGetLocalTime(time, &local)) {
-    local.month = 1;
-    local.day = 1;
-    local.year = 2000;
-  }
-  *month = local.month;
-  *day = local.day;
-  *year = local.year;
 }
 
 R0CalendarTime TALLY::SetRecordDate(int month, int day, int year) { return m_recordDate = MakeRecordDate(month, day, year); }

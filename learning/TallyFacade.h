@@ -165,8 +165,3 @@ public:
 private:
   TALLY* m_tally;
 };
-
-// The calendar time of 00:00 local time on that date, 0 for the year 2000;
-// SplitRecordDate reads 0 as 1, 1, 2000.
-R0CalendarTime MakeRecordDate(int month, int day, int year);
-void SplitRecordDate(R0CalendarTime time, int* month, int* day, int* year);
