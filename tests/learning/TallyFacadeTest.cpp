@@ -211,7 +211,7 @@ TEST_F(TallyFacadeTest, UsersAndProductValuesReachTheDisk) {
   } cases[] = {
       {"", "Score", -1, false, true, 42},  {"Stats", "Round", 2, false, true, 7},
       {"", "Volume", -1, true, true, 3},   {"", "Volume", -1, false, false, 0},
-      {"Stats", "Round", 1, false, false, 0},
+      {"Stats", "Round", 3, false, false, 0},
   };
   for (const Case& c : cases) {
     UtVariant value;
