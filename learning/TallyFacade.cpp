@@ -91,6 +91,10 @@ void DictUnsigned(const UtDict& config, uint32_t key, uint32_t* value) {
 bool TALLY::Initialize(bool openStoreAnyway, bool loadOnly) { return Initialize(UtDict(), openStoreAnyway, loadOnly); }
 
 bool TALLY::Initialize(const UtDict& config, bool openStoreAnyway, bool loadOnly) {
+  if (m_replyBuffer || m_contentManager || m_userDatabase) {
+    R0DebugPrintf("*TALLY::Initialize() - already initialized; Shutdown() first\n");
+    return false;
+  }
   TallyHeapScope heap(this);
   TallyConfig c;
   m_curriculumName.Assign("BF", R0_STRING_ANSI);
@@ -114,18 +118,15 @@ bool TALLY::Initialize(const UtDict& config, bool openStoreAnyway, bool loadOnly
   DictUnsigned(config, ATOM_ContentLoc, &c.contentLoc);
   const UtString* subPath = c.contentSubPath.GetByteLength() ? &c.contentSubPath : nullptr;
 
-  bool contentReady = false;
-  if (!m_contentManager) {
-    m_contentManager = new ContentManager();
-    // A store that loads as no valid store (1) holds no content either.
-    contentReady = m_contentManager && m_contentManager->Initialize(c.contentLoc, subPath, c.contentName, loadOnly) == 0;
-    if (!contentReady) {
-      delete m_contentManager;
-      m_contentManager = nullptr;
-      R0DebugPrintf("*TALLY::Initialize() - ContentManager failed to initialize\n");
-    }
+  m_contentManager = new ContentManager();
+  // A store that loads as no valid store (1) holds no content either.
+  bool contentReady = m_contentManager && m_contentManager->Initialize(c.contentLoc, subPath, c.contentName, loadOnly) == 0;
+  if (!contentReady) {
+    delete m_contentManager;
+    m_contentManager = nullptr;
+    R0DebugPrintf("*TALLY::Initialize() - ContentManager failed to initialize\n");
   }
-  if (!m_userDatabase && (contentReady || openStoreAnyway)) {
+  if (contentReady || openStoreAnyway) {
     m_userDatabase = new BFUserDatabase(c.companyName, c.databaseName, c.userRecordsLoc, true);
     // A database object without its store would only fail later, call by call.
     if (m_userDatabase && !m_userDatabase->HasStore()) {
@@ -136,7 +137,7 @@ bool TALLY::Initialize(const UtDict& config, bool openStoreAnyway, bool loadOnly
   }
   bool lessonsReady = false;
   uint32_t mastery = m_masteryPercentage;
-  if (contentReady && !m_lessonManager) {
+  if (contentReady) {
     m_lessonManager = new LessonManager(this);
     lessonsReady = m_lessonManager &&
                    m_lessonManager->Initialize(c.contentLoc, subPath, c.lessonsName, &mastery, &m_appName) >= 0;
@@ -148,8 +149,8 @@ bool TALLY::Initialize(const UtDict& config, bool openStoreAnyway, bool loadOnly
   }
   IniString("AppName", &m_appName);
   DictString(config, ATOM_AppName, &m_appName);
-  if (!m_contentData) m_contentData = new UtData();
-  if (!m_replyBuffer) m_replyBuffer = R0StringCreate();
+  m_contentData = new UtData();
+  m_replyBuffer = R0StringCreate();
   if (contentReady && lessonsReady) {
     if (!loadOnly) {
       UtString description;

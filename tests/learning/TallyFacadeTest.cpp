@@ -175,6 +175,15 @@ TEST_F(TallyFacadeTest, MissingPartsAnswerNoneAndInitializeSaysSo) {
   EXPECT_FALSE(tally.GetEquation(Str("Add"), 1, 9, 1, 9, 0, 18, 1, 1, 1, &a, &b, &c));
   EXPECT_EQ(tally.CreateProgressSummary(1, 1, 1, 0, 0), nullptr);
   EXPECT_FALSE(tally.ProcessMessage(UtDict(), nullptr));
+
+  // A second initialisation is refused until a shutdown, which lets a
+  // corrected configuration take.
+  EXPECT_FALSE(tally.Initialize(TempStore(), true, false));
+  EXPECT_TRUE(Traced("*TALLY::Initialize() - already initialized"));
+  EXPECT_EQ(tally.GetUserDatabase(), nullptr);
+  tally.Shutdown();
+  EXPECT_TRUE(tally.Initialize(TempStore(), true, false));
+  EXPECT_NE(tally.GetUserDatabase(), nullptr);
 }
 
 TEST_F(TallyFacadeTest, UsersAndProductValuesReachTheDisk) {
