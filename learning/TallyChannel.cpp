@@ -107,6 +107,7 @@ bool TALLY::Answer(const UtDict& request, CMActivityConnection* connection, uint
     *replyName = "Content";
     const long asked = NumberOr(request, ATOM_NumberOfItems, 1);
     long count = asked < 0 ? 0 : asked > TALLY_CHANNEL_MAX_ITEMS ? TALLY_CHANNEL_MAX_ITEMS : asked;
+    if (count != asked) R0DebugPrintf("*TALLY: GetContent for %ld items draws %ld\n", asked, count);
     RetrieveContent(connection, &count, m_contentData, NumberOr(request, ATOM_Unique, 0) != 0, false);
     reply->Set("errorCode", Signed(count >= asked ? 0 : count > 0 ? -2 : -1));
     reply->Set("Content", UtVariant(static_cast<void*>(m_contentData)));

@@ -382,6 +382,9 @@ TEST_F(TallyChannelTest, RequestsGetTheirReplies) {
   EXPECT_EQ(TextAt(Ask("[#msg: \"GetActivityParams\"]"), "Speed"), "fast");
   EXPECT_EQ(Ask("[#msg: \"SetProductValue\", #KeyName: \"Score\"]").size(), 3u);  // SenderID and errorCode only
   EXPECT_EQ(Ask("[#msg: \"GetContent\"]").count(R0HashString("Content")), 1u);  // the (empty) data as Base64
+  EXPECT_TRUE(Traced("*TALLY: GetContent for 2147483647 items draws 100\n"));
+  EXPECT_TRUE(Traced("*TALLY: GetContent for -2147483648 items draws 0\n"));
+  EXPECT_FALSE(Traced("*TALLY: GetContent for 5 items"));
 
   UtDict none;
   none[ATOM_msg] = UtVariant(Str("Dance"));
@@ -446,6 +449,12 @@ TEST_F(TallyChannelTest, OnlyDirectorActivitiesAreAnswered) {
   request[ATOM_msg] = UtVariant(Str("BeginRound"));
   EXPECT_FALSE(tally.ProcessMessage(request, &silent));  // answered, but nowhere to send
   EXPECT_FALSE(tally.SendMsgToLA(&silent, Str("Hello"), TallyMessageDict()));
+
+  TallyMessageDict connected;  // what a connect sends
+  connected.Set("SenderID", UtVariant(Str("TALLY")));
+  replies.clear();
+  EXPECT_TRUE(tally.SendMsgToLA(connection, Str("TALLYConnected"), connected));
+  EXPECT_EQ(replies, std::vector<std::string>({"[#msg: \"TALLYConnected\", #SenderID: \"TALLY\"]"}));
 
   lesson->SetActivityInfo(Activity(ATOM_Vellicar));
   replies.clear();
