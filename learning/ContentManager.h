@@ -10,6 +10,17 @@
 class UtData;
 class UtDict;
 class UtString;
+class LMLesson;
+
+// A content request: up to count items for the lesson into result, made in
+// the request heap.
+struct CMContentRequest {
+  LMLesson* lesson;
+  int32_t count;
+  uint8_t unique;
+  UtData* result;
+  R0HeapID heap;
+};
 
 class ContentManager {
 public:
@@ -26,6 +37,8 @@ public:
   UtDict* FindChild(UtDict* record, const UtString& name);
 
   UtData* GetContentStore() { return m_store; }
+  // The draw of a request's items; the number of items written.
+  int GetContent(CMContentRequest* request);
   // The heap a running request makes its items in, and the heap that was
   // current when the manager switched to it.
   R0HeapID GetRequestHeap() const { return m_requestHeap; }
