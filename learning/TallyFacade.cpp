@@ -10,6 +10,7 @@
 #include "R0Ini.h"
 #include "R0Loc.h"
 #include "TallyAtoms.h"
+#include "GenText.h"
 #include "TallyStandIn.h"
 #include "UtData.h"
 #include "UtDict.h"

@@ -9,6 +9,7 @@
 #include "R0Debug.h"
 #include "TallyAtoms.h"
 #include "TallyPacket.h"
+#include "CMMakeEquation.h"
 #include "TallyStandIn.h"
 #include "UtData.h"
 

@@ -59,12 +59,6 @@ bool LessonManager::SaveState() { return false; }
 // Stands in until the content draw exists: no items.
 int ContentManager::GetContent(CMContentRequest*) { return 0; }
 
-// Stands in until the generators exist: nothing to convert, no equation.
-uint32_t GenSymbolsSetEncoding(uint32_t encoding) { return encoding; }
-bool MakeEquation(const UtString&, long, long, long, long, long, long, long, long, uint32_t, long*, long*, long*) {
-  return false;
-}
-
 // Stands in until the generators' symbol table exists: nothing to copy into.
 void TALLY::SetGeneratorStrings(const UtDict&) {}
 

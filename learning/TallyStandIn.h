@@ -78,11 +78,3 @@ private:
   TALLY* m_facade;
 };
 
-// The generators' symbol table: converts its operator words to the
-// encoding and returns the encoding now used.
-uint32_t GenSymbolsSetEncoding(uint32_t encoding);
-
-// One equation on request (regrouping is the key id of "RegroupNo",
-// "RegroupAllow" or "RegroupOnly").
-bool MakeEquation(const UtString& operatorType, long aMin, long aMax, long bMin, long bMax, long cMin, long cMax,
-                  long aStep, long bStep, uint32_t regrouping, long* a, long* b, long* c);
