@@ -3,7 +3,9 @@
 
 #include "CMContentItem.h"
 #include "CMContentResource.h"
+#include "CMRecordField.h"
 #include "R0Debug.h"
+#include "TallyAtoms.h"
 #include "TallyNames.h"
 #include "UtData.h"
 
@@ -38,4 +40,54 @@ int ContentManager::Initialize(uint32_t location, const UtString* subPath, const
 UtDict* ContentManager::FindChild(UtDict* record, const UtString& name) {
   if (!m_store) return nullptr;
   return m_store->FindContainer(record, name);
+}
+
+UtDict* CMFindNamedContainer(UtData* store, UtDict* parent, const UtString& id, bool dynamic, const char* suffix,
+                             uint8_t* exactNameMode) {
+  if (!store) return nullptr;
+  if (suffix) {
+    UtString name(id);
+    name.AppendText("_");
+    name.AppendText(suffix);
+    if (!dynamic) name.AppendText(".utd");
+    return store->FindContainer(parent, name);
+  }
+  if (*exactNameMode) {
+    UtString name(id);
+    if (!dynamic) name.AppendText(".utd");
+    if (UtDict* child = store->FindContainer(parent, name)) return child;
+  }
+  UtDict* found = CMFindContainerByPrefix(store, parent, id, dynamic, nullptr);
+  if (found) *exactNameMode = 0;
+  return found;
+}
+
+UtDict* ContentManager::FindNamedContainer(UtDict* parent, const UtString& id, bool dynamic, const char* suffix) {
+  return CMFindNamedContainer(m_store, parent, id, dynamic, suffix, &m_exactNameMode);
+}
+
+UtDict* ContentManager::FindSkillRecord(UtDict* skillDirectory) {
+  if (!m_store || !skillDirectory) return nullptr;
+  UtString name;
+  m_store->GetName(skillDirectory, name);
+  if (!m_exactNameMode) {
+    UtString underscore("_", R0_STRING_ANSI);
+    int32_t cut = R0StringFind(name.GetRecord(), 0, underscore.GetRecord(), 0);
+    if (cut >= 0) R0StringTruncate(name.GetRecord(), cut);
+  }
+  UtDict* skill = FindNamedContainer(skillDirectory, name, false);
+  return skill ? FindChild(skill, UtString("tsSkill", R0_STRING_ANSI)) : nullptr;
+}
+
+UtString& ContentManager::GetContainerName(uint32_t contentFormat, UtString& out) {
+  const char* name = contentFormat == ATOM_MCContent      ? "tsMCContent"
+                     : contentFormat == ATOM_SeqContent   ? "tsSeqContent"
+                     : contentFormat == ATOM_MOpContent   ? "tsMOContent"
+                     : contentFormat == ATOM_BasicContent ? "tsBasicContent"
+                                                          : nullptr;
+  if (name)
+    out.Assign(name, R0_STRING_ANSI);
+  else
+    R0DebugPrintf("*TALLY: ContentManager::GetContainerName() - unsupported content format.");
+  return out;
 }

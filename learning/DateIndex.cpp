@@ -93,7 +93,9 @@ long DateIndex::FindDateOnOrBefore(R0CalendarTime time) {
 }
 
 R0CalendarTime MakeRecordDate(int32_t month, int32_t day, int32_t year) {
-  if (year == 2000) return 0;
+  // 1, 1, 2000 is what the cleared date reads as, so it clears; every other
+  // day of that year is a day like any other.
+  if (year == 2000 && month == 1 && day == 1) return 0;
   R0Time local = {};
   local.day = day;
   local.month = month;

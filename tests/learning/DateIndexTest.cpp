@@ -97,7 +97,8 @@ TEST(DateIndexTest, RowsWithoutDatesAndDaysThatDoNotExist) {
 
 TEST(DateIndexTest, RecordDates) {
   int32_t month = 0, day = 0, year = 0;
-  EXPECT_EQ(MakeRecordDate(6, 15, 2000), 0) << "year 2000 clears the date";
+  EXPECT_EQ(MakeRecordDate(1, 1, 2000), 0) << "the date the cleared value reads as clears it";
+  EXPECT_NE(MakeRecordDate(6, 15, 2000), 0) << "any other day of 2000 is a date";
   SplitRecordDate(0, &month, &day, &year);
   EXPECT_EQ(month * 10000 + day * 100 + year, 1 * 10000 + 1 * 100 + 2000);
 
