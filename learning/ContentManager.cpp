@@ -4,6 +4,7 @@
 #include "CMContentItem.h"
 #include "CMContentResource.h"
 #include "CMRecordField.h"
+#include "GenStandIn.h"
 #include "R0Debug.h"
 #include "TallyAtoms.h"
 #include "TallyNames.h"
@@ -14,6 +15,7 @@ ContentManager::ContentManager()
       m_savedHeap(R0MemoryGetHeapID()) {}
 
 ContentManager::~ContentManager() {
+  GenSymbolsFree();
   CMFreeContentLists();
   CMFreePromptIndex();
   CMFreeContentItemIndex();
@@ -34,6 +36,7 @@ int ContentManager::Initialize(uint32_t location, const UtString* subPath, const
   result = CMInitContentLists(this);
   if (result < 0) return result;
   CMInitPromptIndex(this);
+  GenSymbolsInit();
   return 0;
 }
 

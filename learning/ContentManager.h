@@ -1,15 +1,28 @@
 // ContentManager: owns the content store and answers the facade's content
-// requests. This holds what the content items and lists need of it so far:
-// the store, its loading and the lookups below; the draw of a request's
-// items comes with the lesson and skill records it reads.
+// requests: up to n items for the running lesson, spread over its skills,
+// then over each skill's sublevels by the lesson type, each sublevel's
+// share taken from its stored groups and its generated groups. It also
+// finds the store's containers by id for the skills.
 #pragma once
 #include "R0Memory.h"
 
 #include <cstdint>
 
+class LMLesson;
+class LMSkill;
 class UtData;
 class UtDict;
 class UtString;
+struct CMDraw;
+
+// One content request.
+struct CMContentRequest {
+  LMLesson* lesson;
+  int32_t count;   // items wanted
+  uint8_t unique;  // each source gives what it can once, without going round again
+  UtData* result;  // cleared, then one static container per format, one row an item
+  R0HeapID heap;   // where the result's items are made
+};
 
 class ContentManager {
 public:
@@ -35,6 +48,9 @@ public:
   // another format leaves out unchanged.
   UtString& GetContainerName(uint32_t contentFormat, UtString& out);
 
+  // The number of items written into the request's result.
+  int32_t GetContent(const CMContentRequest& request);
+
   UtData* GetContentStore() { return m_store; }
   // The heap a running request makes its items in, and the heap that was
   // current when the manager switched to it.
@@ -42,6 +58,13 @@ public:
   R0HeapID GetSavedHeap() const { return m_savedHeap; }
 
 private:
+  friend class CMRequestHeapScope;
+  int32_t DrawFromSkill(CMDraw& draw, LMSkill* skill, int32_t n);
+  int32_t DrawFromSubLevel(CMDraw& draw, LMSkill* skill, int32_t subLevel, int32_t m);
+  bool DrawStoredGroups(CMDraw& draw, LMSkill* skill, int32_t subLevel, int32_t wanted, int32_t* delivered);
+  bool DrawGeneratedGroups(CMDraw& draw, LMSkill* skill, int32_t subLevel, int32_t wanted, int32_t* delivered);
+  void FinishItem(CMDraw& draw, LMSkill* skill, long row);
+
   UtData* m_store;
   uint8_t m_randomMode;
   uint8_t m_exactNameMode;
