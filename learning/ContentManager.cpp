@@ -10,6 +10,8 @@
 #include "TallyNames.h"
 #include "UtData.h"
 
+#include <cstring>
+
 ContentManager::ContentManager()
     : m_store(nullptr), m_randomMode(1), m_exactNameMode(1), m_requestHeap(R0MemoryGetHeapID()),
       m_savedHeap(R0MemoryGetHeapID()) {}
@@ -94,3 +96,24 @@ UtString& ContentManager::GetContainerName(uint32_t contentFormat, UtString& out
     R0DebugPrintf("*TALLY: ContentManager::GetContainerName() - unsupported content format.");
   return out;
 }
+
+UtDict* ContentManager::FindByPath(const UtString& path) {
+  if (!m_store) return nullptr;
+  UtString rest(path);
+  UtDict* current = nullptr;
+  for (int part = 0; part < 4; ++part) {
+    const char* text = rest.GetCString();
+    const char* colon = strchr(text, ':');
+    if ((part < 3) != (colon != nullptr)) return nullptr;
+    UtString name;
+    R0StringAssign(name.GetRecord(), text, uint32_t(colon ? colon - text : strlen(text)), R0_STRING_ANSI);
+    current = m_store->FindContainer(current, name);
+    if (!current || !m_store->IsDynamicContainer(current)) return nullptr;
+    rest = UtString(colon ? colon + 1 : "", R0_STRING_ANSI);
+  }
+  return current;
+}
+
+uint32_t ContentManager::SetSymbolEncoding(uint32_t encoding) { return GenSymbolsSetEncoding(encoding); }
+
+void ContentManager::CopySymbols(UtDict* out) { GenSymbolsCopy(out); }

@@ -44,6 +44,10 @@ public:
   // The "tsSkill" record of a skill directory, in the static container
   // named after the directory.
   UtDict* FindSkillRecord(UtDict* skillDirectory);
+  // Four ":"-separated names below the root, each a dynamic container.
+  UtDict* FindByPath(const UtString& path);
+  uint32_t SetSymbolEncoding(uint32_t encoding);
+  void CopySymbols(UtDict* out);
   // The result container name of a content format ("tsMCContent" ...);
   // another format leaves out unchanged.
   UtString& GetContainerName(uint32_t contentFormat, UtString& out);

@@ -48,12 +48,6 @@ private:
   ContentManager& m_manager;
 };
 
-static UtString Decimal(unsigned long value) {
-  UtString text;
-  text.AssignULong(value);
-  return text;
-}
-
 int32_t ContentManager::GetContent(const CMContentRequest& request) {
   m_requestHeap = request.heap;
   {
@@ -189,7 +183,7 @@ bool ContentManager::DrawStoredGroups(CMDraw& draw, LMSkill* skill, int32_t subL
     long group = ShuffledOrderCurrent(groups, nullptr);
     unsigned long groupId = 0, groupFormat = 0;
     CMGetU32Field(groups, nullptr, ATOM_GroupID, group, &groupId);
-    UtDict* file = FindNamedContainer(directory, Decimal(groupId), false);
+    UtDict* file = FindNamedContainer(directory, CMDecimalName(groupId), false);
     bool served = CMGetU32Field(groups, nullptr, ATOM_ContentFormatNameK, group, &groupFormat) && groupFormat == format;
     UtDict* items = file && served ? FindChild(file, draw.containerName) : nullptr;
     if (file && served && !items) R0DebugPrintf("*TALLY: GroupID %d is an empty group!\n", int(groupId));
@@ -231,7 +225,7 @@ bool ContentManager::DrawGeneratedGroups(CMDraw& draw, LMSkill* skill, int32_t s
     long group = ShuffledOrderCurrent(groups, nullptr);
     unsigned long groupId = 0, groupFormat = 0, generatorType = 0;
     CMGetU32Field(groups, nullptr, ATOM_GroupID, group, &groupId);
-    UtDict* file = FindNamedContainer(directory, Decimal(groupId), false);
+    UtDict* file = FindNamedContainer(directory, CMDecimalName(groupId), false);
     UtDict* rows = file ? FindChild(file, UtString("tsGenQuestions", R0_STRING_ANSI)) : nullptr;
     if (!rows || !CMGetU32Field(groups, nullptr, ATOM_ContentFormatNameK, group, &groupFormat) ||
         groupFormat != format)

@@ -11,23 +11,17 @@
 #include "TallyAtoms.h"
 #include "UtData.h"
 
-static unsigned long U32Of(UtData* data, long row, uint32_t keyId) {
-  unsigned long value = 0;
-  CMGetU32Field(data, nullptr, keyId, row, &value);
-  return value;
-}
-
 LMLesson::LMLesson(TALLY* facade, UtData* lessonTable, long row, const UtString& packetKey)
     : m_lessonType(0), m_skipIfMastered(0), m_lessonNumber(0), m_lessonId(0), m_defaultActivityId(0),
       m_masteredSubLevelFrequency(0), m_minQuestionsPerRound(0), m_packetKey(packetKey), m_roundLog(nullptr),
       m_facade(facade), m_lastPassedKnown(0), m_lastPassed(0), m_connected(0) {
   if (UtString* type = lessonTable->GetStringRef(nullptr, ATOM_LessonType, row)) m_lessonType = UtString(*type).GetHash();
-  m_skipIfMastered = U32Of(lessonTable, row, ATOM_SkipIfMastered) != 0;
-  m_lessonNumber = uint32_t(U32Of(lessonTable, row, ATOM_LessonNumber));
-  m_lessonId = uint32_t(U32Of(lessonTable, row, ATOM_lsLessonID));
-  m_defaultActivityId = uint32_t(U32Of(lessonTable, row, ATOM_DefaultActivityID));
-  m_masteredSubLevelFrequency = uint32_t(U32Of(lessonTable, row, ATOM_MasteredSubLevelFrequency));
-  m_minQuestionsPerRound = uint32_t(U32Of(lessonTable, row, ATOM_MinQuestionsPerRound));
+  m_skipIfMastered = CMU32FieldOrZero(lessonTable, nullptr, ATOM_SkipIfMastered, row) != 0;
+  m_lessonNumber = uint32_t(CMU32FieldOrZero(lessonTable, nullptr, ATOM_LessonNumber, row));
+  m_lessonId = uint32_t(CMU32FieldOrZero(lessonTable, nullptr, ATOM_lsLessonID, row));
+  m_defaultActivityId = uint32_t(CMU32FieldOrZero(lessonTable, nullptr, ATOM_DefaultActivityID, row));
+  m_masteredSubLevelFrequency = uint32_t(CMU32FieldOrZero(lessonTable, nullptr, ATOM_MasteredSubLevelFrequency, row));
+  m_minQuestionsPerRound = uint32_t(CMU32FieldOrZero(lessonTable, nullptr, ATOM_MinQuestionsPerRound, row));
   if (UtString* name = lessonTable->GetStringRef(nullptr, ATOM_LessonName, row))
     m_lessonName = *name;
   else

@@ -15,18 +15,6 @@ static constexpr uint32_t ATOM_tsSeqParams = TallyAtom("tsSeqParams");
 
 static UtString Text(const char* text) { return UtString(text, R0_STRING_ANSI); }
 
-static UtString Decimal(unsigned long value) {
-  UtString text;
-  text.AssignULong(value);
-  return text;
-}
-
-static unsigned long U32Of(UtData* data, UtDict* record, uint32_t keyId, long row) {
-  unsigned long value = 0;
-  CMGetU32Field(data, record, keyId, row, &value);
-  return value;
-}
-
 static UtData* ContentStore(TALLY* facade) {
   ContentManager* content = facade->GetContentManager();
   return content ? content->GetContentStore() : nullptr;
@@ -38,7 +26,7 @@ LMSkill::LMSkill(TALLY* facade, UtData* skillInfo, long row)
       m_prompts(nullptr), m_levelRecord(nullptr) {
   unsigned long ids[4];
   const uint32_t keys[4] = {ATOM_SubjectID, ATOM_TopicID, ATOM_SubTopicID, ATOM_SkillID};
-  for (int i = 0; i < 4; ++i) ids[i] = U32Of(skillInfo, nullptr, keys[i], row);
+  for (int i = 0; i < 4; ++i) ids[i] = CMU32FieldOrZero(skillInfo, nullptr, keys[i], row);
   m_firstHalf.AssignULong(ids[0]);
   m_firstHalf.AppendText(":");
   m_firstHalf.AppendULong(ids[1]);
@@ -49,14 +37,14 @@ LMSkill::LMSkill(TALLY* facade, UtData* skillInfo, long row)
   ContentManager* content = facade->GetContentManager();
   if (content) {
     UtDict* directory = content->FindNamedContainer(nullptr, Text("SkillTree"), true);
-    for (int i = 0; i < 4 && directory; ++i) directory = content->FindNamedContainer(directory, Decimal(ids[i]), true);
+    for (int i = 0; i < 4 && directory; ++i) directory = content->FindNamedContainer(directory, CMDecimalName(ids[i]), true);
     m_skillDirectory = directory;
     m_skill = directory ? content->FindSkillRecord(directory) : nullptr;
   }
-  SetLevel(int32_t(U32Of(skillInfo, nullptr, ATOM_Level, row)));
-  m_startSubLevel = int32_t(U32Of(skillInfo, nullptr, ATOM_StartSubLevel, row));
+  SetLevel(int32_t(CMU32FieldOrZero(skillInfo, nullptr, ATOM_Level, row)));
+  m_startSubLevel = int32_t(CMU32FieldOrZero(skillInfo, nullptr, ATOM_StartSubLevel, row));
   if (m_startSubLevel < 1) m_startSubLevel = 1;
-  m_endSubLevel = int32_t(U32Of(skillInfo, nullptr, ATOM_EndSubLevel, row));
+  m_endSubLevel = int32_t(CMU32FieldOrZero(skillInfo, nullptr, ATOM_EndSubLevel, row));
   if (!m_endSubLevel) {
     UtData* subLevels = GetSubLevelTable();
     m_endSubLevel = subLevels ? int32_t(subLevels->GetRowCount(nullptr)) : 0;
@@ -99,7 +87,7 @@ void LMSkill::SetLevel(int32_t level) {
     if (CMGetU32Field(levels, nullptr, ATOM_Level, long(i), &number) && long(number) == level) row = long(i);
   }
   if (row < 0) return;
-  UtString levelId = Decimal(U32Of(levels, nullptr, ATOM_LevelID, row));
+  UtString levelId = CMDecimalName(CMU32FieldOrZero(levels, nullptr, ATOM_LevelID, row));
   UtDict* directory = m_skillDirectory ? content->FindNamedContainer(m_skillDirectory, levelId, true) : nullptr;
   if (!directory) return;
   m_groups = content->FindNamedContainer(directory, levelId, true, "Groups");
@@ -131,7 +119,7 @@ bool LMSkill::BuildUserRecord(UtData* out) {
       built = false;
       break;
     }
-    unsigned long levelMinimum = U32Of(levels, nullptr, ATOM_MinSubLevelQuestions, long(i));
+    unsigned long levelMinimum = CMU32FieldOrZero(levels, nullptr, ATOM_MinSubLevelQuestions, long(i));
     SetLevel(int32_t(level));
     UtData* subLevels = GetSubLevelTable();
     uint32_t count = subLevels ? subLevels->GetRowCount(nullptr) : 0;
@@ -139,8 +127,8 @@ bool LMSkill::BuildUserRecord(UtData* out) {
       unsigned long minimum;
       if (!CMGetU32Field(subLevels, nullptr, ATOM_MinSubLevelQuestions, long(k), &minimum)) minimum = levelMinimum;
       const std::pair<uint32_t, unsigned long> values[] = {
-          {ATOM_SubLevel, U32Of(subLevels, nullptr, ATOM_SubLevel, long(k))},
-          {ATOM_SubLevelID, U32Of(subLevels, nullptr, ATOM_SubLevelID, long(k))},
+          {ATOM_SubLevel, CMU32FieldOrZero(subLevels, nullptr, ATOM_SubLevel, long(k))},
+          {ATOM_SubLevelID, CMU32FieldOrZero(subLevels, nullptr, ATOM_SubLevelID, long(k))},
           {ATOM_MinSubLevelQuestions, minimum},
           {ATOM_ItemCount, 0}};
       for (const auto& [key, value] : values) out->SetArrayElementValue(nullptr, key, UtVariant(value), long(i), k);
@@ -191,7 +179,7 @@ bool LMSkill::GetSubLevelStats(int32_t subLevel, RKSubLevelStats* out) {
 void LMSkill::AddDrawn(int32_t count, long rowIndex) {
   UtData* subLevels = GetSubLevelTable();
   if (!subLevels || rowIndex < 0 || uint32_t(rowIndex) >= subLevels->GetRowCount(nullptr)) return;
-  m_drawn[uint32_t(U32Of(subLevels, nullptr, ATOM_SubLevelID, rowIndex))] += count;
+  m_drawn[uint32_t(CMU32FieldOrZero(subLevels, nullptr, ATOM_SubLevelID, rowIndex))] += count;
 }
 
 bool LMSkill::Record(uint32_t subLevelId, bool success) {

@@ -20,18 +20,6 @@ static constexpr uint32_t kPackSearchLimit = 25;
 
 static UtString Text(const char* text) { return UtString(text, R0_STRING_ANSI); }
 
-static UtString Decimal(unsigned long value) {
-  UtString text;
-  text.AssignULong(value);
-  return text;
-}
-
-static unsigned long U32Of(UtData* data, UtDict* record, uint32_t keyId, long row) {
-  unsigned long value = 0;
-  CMGetU32Field(data, record, keyId, row, &value);
-  return value;
-}
-
 // A table a record holds: a child container of that name, else a stored
 // UtData among the record's own fields or in its row 0.
 static UtData* NewTableCopy(UtData* store, UtDict* record, const char* name, uint32_t keyId) {
@@ -80,14 +68,14 @@ int LessonManager::Initialize(uint32_t location, const UtString* subPath, const 
   }
 
   uint32_t first = 1;
-  while (first <= kPackSearchLimit && !FindNamedContainer(nullptr, Decimal(first), true)) ++first;
+  while (first <= kPackSearchLimit && !FindNamedContainer(nullptr, CMDecimalName(first), true)) ++first;
   if (first > kPackSearchLimit) {
     R0DebugPrintf("LessonManager::Initialize() - Could not find any product packs to load!\n");
     return -1;
   }
   m_firstPackNumber = first;
   for (uint32_t number = first;; ++number) {
-    UtDict* packRecord = FindNamedContainer(nullptr, Decimal(number), true);
+    UtDict* packRecord = FindNamedContainer(nullptr, CMDecimalName(number), true);
     if (!packRecord) break;
     LMProductPack* pack = new LMProductPack(this, packRecord);
     LMProductPack** slot = pack ? m_packs.AddNew() : nullptr;
@@ -263,7 +251,7 @@ void LessonManager::GetLessonPacketDisplayNameContent(uint32_t packet, UtData* o
 
 uint32_t LessonManager::GetLessonPacketType(uint32_t packet) {
   UtData* table = PacketTable(m_currentPack);
-  return table && packet >= 1 ? uint32_t(U32Of(table, nullptr, ATOM_LessonPacketType, long(packet) - 1)) : 0;
+  return table && packet >= 1 ? uint32_t(CMU32FieldOrZero(table, nullptr, ATOM_LessonPacketType, long(packet) - 1)) : 0;
 }
 
 void LessonManager::GetPacketInfo(UtData* out) {
@@ -327,7 +315,7 @@ LMProductPack::LMProductPack(LessonManager* manager, UtDict* packRecord)
   }
   if (UtDict* packets = manager->FindChild(packRecord, Text("LessonPackets"))) {
     if (UtDict* table = manager->FindChild(packets, Text("tsProductPack"))) {
-      m_packNumber = uint32_t(U32Of(store, table, ATOM_PackNumber, 0));
+      m_packNumber = uint32_t(CMU32FieldOrZero(store, table, ATOM_PackNumber, 0));
       if (UtData* rows = store->GetDataRef(table, ATOM_tsLessonPacket, 0)) {
         m_lessonPackets = new UtData(*rows);
         SetCurrentLessonPacket(1, false);
@@ -355,8 +343,8 @@ bool LMProductPack::SetCurrentLessonPacket(uint32_t packetNumber, bool force) {
   }
   UtData* store = m_manager->GetStore();
   LALessonPacket* made = nullptr;
-  UtDict* pack = m_manager->FindNamedContainer(nullptr, Decimal(m_packNumber), true);
-  UtDict* file = pack ? m_manager->FindNamedContainer(pack, Decimal(packetNumber), false) : nullptr;
+  UtDict* pack = m_manager->FindNamedContainer(nullptr, CMDecimalName(m_packNumber), true);
+  UtDict* file = pack ? m_manager->FindNamedContainer(pack, CMDecimalName(packetNumber), false) : nullptr;
   if (file) {
     if (UtDict* record = m_manager->FindChild(file, Text("tsLessonPacket")))
       made = new LALessonPacket(m_manager->GetFacade(), store, record, m_packNumber);
@@ -381,7 +369,7 @@ LALessonPacket::LALessonPacket(TALLY* facade, UtData* store, UtDict* packetRecor
       m_currentLesson(nullptr) {
   unsigned long number;
   if (!CMGetU32Field(store, packetRecord, ATOM_LessonPacketNumber, -1, &number))
-    number = U32Of(store, packetRecord, ATOM_LessonPacketNumber, 0);
+    number = CMU32FieldOrZero(store, packetRecord, ATOM_LessonPacketNumber, 0);
   m_packetNumber = uint32_t(number);
   m_packetKey.AssignULong(packNumber);
   m_packetKey.AppendText(":");

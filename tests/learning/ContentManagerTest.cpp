@@ -46,7 +46,7 @@ protected:
     ASSERT_TRUE(R0LocationsStaticInit());
   }
   void SetUp() override {
-    root = SqTestFolder("sqcontent");
+    root = SqTestFolder("sqdraw");
     leaf = root.substr(root.rfind('\\') + 1);
     SqRemoveTree(root);
     CreateDirectoryA(root.c_str(), nullptr);
