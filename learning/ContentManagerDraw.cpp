@@ -168,13 +168,20 @@ int32_t ContentManager::DrawFromSubLevel(CMDraw& draw, LMSkill* skill, int32_t s
   return m - rest;
 }
 
+// A sublevel's table of stored or generated groups and its row count.
+static UtData* GroupTable(LMSkill* skill, uint32_t keyId, int32_t subLevel, long* count) {
+  UtData* subLevels = skill->GetSubLevelTable();
+  UtData* groups = subLevels ? subLevels->GetDataRef(nullptr, keyId, subLevel - 1) : nullptr;
+  *count = groups ? long(groups->GetRowCount(nullptr)) : 0;
+  return groups;
+}
+
 bool ContentManager::DrawStoredGroups(CMDraw& draw, LMSkill* skill, int32_t subLevel, int32_t wanted,
                                       int32_t* delivered) {
   *delivered = 0;
   UtDict* directory = skill->GetGroupsDirectory();
-  UtData* subLevels = skill->GetSubLevelTable();
-  UtData* groups = subLevels ? subLevels->GetDataRef(nullptr, ATOM_tsGroup, subLevel - 1) : nullptr;
-  long count = groups ? long(groups->GetRowCount(nullptr)) : 0;
+  long count = 0;
+  UtData* groups = GroupTable(skill, ATOM_tsGroup, subLevel, &count);
   if (!directory || !count) return false;
   bool unique = draw.request->unique != 0;
   uint32_t format = draw.activity->GetContentFormat();
@@ -213,9 +220,8 @@ bool ContentManager::DrawGeneratedGroups(CMDraw& draw, LMSkill* skill, int32_t s
                                          int32_t* delivered) {
   *delivered = 0;
   UtDict* directory = skill->GetGeneratedDirectory();
-  UtData* subLevels = skill->GetSubLevelTable();
-  UtData* groups = subLevels ? subLevels->GetDataRef(nullptr, ATOM_tsGeneratedGroup, subLevel - 1) : nullptr;
-  long count = groups ? long(groups->GetRowCount(nullptr)) : 0;
+  long count = 0;
+  UtData* groups = GroupTable(skill, ATOM_tsGeneratedGroup, subLevel, &count);
   if (!directory || !count) return false;
   bool unique = draw.request->unique != 0;
   uint32_t format = draw.activity->GetContentFormat();
