@@ -48,6 +48,13 @@ void GenSymbolsCopy(UtDict* out) {
   if (s_symbols && out) out->CopyEntries(*s_symbols);
 }
 
+void GenSymbolsSet(const UtDict& strings) {
+  GenSymbolsInit();
+  if (!s_symbols) return;
+  for (const auto& [key, value] : strings)
+    if (value.GetType() == UT_TYPE_STRING) (*s_symbols)[key] = value;
+}
+
 void GenSymbolsFree() {
   delete s_symbols;
   s_symbols = nullptr;

@@ -12,6 +12,9 @@ void GenSymbolsInit();
 // encoding now used (the system code page when there is no table).
 uint32_t GenSymbolsSetEncoding(uint32_t encoding);
 void GenSymbolsCopy(UtDict* out);
+// Puts the string entries of strings into the table (made when missing),
+// over the built-in texts of the same keys.
+void GenSymbolsSet(const UtDict& strings);
 void GenSymbolsFree();
 
 // Appends the symbol of an operator or comparison key; without a table the

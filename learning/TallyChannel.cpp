@@ -10,7 +10,7 @@
 #include "R0Debug.h"
 #include "TallyAtoms.h"
 #include "TallyPacket.h"
-#include "TallyStandIn.h"
+#include "LMLesson.h"
 #include "UtData.h"
 #include "UtDict.h"
 

@@ -11,7 +11,7 @@
 #include "R0Loc.h"
 #include "TallyAtoms.h"
 #include "GenText.h"
-#include "TallyStandIn.h"
+#include "LessonManager.h"
 #include "UtData.h"
 #include "UtDict.h"
 
@@ -156,7 +156,7 @@ bool TALLY::Initialize(const UtDict& config, bool openStoreAnyway, bool loadOnly
     if (!loadOnly) {
       UtString description;
       m_lessonManager->GetLessonPacketDescription(1, &description);
-      GenSymbolsSetEncoding(R0StringGetEncoding(description.GetRecord()));
+      m_contentManager->SetSymbolEncoding(R0StringGetEncoding(description.GetRecord()));
     }
     m_masteryPercentage = mastery;
   }
@@ -203,3 +203,8 @@ bool TALLY::GetInterventionCheck(int* first, int* second) const {
 R0CalendarTime TALLY::SetRecordDate(int month, int day, int year) { return m_recordDate = MakeRecordDate(month, day, year); }
 
 void TALLY::GetRecordDate(int* month, int* day, int* year) const { SplitRecordDate(m_recordDate, month, day, year); }
+
+void TALLY::SetGeneratorStrings(const UtDict& strings) {
+  TallyHeapScope heap(this);
+  GenSymbolsSet(strings);
+}

@@ -126,6 +126,7 @@ public:
   R0HeapID OutermostHeap() const;
 
 private:
+  friend class TallyTestAccess;  // tests wire parts of their own into a facade
   static constexpr int kHeapStackSize = 32;
   bool Answer(const UtDict& request, CMActivityConnection* connection, uint32_t message, TallyMessageDict* reply,
               const char** replyName);

@@ -8,9 +8,12 @@
 #include "ContentManager.h"
 #include "R0Debug.h"
 #include "TallyAtoms.h"
-#include "TallyPacket.h"
 #include "CMMakeEquation.h"
-#include "TallyStandIn.h"
+#include "CMRecordField.h"
+#include "LMLesson.h"
+#include "LessonManager.h"
+#include "RKRoundLog.h"
+#include "TallyPacket.h"
 #include "UtData.h"
 
 #include <vector>
@@ -25,19 +28,19 @@ uint32_t TALLY::GetNumLessons() { return m_lessonManager ? m_lessonManager->GetN
 uint32_t TALLY::GetLesson() { return m_lessonManager ? m_lessonManager->GetLesson() : 0; }
 
 bool TALLY::SetCurrentProductPack(long n) {
-  if (!m_lessonManager) return false;
+  if (!m_lessonManager || n < 1) return false;
   TallyHeapScope heap(this);
   return m_lessonManager->SetCurrentProductPack(n);
 }
 
 bool TALLY::SetCurrentLessonPacket(long n) {
-  if (!m_lessonManager) return false;
+  if (!m_lessonManager || n < 1) return false;
   TallyHeapScope heap(this);
   return m_lessonManager->SetCurrentLessonPacket(n, false);
 }
 
 bool TALLY::SetCurrentLesson(long n) {
-  if (!m_lessonManager) return false;
+  if (!m_lessonManager || n < 1) return false;
   TallyHeapScope heap(this);
   return m_lessonManager->SetCurrentLesson(n);
 }
@@ -107,6 +110,57 @@ bool TALLY::FindLessonByName(UtStrFixed<256> name, long occurrence, long* number
     return true;
   }
   return false;
+}
+
+// The activity row of the current lesson's activity id: the first pack
+// from the current one on that lists it, the last such row of that pack.
+bool TALLY::GetActivityInfo(CMActivityInfo* out) {
+  LMLesson* lesson = m_lessonManager ? m_lessonManager->GetCurrentLesson() : nullptr;
+  if (!lesson || !out) return false;
+  const unsigned long id = lesson->GetDefaultActivityID();
+  for (uint32_t number = GetCurrentProductPack(); number != 0; ++number) {
+    LMProductPack* pack = m_lessonManager->FindProductPack(int32_t(number));
+    if (!pack) break;
+    UtData* activities = pack->GetActivities();
+    if (!activities) continue;
+    long match = -1;
+    const long rows = long(activities->GetRowCount(nullptr));
+    for (long row = 0; row < rows; ++row)
+      if (CMU32FieldOrZero(activities, nullptr, ATOM_lsActivityID, row) == id) match = row;
+    if (match < 0) continue;
+    out->Load(activities, nullptr, match);
+    return true;
+  }
+  return false;
+}
+
+// The lesson's line of the lesson log, summed up from its logged rounds:
+// completed as its last round says, the percentage of right answers over
+// all its rounds.
+void TALLY::WriteLessonLog(long lessonNumber) {
+  if (!m_lessonManager || !m_currentUser || lessonNumber < 1) return;
+  TallyHeapScope heap(this);
+  LMLesson* lesson = m_lessonManager->MakeLesson(uint32_t(lessonNumber));
+  if (!lesson) return;
+  {
+    RKRoundLog log(m_currentUser, lesson, m_appName, m_masteryPercentage, m_recordDate);
+    RKEntryMap entries;
+    const uint32_t count = log.MakeEntries(0, 0, &entries);
+    uint32_t successes = 0, attempts = 0;
+    for (const auto& [number, entry] : entries) {
+      successes += log.GetEntrySuccesses(entry.GetDayRow(), entry.GetElement());
+      attempts += log.GetEntryAttempts(entry.GetDayRow(), entry.GetElement());
+    }
+    bool complete = false;
+    if (count) {
+      const RKProgressEntry& last = entries.at(count);
+      complete = log.GetEntryLessonCompleted(last.GetDayRow(), last.GetElement());
+    }
+    WriteLessonLogEntry(m_appName, GetCurrentProductPack(), GetCurrentLessonPacket(), uint32_t(lessonNumber),
+                        lesson->GetLessonID(), complete ? 1 : 0, attempts ? successes * 100 / attempts : 0,
+                        m_currentUser);
+  }
+  delete lesson;
 }
 
 // The lesson of a connection, or null (traced) when there is none.
@@ -258,7 +312,7 @@ UtData* TALLY::RetrieveContent(CMActivityConnection* connection, long* count, Ut
   }
   CMContentRequest request = {lesson, int32_t(*count), uint8_t(unique), out,
                               itemsInCallerHeap ? OutermostHeap() : m_libraryHeap};
-  *count = m_contentManager->GetContent(&request);
+  *count = m_contentManager->GetContent(request);
   return out;
 }
 

@@ -5,7 +5,7 @@
 #include "BFUserDatabase.h"
 #include "R0Debug.h"
 #include "R0Hash.h"
-#include "TallyStandIn.h"
+#include "LessonManager.h"
 
 bool TALLY::SetCurrentUser(const UtString& name, uint8_t globalMode, bool keepOnError, uint8_t userMode) {
   if (!m_userDatabase) {

@@ -15,7 +15,7 @@
 #include "SqTestFiles.h"
 #include "TallyAtoms.h"
 #include "TallyPacket.h"
-#include "TallyStandIn.h"
+#include "LMLesson.h"
 #include "UtData.h"
 #include "UtDict.h"
 
@@ -81,7 +81,7 @@ TEST_F(TallyFacadeTest, ConfigurationComesFromBuiltInValuesThenIniThenDictionary
   config[ATOM_ContentLoc] = UtVariant(5l);                     // signed: ignored
   {
     TALLY tally;
-    EXPECT_FALSE(tally.Initialize(config, false, true));  // the lesson manager stands in and fails
+    EXPECT_FALSE(tally.Initialize(config, false, true));  // no lessons store beside the content
     EXPECT_FALSE(Traced("ContentManager failed to initialize"));
     EXPECT_TRUE(Traced("*TALLY::Initialize() - LessonManager failed to initialize\n"));
     ASSERT_NE(tally.GetContentManager(), nullptr);
@@ -172,7 +172,9 @@ TEST_F(TallyFacadeTest, MissingPartsAnswerNoneAndInitializeSaysSo) {
   UtData data;
   EXPECT_EQ(tally.GetContent(nullptr, &count, &data, false), &data);
   EXPECT_EQ(count, 0);
-  EXPECT_FALSE(tally.GetEquation(Str("Add"), 1, 9, 1, 9, 0, 18, 1, 1, 1, &a, &b, &c));
+  // An equation needs no part: the generator's built-in symbols serve.
+  ASSERT_TRUE(tally.GetEquation(Str("Add"), 1, 9, 1, 9, 0, 18, 1, 1, 1, &a, &b, &c));
+  EXPECT_EQ(a + b, c);
   EXPECT_EQ(tally.CreateProgressSummary(1, 1, 1, 0, 0), nullptr);
   EXPECT_FALSE(tally.ProcessMessage(UtDict(), nullptr));
 
