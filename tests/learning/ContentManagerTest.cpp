@@ -12,6 +12,7 @@
 #include "R0Loc.h"
 #include "R0MultiByte.h"
 #include "SqTestFiles.h"
+#include "ContentFixtures.h"
 #include "TallyTestAccess.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
@@ -104,49 +105,10 @@ protected:
       store.SetValue(map, ATOM_tsSubLevel, UtVariant(subLevels), 0);
       store.SetValue(map, TallyAtom("tsMCParams"), UtVariant(params), 0);
     }
-    MakeGeneratedSkill(store, topic);
+    MakeAdditionSkill(store, topic);
     store.CreateContainer(nullptr, Str("Ab12_Decorated"), true);
     store.CreateContainer(nullptr, Str("Ab12_Static.utd"), false);
     ASSERT_EQ(store.Save(), 0);
-  }
-
-  // Skill 1:2:3:8: level 1 of one sublevel whose only group is generated:
-  // one addition row of sums of 1 to 5 and 1 to 5.
-  static void MakeGeneratedSkill(UtData& store, UtDict* topic) {
-    UtDict* directory = store.CreateContainer(topic, Str("8"), true);
-    UtData levels;
-    levels.SetValue(nullptr, ATOM_Level, UtVariant(1ul), 0);
-    levels.SetValue(nullptr, ATOM_LevelID, UtVariant(12ul), 0);
-    UtDict* file = store.CreateContainer(directory, Str("8.utd"), false);
-    store.SetValue(store.CreateContainer(file, Str("tsSkill"), false), ATOM_tsSkillLevels, UtVariant(levels), 0);
-    UtDict* level = store.CreateContainer(directory, Str("12"), true);
-    store.CreateContainer(level, Str("12_Groups"), true);
-    UtDict* generated = store.CreateContainer(level, Str("12_Generated"), true);
-    UtData params;
-    const std::pair<const char*, long> numbers[] = {
-        {"ARangeBegin", 1}, {"ARangeEnd", 5}, {"BRangeBegin", 1}, {"BRangeEnd", 5}, {"CRangeBegin", 2}, {"CRangeEnd", 10}};
-    params.SetValue(nullptr, ATOM_Parameter, UtVariant(Str("Operator")), 0);
-    params.SetValue(nullptr, ATOM_ValueType, UtVariant(Str("String")), 0);
-    params.SetValue(nullptr, ATOM_ValueString, UtVariant(Str("Add")), 0);
-    for (long i = 0; i < 6; ++i) {
-      params.SetValue(nullptr, ATOM_Parameter, UtVariant(Str(numbers[i].first)), i + 1);
-      params.SetValue(nullptr, ATOM_ValueType, UtVariant(Str("Number")), i + 1);
-      params.SetValue(nullptr, ATOM_ValueNumber, UtVariant(numbers[i].second), i + 1);
-    }
-    UtDict* rows = store.CreateContainer(store.CreateContainer(generated, Str("801.utd"), false), Str("tsGenQuestions"), false);
-    store.SetValue(rows, ATOM_GeneratedContentTypeK, UtVariant((unsigned long)ATOM_Whole_Number_Equation), 0);
-    store.SetValue(rows, ATOM_tsGenParams, UtVariant(params), 0);
-    store.SetValue(rows, ATOM_SubLevelID, UtVariant(81ul), 0);
-    store.SetValue(rows, ATOM_Level, UtVariant(1ul), 0);
-    store.SetValue(rows, ATOM_SkillAddress, UtVariant(Str("1:2:3:8")), 0);
-    UtData groupRows, subLevels;
-    groupRows.SetValue(nullptr, ATOM_GroupID, UtVariant(801ul), 0);
-    groupRows.SetValue(nullptr, ATOM_ContentFormatNameK, UtVariant((unsigned long)ATOM_MCContent), 0);
-    subLevels.SetValue(nullptr, ATOM_SubLevel, UtVariant(1ul), 0);
-    subLevels.SetValue(nullptr, ATOM_SubLevelID, UtVariant(81ul), 0);
-    subLevels.SetValue(nullptr, ATOM_tsGeneratedGroup, UtVariant(groupRows), 0);
-    UtDict* map = store.CreateContainer(store.CreateContainer(level, Str("12_tsLevel.utd"), false), Str("LevelMap"), false);
-    store.SetValue(map, ATOM_tsSubLevel, UtVariant(subLevels), 0);
   }
 
   LMLesson* MakeLesson(const char* type, const std::vector<SkillRow>& skills, unsigned long frequency = 0) {

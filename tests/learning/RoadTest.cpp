@@ -7,6 +7,7 @@
 #include "TallyFacade.h"
 
 #include "BFUser.h"
+#include "ContentFixtures.h"
 #include "R0Loc.h"
 #include "R0MultiByte.h"
 #include "RKRoundLog.h"
@@ -99,49 +100,15 @@ protected:
     ASSERT_EQ(store.Save(), 0);
   }
 
-  // The skill 1:2:3:8 at level 1 (LevelID 12) with one sublevel (id 81)
-  // whose only group is an addition generator of sums of 1 to 5 and 1 to 5.
+  // The content lists and the skill 1:2:3:8, whose one sublevel (id 81)
+  // draws from an addition generator.
   void MakeContentStore() {
     UtString folder = Str(Leaf(contentRoot));
     UtData store(R0_LOC_TEMP_ID, &folder, Str("ManagedContent"), true, false);
     store.CreateContainer(store.CreateContainer(nullptr, Str("Content"), true), Str("Lists"), true);
-    UtDict* directory = store.CreateContainer(nullptr, Str("SkillTree"), true);
-    for (const char* id : {"1", "2", "3", "8"}) directory = store.CreateContainer(directory, Str(id), true);
-    UtData levels;
-    levels.SetValue(nullptr, ATOM_Level, UtVariant(1ul), 0);
-    levels.SetValue(nullptr, ATOM_LevelID, UtVariant(12ul), 0);
-    UtDict* file = store.CreateContainer(directory, Str("8.utd"), false);
-    store.SetValue(store.CreateContainer(file, Str("tsSkill"), false), ATOM_tsSkillLevels, UtVariant(levels), 0);
-    UtDict* level = store.CreateContainer(directory, Str("12"), true);
-    store.CreateContainer(level, Str("12_Groups"), true);
-    UtDict* generated = store.CreateContainer(level, Str("12_Generated"), true);
-    UtData params;
-    params.SetValue(nullptr, ATOM_Parameter, UtVariant(Str("Operator")), 0);
-    params.SetValue(nullptr, ATOM_ValueType, UtVariant(Str("String")), 0);
-    params.SetValue(nullptr, ATOM_ValueString, UtVariant(Str("Add")), 0);
-    const std::pair<const char*, long> numbers[] = {{"ARangeBegin", 1}, {"ARangeEnd", 5},   {"BRangeBegin", 1},
-                                                    {"BRangeEnd", 5},   {"CRangeBegin", 2}, {"CRangeEnd", 10}};
-    for (long i = 0; i < 6; ++i) {
-      params.SetValue(nullptr, ATOM_Parameter, UtVariant(Str(numbers[i].first)), i + 1);
-      params.SetValue(nullptr, ATOM_ValueType, UtVariant(Str("Number")), i + 1);
-      params.SetValue(nullptr, ATOM_ValueNumber, UtVariant(numbers[i].second), i + 1);
-    }
-    UtDict* rows =
-        store.CreateContainer(store.CreateContainer(generated, Str("801.utd"), false), Str("tsGenQuestions"), false);
-    store.SetValue(rows, ATOM_GeneratedContentTypeK, UtVariant((unsigned long)ATOM_Whole_Number_Equation), 0);
-    store.SetValue(rows, ATOM_tsGenParams, UtVariant(params), 0);
-    store.SetValue(rows, ATOM_SubLevelID, UtVariant(81ul), 0);
-    store.SetValue(rows, ATOM_Level, UtVariant(1ul), 0);
-    store.SetValue(rows, ATOM_SkillAddress, UtVariant(Str("1:2:3:8")), 0);
-    UtData groupRows, subLevels;
-    groupRows.SetValue(nullptr, ATOM_GroupID, UtVariant(801ul), 0);
-    groupRows.SetValue(nullptr, ATOM_ContentFormatNameK, UtVariant((unsigned long)ATOM_MCContent), 0);
-    subLevels.SetValue(nullptr, ATOM_SubLevel, UtVariant(1ul), 0);
-    subLevels.SetValue(nullptr, ATOM_SubLevelID, UtVariant(81ul), 0);
-    subLevels.SetValue(nullptr, ATOM_tsGeneratedGroup, UtVariant(groupRows), 0);
-    UtDict* map =
-        store.CreateContainer(store.CreateContainer(level, Str("12_tsLevel.utd"), false), Str("LevelMap"), false);
-    store.SetValue(map, ATOM_tsSubLevel, UtVariant(subLevels), 0);
+    UtDict* subTopic = store.CreateContainer(nullptr, Str("SkillTree"), true);
+    for (const char* id : {"1", "2", "3"}) subTopic = store.CreateContainer(subTopic, Str(id), true);
+    MakeAdditionSkill(store, subTopic);
     ASSERT_EQ(store.Save(), 0);
   }
 
