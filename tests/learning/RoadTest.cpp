@@ -14,6 +14,7 @@
 #include "SqTestFiles.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
+#include "UtDict.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST_F(RoadTest, OneWrongAnswerIsKeptWithThePlaceAndTheGamesSave) {
   EXPECT_EQ(performance->GetArraySize(nullptr, ATOM_Stats, 0), 1u) << "one round only";
 }
 
-TEST_F(RoadTest, TheLessonsActivityAndItsLessonLogLineComeFromTheCurriculum) {
+TEST_F(RoadTest, TheLessonsActivityWordsAndLessonLogLineComeThroughTheFacade) {
   TALLY tally;
   ASSERT_TRUE(tally.Initialize(false, false));
   ASSERT_TRUE(tally.SetCurrentUser(Str("Ann"), BF_OPEN_EXCLUSIVE, false, BF_OPEN_EXCLUSIVE));
@@ -212,8 +213,22 @@ TEST_F(RoadTest, TheLessonsActivityAndItsLessonLogLineComeFromTheCurriculum) {
   info.GetActivityName(&name);
   EXPECT_EQ(SqTextOf(name), "Chase") << "the last row of the activity wins";
 
+  // The program's own word for an operator reaches the generated questions.
+  UtDict words;
+  words[ATOM_Add] = UtVariant(Str("plus"));
+  tally.SetGeneratorStrings(words);
   CMActivityConnection* chase = tally.ConnectActivity(ChaseActivity(), nullptr, nullptr);
   ASSERT_NE(chase, nullptr);
+  long count = 1;
+  UtData items;
+  tally.GetContent(chase, &count, &items, false);
+  ASSERT_EQ(count, 1);
+  UtData* base = items.GetDataRef(items.FindContainer(nullptr, Str("tsMCContent")), ATOM_tsBase, 0);
+  ASSERT_NE(base, nullptr);
+  const UtString* question = base->GetStringRef(nullptr, ATOM_Text, 0);
+  ASSERT_NE(question, nullptr);
+  EXPECT_NE(SqTextOf(*question).find(" plus "), std::string::npos) << SqTextOf(*question);
+
   for (int round = 0; round < 2; ++round) {
     tally.BeginRound(chase);
     tally.SetResultSuccess(chase, Str("1:2:3:8"), 1, 81);
