@@ -6,10 +6,14 @@
 #include "RoadFixture.h"
 
 #include "BFUser.h"
+#include "LMLesson.h"
+#include "LessonManager.h"
 #include "RKProgressSummary.h"
+#include "TallyTestAccess.h"
 
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -27,7 +31,7 @@ protected:
     int right, wrong;
     bool completed;
   };
-  void Play(std::initializer_list<Round> rounds) {
+  void Play(const std::vector<Round>& rounds) {
     ASSERT_TRUE(tally.SetCurrentLessonPacket(2));
     ASSERT_TRUE(tally.SetCurrentLesson(2));
     CMActivityConnection* chase = tally.ConnectActivity(ChaseActivity(), nullptr, nullptr);
@@ -145,6 +149,26 @@ TEST_F(ProgressSummaryTest, ASummaryOutlivesTheLessonAndPacketItWasMadeFrom) {
   EXPECT_EQ(log->GetCumulativePct(), 0u) << "lesson 1 of packet 1 was never played";
   EXPECT_FALSE(log->IsComplete());
   delete log;
+}
+
+// With the mastery history on, a lesson asks a summary of itself whether
+// its last logged round passed; a lesson made afresh has nothing cached.
+TEST_F(ProgressSummaryTest, ALessonLearnsFromASummaryWhetherItsLastRoundPassed) {
+  struct Case {
+    std::vector<Round> more;
+    bool history, passed;
+  };
+  const Case cases[] = {{{{1, 1, false}, {2, 0, false}}, false, false},
+                        {{}, true, true},
+                        {{{1, 1, false}}, true, false}};
+  for (const Case& c : cases) {
+    Play(c.more);
+    TallyTestAccess::SetMasteryHistory(tally, c.history);
+    std::unique_ptr<LMLesson> lesson(tally.GetLessonManager()->MakeLesson(2));
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(lesson->LastRoundPassed(), c.passed) << c.history;
+    EXPECT_EQ(lesson->GetRoundLog(), nullptr) << "the summary's log is its own";
+  }
 }
 
 }  // namespace
