@@ -5,6 +5,7 @@
 #include "CMRecordField.h"
 #include "LMSkill.h"
 #include "R0Debug.h"
+#include "RKProgressSummary.h"
 #include "RKRoundLog.h"
 #include "RKSkillLevel.h"
 #include "TallyFacade.h"
@@ -61,7 +62,7 @@ LMSkill* LMLesson::FindSkill(const UtString& address) const {
   return nullptr;
 }
 
-bool LMLesson::OpenRoundLog(bool start) {
+bool LMLesson::OpenLog() {
   delete m_roundLog;
   m_roundLog = nullptr;
   BFUser* user = m_facade->GetCurrentUser();
@@ -69,8 +70,12 @@ bool LMLesson::OpenRoundLog(bool start) {
   UtStrFixed<256> appName;
   m_facade->GetAppName(&appName);
   m_roundLog = new RKRoundLog(user, this, appName, m_facade->GetMasteryPercentage(), m_facade->GetRecordTime());
-  if (!m_roundLog) return false;
   m_lastPassedKnown = 0;
+  return m_roundLog != nullptr;
+}
+
+bool LMLesson::OpenRoundLog(bool start) {
+  if (!OpenLog()) return false;
   bool force = start && LastRoundPassed();
   for (LMSkill* skill : m_skills) skill->StartLevel(force);
   m_connected = 1;
@@ -147,22 +152,14 @@ bool LMLesson::IsComplete(bool anyRound) {
 }
 
 // Whether the last logged round of this lesson reached the mastery
-// percentage; read from a log of this lesson over the current user's
-// records, as a summary of the lesson would give it.
+// percentage. A summary of a copy of this lesson reads it, so that the
+// summary's log never stands in for (or frees) this lesson's own.
 bool LMLesson::LastRoundPassed() {
   if (m_lastPassedKnown) return m_lastPassed != 0;
   bool passed = false;
-  BFUser* user = m_facade->GetCurrentUser();
-  if (m_facade->GetMasteryHistory() && user) {
-    UtStrFixed<256> appName;
-    m_facade->GetAppName(&appName);
-    RKRoundLog log(user, this, appName, m_facade->GetMasteryPercentage(), 0);
-    RKEntryMap entries;
-    uint32_t count = log.MakeEntries(0, 0, &entries);
-    if (count) {
-      const RKProgressEntry& last = entries.at(count);
-      passed = log.GetEntryPassed(last.GetDayRow(), last.GetElement());
-    }
+  if (m_facade->GetMasteryHistory()) {
+    RKProgressSummary summary(*this, 0, 0);
+    if (uint32_t count = summary.GetNumEntries()) passed = summary.GetEntry(count)->IsMastered();
   }
   m_lastPassed = passed;
   m_lastPassedKnown = 1;
@@ -190,29 +187,26 @@ struct Round {
 };
 }  // namespace
 
-static std::vector<Round> RoundsOf(RKRoundLog* log, R0CalendarTime from) {
-  std::vector<Round> rounds;
-  RKEntryMap entries;
-  uint32_t count = log->MakeEntries(from, 0, &entries);
-  for (uint32_t n = 1; n <= count; ++n) {
-    const RKProgressEntry& entry = entries.at(n);
-    rounds.push_back({log->GetEntryRoundCompleted(entry.GetDayRow(), entry.GetElement()),
-                      log->GetEntryPercent(entry.GetDayRow(), entry.GetElement()),
-                      log->GetEntryCountedAttempts(entry.GetDayRow(), entry.GetElement())});
-  }
-  return rounds;
+static Round RoundOf(const RKProgressEntry& entry) {
+  return {entry.GetRoundCompleted(), entry.GetRoundPercent(), entry.GetLevelEventCount()};
 }
 
 static bool Failing(const Round& round, int32_t limit) { return round.completed && int32_t(round.percent) <= limit; }
 
+// A lesson without a round log reads its rounds since the look-back date
+// from a summary of itself.
 static std::vector<Round> LoggedRounds(LMLesson* lesson, TALLY* facade) {
-  if (lesson->GetRoundLog()) return RoundsOf(lesson->GetRoundLog(), 0);
-  BFUser* user = facade->GetCurrentUser();
-  if (!user) return {};
-  UtStrFixed<256> appName;
-  facade->GetAppName(&appName);
-  RKRoundLog log(user, lesson, appName, facade->GetMasteryPercentage(), facade->GetRecordTime());
-  return RoundsOf(&log, facade->GetRecordTime());
+  std::vector<Round> rounds;
+  if (RKRoundLog* log = lesson->GetRoundLog()) {
+    RKEntryMap entries;
+    uint32_t count = log->MakeEntries(0, 0, &entries);
+    for (uint32_t n = 1; n <= count; ++n) rounds.push_back(RoundOf(entries.at(n)));
+    return rounds;
+  }
+  RKProgressSummary summary(*lesson, facade->GetRecordTime(), 0);
+  uint32_t count = summary.GetNumEntries();
+  for (uint32_t n = 1; n <= count; ++n) rounds.push_back(RoundOf(*summary.GetEntry(n)));
+  return rounds;
 }
 
 bool LMLesson::RangeTest(int32_t from, int32_t to, int32_t limit, int32_t count) {

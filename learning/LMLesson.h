@@ -35,6 +35,7 @@ public:
   const CMActivityInfo& GetActivityInfo() const { return m_activityInfo; }
   RKRoundLog* GetRoundLog() const { return m_roundLog; }
   bool IsConnected() const { return m_connected != 0; }
+  TALLY* GetFacade() const { return m_facade; }
 
   uint32_t GetNumSkills() const { return uint32_t(m_skills.size()); }
   LMSkill* GetSkill(uint32_t index) const { return index < m_skills.size() ? m_skills[index] : nullptr; }
@@ -42,6 +43,7 @@ public:
 
   void SetActivityInfo(const CMActivityInfo& info) { m_activityInfo.CopyFrom(info); }
   bool OpenRoundLog(bool start);
+  bool OpenLog();  // the round log alone: reading rounds back needs no connection
   void CloseSkillLevels();
   void BeginRound();
   void SetResultSuccess(const UtString& skillAddress, uint32_t subLevelId);

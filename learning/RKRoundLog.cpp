@@ -218,6 +218,21 @@ bool RKRoundLog::IsAnyComplete() {
   return false;
 }
 
+// Entries
+
+uint32_t RKProgressEntry::GetSuccesses() const { return m_log->GetEntrySuccesses(m_dayRow, m_element); }
+uint32_t RKProgressEntry::GetFailures() const { return m_log->GetEntryFailures(m_dayRow, m_element); }
+uint32_t RKProgressEntry::GetAttempts() const { return m_log->GetEntryAttempts(m_dayRow, m_element); }
+uint32_t RKProgressEntry::GetRoundPercent() const { return m_log->GetEntryPercent(m_dayRow, m_element); }
+bool RKProgressEntry::GetRoundCompleted() const { return m_log->GetEntryRoundCompleted(m_dayRow, m_element); }
+uint32_t RKProgressEntry::GetLevelEventCount() const { return m_log->GetEntryCountedAttempts(m_dayRow, m_element); }
+bool RKProgressEntry::IsMastered() const { return m_log->GetEntryPassed(m_dayRow, m_element); }
+bool RKProgressEntry::IsCompleted() const { return m_log->GetEntryLessonCompleted(m_dayRow, m_element); }
+
+bool RKProgressEntry::GetDate(int32_t* month, int32_t* day, int32_t* year) const {
+  return m_log->GetDayDate(m_dayRow, month, day, year);
+}
+
 // Lesson log
 
 static UtString PacketPath(uint32_t pack, uint32_t packet) {

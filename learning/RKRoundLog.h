@@ -29,7 +29,8 @@ enum : uint32_t {
   RK_RESULT_ATTEMPTS_SHIFT = 12,
 };
 
-// One logged round: a day row and an element of its arrays.
+// One logged round: a day row and an element of its arrays, read through
+// the log that made it.
 class RKProgressEntry {
 public:
   RKProgressEntry(RKRoundLog* log, long dayRow, uint32_t element) : m_log(log), m_dayRow(dayRow), m_element(element) {}
@@ -37,6 +38,17 @@ public:
   RKRoundLog* GetLog() const { return m_log; }
   long GetDayRow() const { return m_dayRow; }
   uint32_t GetElement() const { return m_element; }
+
+  // Each value is 0 (false) when the entry's value is missing.
+  uint32_t GetSuccesses() const;
+  uint32_t GetFailures() const;
+  uint32_t GetAttempts() const;
+  uint32_t GetRoundPercent() const;
+  bool GetRoundCompleted() const;
+  uint32_t GetLevelEventCount() const;
+  bool IsMastered() const;
+  bool IsCompleted() const;
+  bool GetDate(int32_t* month, int32_t* day, int32_t* year) const;
 
 private:
   RKRoundLog* m_log;

@@ -12,6 +12,7 @@
 #include "CMRecordField.h"
 #include "LMLesson.h"
 #include "LessonManager.h"
+#include "RKProgressSummary.h"
 #include "RKRoundLog.h"
 #include "TallyPacket.h"
 #include "UtData.h"
@@ -134,33 +135,27 @@ bool TALLY::GetActivityInfo(CMActivityInfo* out) {
   return false;
 }
 
-// The lesson's line of the lesson log, summed up from its logged rounds:
-// completed as its last round says, the percentage of right answers over
-// all its rounds.
+// A summary the caller owns; it switches to the library heap itself.
+RKProgressSummary* TALLY::CreateProgressSummary(long productPack, long lessonPacket, long lesson, R0CalendarTime from,
+                                                R0CalendarTime to) {
+  if (!m_lessonManager) return nullptr;
+  return new RKProgressSummary(m_lessonManager, uint32_t(productPack), uint32_t(lessonPacket), uint32_t(lesson), from,
+                               to);
+}
+
+// The lesson's line of the lesson log, from a summary of the lesson:
+// completed as its last entry says, the share of right answers over all
+// its entries.
 void TALLY::WriteLessonLog(long lessonNumber) {
   if (!m_lessonManager || !m_currentUser || lessonNumber < 1) return;
   TallyHeapScope heap(this);
-  LMLesson* lesson = m_lessonManager->MakeLesson(uint32_t(lessonNumber));
-  if (!lesson) return;
-  {
-    RKRoundLog log(m_currentUser, lesson, m_appName, m_masteryPercentage, m_recordDate);
-    RKEntryMap entries;
-    const uint32_t count = log.MakeEntries(0, 0, &entries);
-    uint32_t successes = 0, attempts = 0;
-    for (const auto& [number, entry] : entries) {
-      successes += log.GetEntrySuccesses(entry.GetDayRow(), entry.GetElement());
-      attempts += log.GetEntryAttempts(entry.GetDayRow(), entry.GetElement());
-    }
-    bool complete = false;
-    if (count) {
-      const RKProgressEntry& last = entries.at(count);
-      complete = log.GetEntryLessonCompleted(last.GetDayRow(), last.GetElement());
-    }
-    WriteLessonLogEntry(m_appName, GetCurrentProductPack(), GetCurrentLessonPacket(), uint32_t(lessonNumber),
-                        lesson->GetLessonID(), complete ? 1 : 0, attempts ? successes * 100 / attempts : 0,
-                        m_currentUser);
-  }
-  delete lesson;
+  uint32_t pack = GetCurrentProductPack(), packet = GetCurrentLessonPacket();
+  RKProgressSummary* summary = CreateProgressSummary(long(pack), long(packet), lessonNumber, 0, 0);
+  if (!summary) return;
+  if (summary->GetLessonNumber())
+    WriteLessonLogEntry(m_appName, pack, packet, uint32_t(lessonNumber), summary->GetLessonID(),
+                        summary->IsLastEntryCompleted() ? 1 : 0, summary->GetMasteryPercentage(), m_currentUser);
+  delete summary;
 }
 
 // The lesson of a connection, or null (traced) when there is none.

@@ -12,6 +12,8 @@ public:
   }
   static void SetContentManager(TALLY& tally, ContentManager* manager) { tally.m_contentManager = manager; }
   static void SetCurrentUser(TALLY& tally, BFUser* user) { tally.m_currentUser = user; }
+  // No operation turns the mastery history on; the game's build may.
+  static void SetMasteryHistory(TALLY& tally, bool on) { tally.m_masteryHistory = on; }
   static void Detach(TALLY& tally) {
     tally.m_contentManager = nullptr;
     tally.m_currentUser = nullptr;
