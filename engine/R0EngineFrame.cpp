@@ -89,7 +89,10 @@ void R0ProfileRoll() {
     counter->count = 0;
     counter->value = 0;
   }
-  if (s_profileFile) fputs("\n", s_profileFile);
+  if (s_profileFile) {
+    fputs("\n", s_profileFile);
+    fflush(s_profileFile);  // readable while the program runs, and kept if it dies
+  }
   memset(s_scratch, 0, sizeof s_scratch);
   s_frameCounter = 0;
 }
