@@ -63,22 +63,33 @@ int EvEventManager::DeactivateObject(ObBase* object) {
   return queue->Remove(object);
 }
 
-int EvEventManager::CreateAndActivateObject(uint32_t resourceId, ObBase** out) {
-  return CreateAndActivateObjectWithCallbacks(resourceId, nullptr, 0, out);
-}
-
-// Without a callback list the object keeps the binding it was created with.
-int EvEventManager::CreateAndActivateObjectWithCallbacks(uint32_t resourceId, const ObStepFunction* callbackList,
-                                                         uint32_t userData, ObBase** out) {
+// The object is made from its resource record, with its instance id, in
+// the caller's level slot.
+static int createObject(uint32_t resourceId, ObBase** out) {
   ObBase* object = nullptr;
   if (out) *out = nullptr;
   int result = RsResourceManager::CreateObjectInstance(resourceId, &object);
-  if (result < 0 || !object) return result < 0 ? result : -3008;
+  if (result < 0) return result;
+  if (!object) return -3008;
   if (out) *out = object;
-  if (callbackList) {
-    if ((result = object->SetCallbackList(callbackList)) < 0) return result;
-    if ((result = object->SetUserData(userData)) < 0) return result;
-  }
+  return 0;
+}
+
+int EvEventManager::CreateAndActivateObject(uint32_t resourceId, ObBase** out) {
+  ObBase* object;
+  int result = createObject(resourceId, &object);
+  if (out) *out = object;
+  return result < 0 ? result : ActivateObject(object);
+}
+
+int EvEventManager::CreateAndActivateObjectWithCallbacks(uint32_t resourceId, const ObStepFunction* callbackList,
+                                                         uint32_t userData, ObBase** out) {
+  ObBase* object;
+  int result = createObject(resourceId, &object);
+  if (out) *out = object;
+  if (result < 0) return result;
+  if ((result = object->SetCallbackList(callbackList)) < 0) return result;
+  if ((result = object->SetUserData(userData)) < 0) return result;
   return ActivateObject(object);
 }
 

@@ -36,6 +36,7 @@ protected:
     EvEventManager::ShutDown();
     R0EngineFrameReset();
     R0SystemConfigReset();
+    g_R0SystemConfig.flags = 0;  // nothing waits in the background
     g_R0SystemState = {};
     PR_Input_SetApplicationActive(0);  // no window to bring back: the pump only paces
     R0SystemResetMinFrameTime();
