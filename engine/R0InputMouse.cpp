@@ -80,10 +80,12 @@ int R0MouseSetPosition(int x, int y) {
   if (!s_mouse.state) return -1;
   if (s_mouse.device) {
     PR_Input_SetMousePosition(s_mouse.device, x, y);
-  } else if (HWND window = g_R0SystemState.renderWindow) {
-    POINT point = {x, y};
-    ClientToScreen(window, &point);
-    SetCursorPos(point.x, point.y);
+  } else {
+    if (HWND window = g_R0SystemState.renderWindow) {
+      POINT point = {x, y};
+      ClientToScreen(window, &point);
+      SetCursorPos(point.x, point.y);
+    }
     s_mouse.messageX = x;
     s_mouse.messageY = y;
   }

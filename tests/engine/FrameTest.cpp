@@ -159,7 +159,7 @@ TEST_F(FrameTest, ARequestedObjectDumpListsTheFramesUpdatesAndAnObjectsQuitEndsT
   ASSERT_EQ(EvEventManager::ActivateObject(object), 1000);
   R0EngineRequestObjectDump();
   ASSERT_EQ(R0EngineFrame(0), 0);
-  EXPECT_EQ(SqReadFile("ObjectDumpData.txt"), "# 1,\tOB_BASE,\tType: 40100000,\tID: ffffffff\n");
+  EXPECT_EQ(SqReadFile("ObjectDumpData.txt"), "# 1,\tOB_BASE,\tType: 40100000,\tID: ffffffff\r\n");  // a text file
   DeleteFileA("ObjectDumpData.txt");
 
   static const ObStepFunction quit[] = {[](ObBase*, uint32_t) { return int(OB_STEP_END); }, nullptr};
