@@ -7,6 +7,7 @@
 #include "RsFormRegistry.h"
 
 class ObBase;
+class UtDict;
 typedef int  (*ObInitCallback)(ObBase* object);
 typedef void (*ObDeleteCallback)(ObBase* object);
 typedef int  (*ObStepFunction)(ObBase* object, uint32_t argument);
@@ -61,4 +62,13 @@ public:
   static int      FindLevelRecord(uint16_t levelId, RsLevelRecord** out);
   static uint16_t GetStartLevel();
   static uint16_t GetLoadingLevel();
+
+  // The level change at the end of a frame, and the level steps it ends with.
+  static int  ReinitializeManagers(uint16_t levelId);
+  static void UnloadActiveLevel();
+  static int  ActivateLevel(uint16_t levelId);
+  // World objects as the event manager and the object base meet them.
+  static int CreateObjectInstance(uint32_t resourceId, ObBase** out);
+  static int DeleteObject(ObBase* object);
+  static int LoadDictionary(int32_t dictionaryId, UtDict* dictionary);
 };

@@ -38,3 +38,15 @@ R0TextureHandle R0TextureFindByName(const char*) { return 0; }
 
 // Stands in until the graphics services exist.
 int R0GrDrawTexture(R0TextureHandle, int, int, int, int, int, int, int, int) { return 0; }
+
+// Stands in until the graphics services exist: no camera needs a channel.
+int GrGraphicsManagerUpdateChannels() { return 0; }
+
+// Stands in until the graphics services exist: no material handles.
+void R0MaterialResetAppliedFlags() {}
+
+// Stands in until the graphics services exist: nothing is rendered.
+int GrGraphicsManagerRender() { return 0; }
+
+// Stands in until the graphics services exist: no level state to drop.
+void GrGraphicsManagerUnload() {}

@@ -46,3 +46,9 @@ int R0EditGetColors(R0EditBox*, float text[4], float background[4]) {
   }
   return 0;
 }
+
+// Stands in until the sound layer exists: no listener, no channels.
+int SnSoundManager::Update() { return 0; }
+
+// Stands in until the sound layer exists: no channels to release.
+void SnSoundManager::ReleaseAll() {}

@@ -14,6 +14,8 @@ class SnSoundManager {
 public:
   static int  Init(uint32_t channels);
   static void Shutdown();
+  static int  Update();      // per frame
+  static void ReleaseAll();  // level change
 };
 
 struct R0EditBox;
