@@ -102,9 +102,9 @@ static bool replaceFile(R0String* from, R0String* to) {
 // own in the folder the file goes to, then moved over the old file in one
 // step. A target that cannot be replaced answers as a file that cannot be
 // opened.
-static int saveBlock(uint32_t id, const UtString* path, const void* block, uint32_t size) {
+int FlSaveFileStaged(uint32_t id, const R0String* path, const void* block, uint32_t size) {
   UtStrFixed<1024> target, staged;
-  if (!R0LocGetFullPath(id, recordOf(path), false, target.GetRecord())) return FL_OPEN_FAILED;
+  if (!R0LocGetFullPath(id, path, false, target.GetRecord())) return FL_OPEN_FAILED;
   if (isReadOnly(target.GetRecord())) return FL_OPEN_FAILED;
   HANDLE file = createStaged(target, staged);
   if (file == INVALID_HANDLE_VALUE) return FL_OPEN_FAILED;
@@ -147,7 +147,7 @@ int FlSaveDictFile(uint32_t id, const UtString* path, const UtDict* dict) {
   uint32_t size = 0;
   void* block = RsDictResCreate(dict, UtEndian::GetConverter(2, 0), &size);
   if (!block) return FL_SERIALISE_FAILED;
-  int result = saveBlock(id, path, block, size);
+  int result = FlSaveFileStaged(id, recordOf(path), block, size);
   RsResourceFreeData(block);
   return result;
 }
@@ -156,7 +156,7 @@ int FlSaveTableFile(uint32_t id, const UtString* path, const UtTable* table) {
   uint32_t size = 0;
   void* block = RsTableResCreate(table, UtEndian::GetConverter(2, 0), &size);
   if (!block) return FL_SERIALISE_FAILED;
-  int result = saveBlock(id, path, block, size);
+  int result = FlSaveFileStaged(id, recordOf(path), block, size);
   RsResourceFreeData(block);
   return result;
 }

@@ -52,6 +52,10 @@ int FlSaveDictFile(uint32_t id, const UtString* path, const UtDict* dict);
 int FlLoadTableFile(uint32_t id, const UtString* path, UtTable* table);
 int FlSaveTableFile(uint32_t id, const UtString* path, const UtTable* table);
 
+// Writes size bytes as the file (id, path) the same way: staged beside it,
+// then moved over the old file. FL_OK, FL_OPEN_FAILED or FL_WRITE_FAILED.
+int FlSaveFileStaged(uint32_t id, const R0String* path, const void* block, uint32_t size);
+
 // The items of a text file (separators and flags as R0TextFileLoad), each
 // in the file's encoding, UTF-8 items as UTF-16.
 int FlReadTextFileLines(uint32_t id, const UtString* path, UtDynamicArray<UtString>* array,

@@ -5,6 +5,7 @@
 #include "ClResourceBlobs.h"
 #include "GrResourceBlobs.h"
 #include "R0Debug.h"
+#include "FlFile.h"
 #include "R0File.h"
 #include "R0Memory.h"
 #include "R0StringTable.h"
@@ -126,13 +127,11 @@ int RsResourceSave(const void* blob, uint32_t location, const R0String* path) {
     copy = RsResourceClone(blob);
     if (!copy) return RS_BLOB_NOT_COPYABLE;
   }
-  int result = 0;
-  R0File* file = R0FileOpen(location, path, R0_FILE_WRITE | R0_FILE_READ | R0_FILE_CREATE);
-  if (!file) result = RS_BLOB_NOT_OPENED;
-  else if (R0FileWrite(file, copy ? copy : blob, total, 1) != 1) result = RS_BLOB_NOT_WRITTEN;
-  R0FileClose(file);
+  // Staged beside the old file, so that a failed save leaves it whole.
+  int saved = FlSaveFileStaged(location, path, copy ? copy : blob, total);
   if (copy) R0MemoryFree(copy);
-  return result;
+  if (saved == FL_WRITE_FAILED) return RS_BLOB_NOT_WRITTEN;
+  return saved == FL_OK ? 0 : RS_BLOB_NOT_OPENED;
 }
 
 void* RsResourceLoad(uint32_t location, const R0String* path, uint32_t* size) {

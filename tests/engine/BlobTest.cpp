@@ -158,6 +158,8 @@ protected:
 };
 
 TEST_F(BlobFile, SavedBlobReloadsToTheSameBytes) {
+  // Saved over a longer file: the file holds the new blob and nothing more.
+  SqWriteFile(PathOf("texture.blob"), std::string(64, 'x'));
   ASSERT_EQ(Save(kTexture.data(), "texture.blob"), 0);
   EXPECT_EQ(SqReadFile(PathOf("texture.blob")), std::string(kTexture.begin(), kTexture.end()));
   uint32_t size = 0;
