@@ -85,11 +85,13 @@ int RsResourceManager::LoadExtensionResourceFile(uint32_t location, const UtStri
                            : RsStoreFindEntry(&manager->m_resident2, handle.formType, 0, nullptr);
     if (entry) result = RsLoadLevelFiles(manager, static_cast<RsLvFmEntry*>(entry), location, false);
   }
-  result = prepareStore(manager->GetResidentStore(), false);
-  if (result >= 0) {
+  // What the file brought is prepared whatever happened; a failure of the
+  // load or of a listed file is not hidden by a preparation that succeeds.
+  int prepared = prepareStore(manager->GetResidentStore(), false);
+  if (prepared >= 0) {
     RsBlockForm* script = RsStoreFindBlockForm(manager->GetResidentStore(), RsMakeFormType("ScFm"));
-    if (script) result = ScScriptingManager::LoadLevelScript(ownPools, script->data, script->dataSize);
+    if (script) prepared = ScScriptingManager::LoadLevelScript(ownPools, script->data, script->dataSize);
   }
   manager->m_lastPool = -1;
-  return result;
+  return prepared < 0 || result >= 0 ? prepared : result;
 }

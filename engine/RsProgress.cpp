@@ -65,7 +65,8 @@ int RsResourceManager::UpdateProgressText(float fraction) {
   uint32_t length = s_messageLength;
   if (length) memcpy(s_text, s_message, length);
   else memcpy(s_text, kDefaultText, length = sizeof kDefaultText - 1);
-  float percent = fraction * 100.0f;
+  // In double: a float product would round 0.45f x 100 up to 45.
+  double percent = double(fraction) * 100.0;
   unsigned whole = percent > 0 ? unsigned(percent) : 0;
   length += unsigned(snprintf(s_text + length, sizeof s_text - length, "%u%% complete.", whole));
   s_textRecord.length = length < sizeof s_text ? length : sizeof s_text - 1;
@@ -77,7 +78,7 @@ static void drawBuiltIn(const R0String* text, float fraction, int width, int hei
   R0GrSetTextTransparency(0);
   R0GrDrawText(text, (width - kCellWidth * int(text->length)) / 2, height / 2);
 
-  float cells = fraction * kCells;
+  double cells = double(fraction) * kCells;
   int filled = cells <= 0 ? 0 : cells >= kCells ? kCells : int(cells);
   R0String cell;
   R0StringViewCString(&cell, "  ");

@@ -149,7 +149,7 @@ public:
 
   // Interfaces built from "IfFm" resources.
   static UiInterface* CreateInterface(uint32_t id, uint32_t extraCapacity);
-  static int          ProcessUiItemList(uint8_t** cursor, uint32_t count, UiInterface* interface);
+  static int          ProcessUiItemList(uint8_t** cursor, uint32_t count, UiInterface* ui);
   static int          CreateUiItem(uint8_t* record, UiItem** item);
   // Creates a world object from an object record; 0 and the object, or a
   // negative code and null.

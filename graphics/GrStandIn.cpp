@@ -17,6 +17,7 @@ struct R0GrViewport {
 static R0GrViewport s_defaultViewport;
 static bool s_managerStarted = false;
 static ID3DXFont* s_font = nullptr;
+static IDirect3DDevice9* s_fontDevice = nullptr;  // the device the font was made on
 static D3DCOLOR s_textColour = D3DCOLOR_ARGB(255, 255, 255, 255);
 static D3DCOLOR s_textBackground = D3DCOLOR_ARGB(255, 0, 0, 0);
 
@@ -116,6 +117,11 @@ int R0GrDrawText(const R0String* text, int x, int y) {
   RECT area = {x, y, x + 8 * length, y + 16};
   D3DRECT fill = {area.left, area.top, area.right, area.bottom};
   d->Clear(1, &fill, D3DCLEAR_TARGET, s_textBackground, 1.0f, 0);
+  if (s_font && s_fontDevice != d) {
+    s_font->Release();
+    s_font = nullptr;
+  }
+  s_fontDevice = d;
   if (!s_font && D3DXCreateFontA(d, 16, 8, FW_NORMAL, 1, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                  NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New", &s_font) != D3D_OK)
     return -1;

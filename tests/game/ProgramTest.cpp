@@ -1,5 +1,6 @@
 // The real program under Wine: a copy of Sumquest.exe under a name of the
 // test's own, with an INI file beside it, started as a separate process.
+#include "SqScreen.h"
 #include "SqTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,21 @@ std::string textOf(HWND window) {
 BOOL CALLBACK collectTexts(HWND child, LPARAM parameter) {
   reinterpret_cast<std::vector<std::string>*>(parameter)->push_back(textOf(child));
   return TRUE;
+}
+
+
+// The smallest global archive, typed from the archive's layout: one
+// big-endian level table whose only level is the start and the global
+// level and lists no files.
+std::string globalArchive() {
+  const uint8_t bytes[] = {
+    'F', 'O', 'R', 'M', 0, 0, 0, 80, 'L', 'v', 'F', 'm',                   // chunk: 4 + 20 + 56 bytes
+    'L', 'v', 'F', 'm', 0, 0, 0, 0, 0x10, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 56,  // form head: version 2.0, pool 1
+    'L', 'v', 'F', 'm', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 20,     // table head, one entry at 20
+    0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                          // start and global; channels; graphics
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // colour; no files
+  };
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -156,6 +172,41 @@ TEST_F(ProgramTest, ARequiredGlobalArchiveThatIsMissingShowsTheResourceBoxAndEnd
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(ExitCode(process), 1u);
   EXPECT_FALSE(IsWindow(owner));
+}
+
+
+TEST_F(ProgramTest, WithAGlobalArchiveItShowsTheLoadingDisplayAndGoesOn) {
+  WriteIni();
+  SqWriteFile(m_folder + "\\BFResource.bfr", globalArchive());
+  PROCESS_INFORMATION process = Start();
+  HWND window = WaitForWindow(process, "BF Engine");
+  ASSERT_NE(window, nullptr) << "no main window";
+  // The display of the last step stays on screen: blue, the text in the
+  // middle, and all 25 cells of the bar filled.
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  const uint32_t blue = 0x0000FF, yellow = 0xFFFF00;
+  for (DWORD waited = 0; waited < PATIENCE; waited += 500) {
+    pixels = SqClientPixels(window, &width, &height);
+    if (width == 640 && height == 480 && pixels[5 * 640 + 5] == blue && pixels[251 * 640 + 120 + 16 * 24 + 1] == yellow)
+      break;
+    Sleep(500);
+  }
+  SqSaveBitmap(SqProgramFolder() + "\\progress-display.bmp", pixels, width, height);
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+  EXPECT_EQ(pixels[5 * 640 + 5], blue);
+  int filled = 0, ink = 0;
+  for (int i = 0; i < 25; ++i) filled += pixels[251 * 640 + 120 + 16 * i + 1] == yellow;
+  EXPECT_EQ(filled, 25);
+  const int textLeft = (640 - 8 * 32) / 2;  // "Loading resources 100% complete."
+  for (int y = 240; y < 256; ++y)
+    for (int x = textLeft; x < textLeft + 8 * 32; ++x) ink += pixels[y * 640 + x] == yellow;
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), DWORD(WAIT_TIMEOUT)) << "the program ended";
+
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(ExitCode(process), 0u);
 }
 
 }  // namespace
