@@ -70,6 +70,11 @@ int RsPrepareScriptData(RsResidentStore* store);
 // Removes the string table of a prepared string-data block, when there is one.
 void RsRemoveStringData(RsResidentStore* store);
 
+// One progress frame up to the end of its scene: cleared, begun and drawn
+// (by the callback or the built-in display); false, with nothing touched,
+// while the display is off or no viewport is active. DrawProgress ends the
+// scene and presents it.
+bool RsProgressDrawFrame(const R0String* text, float fraction);
 // The progress display back to its start state: shown, no callback or
 // message, the default colours.
 void RsProgressReset();

@@ -89,9 +89,9 @@ static void drawBuiltIn(const R0String* text, float fraction, int width, int hei
   }
 }
 
-int RsResourceManager::DrawProgress(const R0String* text, float fraction) {
+bool RsProgressDrawFrame(const R0String* text, float fraction) {
   R0GrViewport* viewport = R0GrGetViewport();
-  if (!s_show || !viewport) return 0;
+  if (!s_show || !viewport) return false;
   R0GrClear(3, s_background);
   R0GrBeginRender();
   if (s_callback) {
@@ -101,6 +101,11 @@ int RsResourceManager::DrawProgress(const R0String* text, float fraction) {
     R0GrViewportGetRect(viewport, &top, &bottom, &left, &right);
     drawBuiltIn(text, fraction, right - left + 1, bottom - top + 1);
   }
+  return true;
+}
+
+int RsResourceManager::DrawProgress(const R0String* text, float fraction) {
+  if (!RsProgressDrawFrame(text, fraction)) return 0;
   R0GrEndScene();
   R0GrPresent();
   return 0;

@@ -16,7 +16,6 @@
 #include "RsLevelForms.h"
 #include "RsObjectData.h"
 #include "RsResourceManager.h"
-#include "SqScreen.h"
 #include "SqTestGame.h"
 #include "SqTestWindow.h"
 #include "UiStandIn.h"
@@ -527,16 +526,18 @@ TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   ASSERT_EQ(R0GrSystemInitializeDevice(0, nullptr, nullptr, 640, 480, 0), 0);
   GrGraphicsManagerInit(nullptr);
   ASSERT_NE(R0GrGetViewport(), nullptr);
-  RsResourceManager::DrawProgress(text, 0.45f);
-
-  // The window as the screen shows it: blue around, 11 yellow cells of 25.
-  int width = 0, height = 0;
-  std::vector<uint32_t> shot = SqClientPixels(window.handle(), &width, &height);
-  SqSaveBitmap(SqProgramFolder() + "\\progress-045.bmp", shot, width, height);
-  ASSERT_EQ(width, 640);
-  ASSERT_EQ(height, 480);
-  auto pixel = [&](int x, int y) { return shot[size_t(y) * 640 + size_t(x)]; };
-  const uint32_t blue = 0x0000FF, yellow = 0xFFFF00, black = 0x000000;
+  // The frame as drawn, read before it is presented (a presented back
+  // buffer is discarded): blue around, 11 yellow cells of 25, yellow ink
+  // within the text's cells and none left of them.
+  ASSERT_TRUE(RsProgressDrawFrame(text, 0.45f));
+  R0GrEndScene();
+  IDirect3DSurface9* back = PR_GetHardwareState()->backBuffer;
+  D3DLOCKED_RECT locked = {};
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] & 0xFFFFFF;
+  };
+  const uint32_t blue = 0x0000FF, yellow = 0xFFFF00, black = 0x000000, red = 0xFF0000;
+  ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   EXPECT_EQ(pixel(5, 5), blue);
   int filled = 0, empty = 0;
   for (int i = 0; i < 25; ++i) {
@@ -547,7 +548,6 @@ TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   EXPECT_EQ(filled, 11);
   EXPECT_EQ(empty, 14);
   EXPECT_EQ(pixel((640 - 400) / 2 - 2, 251), blue);  // the bar begins where it should
-  // Yellow ink within the text's cells, none left of them.
   const int textLeft = (640 - 8 * int(text->length)) / 2;
   int ink = 0, stray = 0;
   for (int y = 240; y < 256; ++y) {
@@ -556,11 +556,19 @@ TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   }
   EXPECT_GT(ink, 0);
   EXPECT_EQ(stray, 0);
+  back->UnlockRect();
+  EXPECT_EQ(R0GrPresent(), 0);
 
-  RsResourceManager::SetShowProgress(0);  // nothing drawn: the screen stays as it was
-  RsResourceManager::DrawProgress(text, 1.0f);
-  shot = SqClientPixels(window.handle(), &width, &height);
-  EXPECT_EQ(pixel((640 - 400) / 2 + 16 * 20 + 1, 251), black);
+  // With the display off nothing is cleared, drawn or presented.
+  const float redColour[4] = {1, 0, 0, 1};
+  ASSERT_EQ(R0GrClear(1, redColour), 0);
+  RsResourceManager::SetShowProgress(0);
+  EXPECT_FALSE(RsProgressDrawFrame(text, 1.0f));
+  EXPECT_EQ(RsResourceManager::DrawProgress(text, 1.0f), 0);
+  ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(pixel(5, 5), red);
+  EXPECT_EQ(pixel((640 - 400) / 2 + 1, 251), red);
+  back->UnlockRect();
 
   GrGraphicsManagerShutDown();
   R0GrSystemShutDown();
