@@ -6,6 +6,7 @@
 #include "RsDictRes.h"
 #include "RsInterfaceForms.h"
 #include "RsMatrixList.h"
+#include "RsObjectRecords.h"
 #include "RsRecordForms.h"
 #include "RsTableRes.h"
 
@@ -20,9 +21,9 @@ static RsFormRegRow s_builtIn[] = {
     {RsMakeFormType("DaFm"), 1, 0, RS_FORM_KIND_TABLE, RsDictResSwap},  // data stores, as "DtFm"
     {RsMakeFormType("LvFm"), 2, 0, RS_FORM_KIND_TABLE, RsLvFmSwap},  // level descriptions
     {RsMakeFormType("IdFm"), 0, 0, RS_FORM_KIND_BLOCK, nullptr},
-    {RsMakeFormType("ObFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // world-object records
+    {RsMakeFormType("ObFm"), 2, 0, RS_FORM_KIND_TABLE, RsObFmSwap},  // world-object records
     {RsMakeFormType("InFm"), 1, 0, RS_FORM_KIND_BLOCK, nullptr},
-    {RsMakeFormType("GrFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // group member lists
+    {RsMakeFormType("GrFm"), 2, 0, RS_FORM_KIND_TABLE, RsGrFmSwap},  // group member lists
     {RsMakeFormType("PhFm"), 1, 0, RS_FORM_KIND_TABLE, RsPhFmSwap},  // physics settings
     {RsMakeFormType("IfFm"), 2, 0, RS_FORM_KIND_TABLE, RsIfFmSwap},  // interfaces
     {RsMakeFormType("SnFm"), 2, 0, RS_FORM_KIND_TABLE, RsSnFmSwap},  // sound descriptions

@@ -9,6 +9,7 @@
 #include "RsDictRes.h"
 #include "RsEngineManager.h"
 #include "RsIdRes.h"
+#include "RsObjectRecords.h"
 #include "RsRecordForms.h"
 #include "RsTableRes.h"
 #include "SnStandIn.h"
@@ -19,12 +20,8 @@
 
 static uint32_t storeOf(uint32_t id) { return id >> 28; }
 
-// The built-in object records join with the object factory; until then
-// none is found.
 static void* builtInObjectRecord(RsFormType type, uint32_t index) {
-  (void)type;
-  (void)index;
-  return nullptr;
+  return type == RsMakeFormType("ObFm") ? RsGetBuiltInObject(index) : nullptr;
 }
 
 // A lookup in an on-demand store of entries counted per fetch.

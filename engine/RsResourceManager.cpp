@@ -7,6 +7,7 @@
 #include "R0Loc.h"
 #include "RsEngineManager.h"
 #include "RsLevelForms.h"
+#include "RsObjectRecords.h"
 #include "UtString.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ int RsResourceManager::Init(RsLevelRecord* records, uint32_t count, uint32_t app
   }
   RsLevelResetAll();
   RsLevelFormsReset();
+  RsBuiltInObjectsInit();
   renewEngineManager();
   RsEngineManager* manager = RsGetEngineManager();
   int result = manager->AddFormRegistry(RsFormRegistryGetTable(), RsFormRegistryGetCount(), false);

@@ -1,13 +1,14 @@
 // The graphics manager and the drawing calls as the system layer and the
 // loading display need them: one default viewport over the device, cleared,
-// written on with a fixed-pitch font and presented; no textures.
+// written on with a fixed-pitch font through the render target's device
+// context, and presented; no textures.
 #include "GrStandIn.h"
 
 #include "GrResourceStandIn.h"
 #include "PR_Hardware.h"
 #include "R0String.h"
 
-#include <d3dx9.h>
+#include <d3d9.h>
 
 // Stands in until the graphics services exist: the whole back buffer.
 struct R0GrViewport {
@@ -16,17 +17,21 @@ struct R0GrViewport {
 
 static R0GrViewport s_defaultViewport;
 static bool s_managerStarted = false;
-static ID3DXFont* s_font = nullptr;
-static IDirect3DDevice9* s_fontDevice = nullptr;  // the device the font was made on
-static D3DCOLOR s_textColour = D3DCOLOR_ARGB(255, 255, 255, 255);
-static D3DCOLOR s_textBackground = D3DCOLOR_ARGB(255, 0, 0, 0);
+static HFONT s_font = nullptr;
+static COLORREF s_textColour = RGB(255, 255, 255);
+static COLORREF s_textBackground = RGB(0, 0, 0);
 
 static IDirect3DDevice9* device() { return R0GrIsDeviceRunning() ? PR_GetHardwareState()->device : nullptr; }
 
+static DWORD channel(float value) { return DWORD(value <= 0 ? 0 : value >= 1 ? 255 : value * 255 + 0.5f); }
+
 static D3DCOLOR colourOf(const float* rgba, D3DCOLOR fallback) {
   if (!rgba) return fallback;
-  auto channel = [](float value) { return DWORD(value <= 0 ? 0 : value >= 1 ? 255 : value * 255 + 0.5f); };
   return D3DCOLOR_ARGB(channel(rgba[3]), channel(rgba[0]), channel(rgba[1]), channel(rgba[2]));
+}
+
+static COLORREF gdiColourOf(const float* rgba, COLORREF fallback) {
+  return rgba ? RGB(channel(rgba[0]), channel(rgba[1]), channel(rgba[2])) : fallback;
 }
 
 // Stands in until the graphics services exist.
@@ -40,7 +45,7 @@ int GrGraphicsManagerInit(const int*) {
 
 // Stands in until the graphics services exist.
 void GrGraphicsManagerShutDown() {
-  if (s_font) s_font->Release();
+  if (s_font) DeleteObject(s_font);
   s_font = nullptr;
   s_managerStarted = false;
 }
@@ -100,8 +105,8 @@ int R0GrDrawTexture(R0TextureHandle, int, int, int, int, int, int, int, int) { r
 
 // Stands in until the graphics services exist.
 int R0GrSetTextColors(const float foreground[4], const float background[4]) {
-  s_textColour = colourOf(foreground, s_textColour);
-  s_textBackground = colourOf(background, s_textBackground);
+  s_textColour = gdiColourOf(foreground, s_textColour);
+  s_textBackground = gdiColourOf(background, s_textBackground);
   return 0;
 }
 
@@ -113,19 +118,26 @@ int R0GrSetTextTransparency(int) { return 0; }
 int R0GrDrawText(const R0String* text, int x, int y) {
   IDirect3DDevice9* d = device();
   if (!d || !text || !text->data) return -1;
-  const int length = int(text->length);
-  RECT area = {x, y, x + 8 * length, y + 16};
-  D3DRECT fill = {area.left, area.top, area.right, area.bottom};
-  d->Clear(1, &fill, D3DCLEAR_TARGET, s_textBackground, 1.0f, 0);
-  if (s_font && s_fontDevice != d) {
-    s_font->Release();
-    s_font = nullptr;
+  if (!s_font)
+    s_font = CreateFontA(16, 8, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+  IDirect3DSurface9* target = nullptr;
+  if (!s_font || d->GetRenderTarget(0, &target) != D3D_OK) return -1;
+  HDC dc = nullptr;
+  int result = -1;
+  if (target->GetDC(&dc) == D3D_OK) {
+    HGDIOBJ old = SelectObject(dc, s_font);
+    SetTextColor(dc, s_textColour);
+    SetBkColor(dc, s_textBackground);
+    SetBkMode(dc, OPAQUE);
+    const int length = int(text->length);
+    RECT area = {x, y, x + 8 * length, y + 16};
+    ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &area, reinterpret_cast<const char*>(text->data), UINT(length),
+                nullptr);
+    SelectObject(dc, old);
+    target->ReleaseDC(dc);
+    result = 0;
   }
-  s_fontDevice = d;
-  if (!s_font && D3DXCreateFontA(d, 16, 8, FW_NORMAL, 1, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                 NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New", &s_font) != D3D_OK)
-    return -1;
-  s_font->DrawTextA(nullptr, reinterpret_cast<const char*>(text->data), length, &area, DT_LEFT | DT_TOP | DT_NOCLIP,
-                    s_textColour);
-  return 0;
+  target->Release();
+  return result;
 }

@@ -495,7 +495,22 @@ TEST_F(ResourceManagerTest, ObjectCreationDataHasTheSizeOfItsClass) {
   EXPECT_EQ(RsObjectDataSwap(11, spline.data(), FromBig()), -3010);
 }
 
+// A locked 32-bit surface as a bitmap file, for people to look at.
+void SaveBitmap(const std::string& path, const D3DLOCKED_RECT& locked, int width, int height) {
+  BITMAPINFOHEADER info = {sizeof info, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + DWORD(width * height * 4);
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  for (int y = 0; y < height; ++y)
+    bytes.append(static_cast<const char*>(locked.pBits) + y * locked.Pitch, size_t(width) * 4);
+  SqWriteFile(path, bytes);
+}
+
 // The built-in display needs a device: one is started for this test only.
+// Its frame is saved as build/tests/progress-display.bmp.
 TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   RsResourceManager::UpdateProgressText(0.45f);
   const R0String* text = RsResourceManager::GetProgressText();
@@ -538,6 +553,7 @@ TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   };
   const uint32_t blue = 0x0000FF, yellow = 0xFFFF00, black = 0x000000, red = 0xFF0000;
   ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  SaveBitmap(SqProgramFolder() + "\\progress-display.bmp", locked, 640, 480);
   EXPECT_EQ(pixel(5, 5), blue);
   int filled = 0, empty = 0;
   for (int i = 0; i < 25; ++i) {

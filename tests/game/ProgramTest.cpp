@@ -163,7 +163,9 @@ TEST_F(ProgramTest, ARequiredGlobalArchiveThatIsMissingShowsTheResourceBoxAndEnd
   EXPECT_EQ(textOf(box), m_name);
   std::vector<std::string> texts;
   EnumChildWindows(box, collectTexts, reinterpret_cast<LPARAM>(&texts));
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Resource I/O error."), texts.end());
+  std::string shown;
+  for (const std::string& text : texts) shown += "[" + text + "]";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Resource I/O error."), texts.end()) << shown;
   HWND owner = GetWindow(box, GW_OWNER);
   ASSERT_NE(owner, nullptr);
   char ownerClass[64] = "";
