@@ -28,7 +28,7 @@ R0PixelMap* R0PixelMapFromResource(void* blob);
 R0GrFont* R0GrCreateFontFromResource(void* blob, uint32_t width, uint32_t height, uint32_t style);
 void      R0GrDestroyFont(R0GrFont* font);
 
-// Text of the loading display: 8 x 16 pixel cells; transparency mode 0 and
+// Text of the loading display: 8 x 10 pixel cells; transparency mode 0 and
 // 2 both lay the background colour under the text.
 int R0GrSetTextColors(const float foreground[4], const float background[4]);
 int R0GrSetTextTransparency(int mode);

@@ -113,13 +113,14 @@ int R0GrSetTextColors(const float foreground[4], const float background[4]) {
 // Stands in until the graphics services exist: every mode lays the background.
 int R0GrSetTextTransparency(int) { return 0; }
 
-// Stands in until the graphics services exist: 8 x 16 pixel cells of a
-// fixed-pitch font on the background colour.
+// Stands in until the graphics services exist: 8 x 10 pixel cells of a
+// fixed-pitch font on the background colour, so that the loading display's
+// bar, 10 pixels below its text, does not cover it.
 int R0GrDrawText(const R0String* text, int x, int y) {
   IDirect3DDevice9* d = device();
   if (!d || !text || !text->data) return -1;
   if (!s_font)
-    s_font = CreateFontA(16, 8, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    s_font = CreateFontA(10, 8, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
   IDirect3DSurface9* target = nullptr;
   if (!s_font || d->GetRenderTarget(0, &target) != D3D_OK) return -1;
@@ -131,7 +132,7 @@ int R0GrDrawText(const R0String* text, int x, int y) {
     SetBkColor(dc, s_textBackground);
     SetBkMode(dc, OPAQUE);
     const int length = int(text->length);
-    RECT area = {x, y, x + 8 * length, y + 16};
+    RECT area = {x, y, x + 8 * length, y + 10};
     ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &area, reinterpret_cast<const char*>(text->data), UINT(length),
                 nullptr);
     SelectObject(dc, old);

@@ -566,7 +566,7 @@ TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   EXPECT_EQ(pixel((640 - 400) / 2 - 2, 251), blue);  // the bar begins where it should
   const int textLeft = (640 - 8 * int(text->length)) / 2;
   int ink = 0, stray = 0;
-  for (int y = 240; y < 256; ++y) {
+  for (int y = 240; y < 250; ++y) {  // above the bar, which begins 10 rows down
     for (int x = textLeft; x < textLeft + 8 * int(text->length); ++x) ink += pixel(x, y) == yellow;
     for (int x = 0; x < textLeft; ++x) stray += pixel(x, y) != blue;
   }
