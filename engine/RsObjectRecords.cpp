@@ -179,15 +179,17 @@ static const char* const kBuiltInNames[RS_BUILT_IN_OBJECT_COUNT] = {
 };
 static const uint16_t kBuiltInClasses[RS_BUILT_IN_OBJECT_COUNT] = {0, 1, 4, 7, 5, 8, 10};
 
-// Every record starts as the base record and, from class 1 on, a position
-// record; the few values of each come on top.
+// Every record starts from its class's defaults (the base record's, or from
+// class 1 on the position record's) without class flags or the +68 word;
+// the few values of each come on top.
 static void builtInData(uint32_t index, uint8_t* d) {
-  put16(d, 2, 4);
-  for (uint32_t at = 8; at <= 20; at += 4) put32(d, at, 0xFFFFFFFF);
-  if (index == 0) return;
-  putFloat(d, 36, 1);
-  for (uint32_t at = 52; at < 64; at += 4) putFloat(d, at, 1);
-  put32(d, 64, 0xFFFFFFFF);
+  if (index == 0) {
+    baseDefaults(d);
+  } else {
+    positionDefaults(d);
+    put32(d, 68, 0);
+  }
+  put16(d, 0, 0);
   switch (index) {
   case 2:
     put16(d, 0, 0x400);
