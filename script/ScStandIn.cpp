@@ -1,4 +1,5 @@
-// The scripting manager's start and stop: no scripts run yet.
+// The scripting manager's start and stop and the scripts found in archives:
+// no scripts run yet.
 #include "ScStandIn.h"
 
 // Stands in until the script machine exists.
@@ -12,3 +13,9 @@ void ScScriptingManager::ResetLevel() {}
 
 // Stands in until the script machine exists: no script runs.
 int ScScriptingManager::CallFunction(ObBase*, int32_t, uint32_t) { return 0; }
+
+// Stands in until the script machine exists: the script is not run.
+int ScScriptingManager::LoadGlobalScript(const void*, uint32_t) { return 0; }
+
+// Stands in until the script machine exists: the script is not run.
+int ScScriptingManager::LoadLevelScript(bool, const void*, uint32_t) { return 0; }

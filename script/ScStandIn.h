@@ -1,5 +1,5 @@
-// What the engine and the world objects call of the scripting manager. These
-// stand in until the script machine exists.
+// What the engine, the resource manager and the world objects call of the
+// scripting manager. These stand in until the script machine exists.
 #pragma once
 #include <cstdint>
 
@@ -12,4 +12,6 @@ public:
   static void ResetLevel();
   // Runs a function of the object's script; the callers ignore the result.
   static int CallFunction(ObBase* object, int32_t selector, uint32_t argument);
+  static int  LoadGlobalScript(const void* image, uint32_t size);
+  static int  LoadLevelScript(bool global, const void* image, uint32_t size);
 };

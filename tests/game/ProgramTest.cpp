@@ -70,6 +70,20 @@ std::string boxTexts(const PROCESS_INFORMATION& process) {
   return all.empty() ? "; no message box" : "; message box:" + all;
 }
 
+// The smallest global archive, typed from the archive's layout: one
+// big-endian level table whose only level is the start and the global
+// level and lists no files.
+std::string globalArchive() {
+  const uint8_t bytes[] = {
+    'F', 'O', 'R', 'M', 0, 0, 0, 80, 'L', 'v', 'F', 'm',                   // chunk: 4 + 20 + 56 bytes
+    'L', 'v', 'F', 'm', 0, 0, 0, 0, 0x10, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 56,  // form head: version 2.0, pool 1
+    'L', 'v', 'F', 'm', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 20,     // table head, one entry at 20
+    0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                          // start and global; channels; graphics
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // colour; no files
+  };
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -132,8 +146,10 @@ protected:
   std::vector<PROCESS_INFORMATION> m_started;
 };
 
+// With a global archive beside it, which it loads with the progress display.
 TEST_F(ProgramTest, ItOpensOneWindowRunsItsFramesRefusesASecondInstanceAndEndsOnACloseRequest) {
   WriteIni();
+  SqWriteFile(m_folder + "\\BFResource.bfr", globalArchive());
   // The first instance writes a line to this file at the end of every frame.
   std::string profile = m_folder + "\\frames.txt";
   SetEnvironmentVariableA("SQ_FRAME_PROFILE", profile.c_str());
@@ -189,5 +205,6 @@ TEST_F(ProgramTest, ARequiredGlobalArchiveThatIsMissingShowsTheResourceBoxAndEnd
   EXPECT_EQ(ExitCode(process), 1u);
   EXPECT_FALSE(IsWindow(owner));
 }
+
 
 }  // namespace
