@@ -32,8 +32,3 @@ int RsResourceManager::DeleteObject(ObBase* object) {
   return 0;
 }
 
-// Stands in until dictionary resources are read: the dictionary stays empty.
-int RsResourceManager::LoadDictionary(int32_t, UtDict* dictionary) {
-  if (dictionary) dictionary->clear();
-  return -3008;
-}

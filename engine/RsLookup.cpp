@@ -103,6 +103,12 @@ int RsResourceManager::LoadDict(uint32_t id, UtDict* dict) {
   return withResource("DtFm", id, [&](void* data, uint32_t length) { return RsDictResRead(data, dict, length); });
 }
 
+// The object base's property dictionary: emptied, then filled.
+int RsResourceManager::LoadDictionary(int32_t id, UtDict* dictionary) {
+  dictionary->clear();
+  return LoadDict(uint32_t(id), dictionary);
+}
+
 int RsResourceManager::LoadData(uint32_t id, UtData* store) {
   return withResource("DaFm", id, [&](void* data, uint32_t length) {
     store->Reset();
