@@ -28,6 +28,17 @@ bool CMGetU32Field(UtData* data, UtDict* record, uint32_t keyId, long row, unsig
   return true;
 }
 
+unsigned long CMU32FieldOrZero(UtData* data, UtDict* record, uint32_t keyId, long row) {
+  unsigned long value = 0;
+  return CMGetU32Field(data, record, keyId, row, &value) ? value : 0;
+}
+
+UtString CMDecimalName(unsigned long value) {
+  UtString text;
+  text.AssignULong(value);
+  return text;
+}
+
 static bool NameFits(UtString& name, const UtString& prefix, const UtString* text) {
   UtString underscore("_", R0_STRING_ANSI), pattern(prefix);
   uint32_t length = prefix.GetLength();

@@ -3,11 +3,12 @@
 // row): row -1 is the record's own key, row n >= 0 cell n of its table in
 // the column that its schema names for the key, added on first write.
 #pragma once
+#include "UtString.h"
+
 #include <cstdint>
 
 class UtData;
 class UtDict;
-class UtString;
 
 // 0, or the write's negative result.
 int CMSetU32Field(UtData* data, UtDict* record, uint32_t keyId, unsigned long value, long row);
@@ -17,6 +18,11 @@ int CMSetDataField(UtData* data, UtDict* record, uint32_t keyId, const UtData& v
 
 // Reads an unsigned field: true and the value when the field holds one.
 bool CMGetU32Field(UtData* data, UtDict* record, uint32_t keyId, long row, unsigned long* out);
+// The unsigned field, or 0 when it holds none.
+unsigned long CMU32FieldOrZero(UtData* data, UtDict* record, uint32_t keyId, long row);
+
+// A number as the decimal text that names its container ("12").
+UtString CMDecimalName(unsigned long value);
 
 // The first child container of record, in the store's order, named prefix
 // + "_" + more (the prefix compared without letter case, its length being
