@@ -9,6 +9,7 @@
 #include "MgMessageManager.h"
 #include "MpStandIn.h"
 #include "R0Debug.h"
+#include "R0EngineFrame.h"
 #include "R0InputDevice.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
@@ -65,6 +66,8 @@ void R0EngineShutDown() {
   R0DebugPrintf("ShutDown -- Message manager...\n");
   MgMessageManagerShutDown();
   R0DebugPrintf("ShutDown -- Event manager...\n");
+  EvEventManager::ShutDown();
+  R0EngineFrameReset();
   R0DebugPrintf("ShutDown -- Sound manager...\n");
   SnSoundManager::Shutdown();
   R0DebugPrintf("ShutDown -- Graphics manager...\n");

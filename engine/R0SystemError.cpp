@@ -6,6 +6,7 @@
 
 #include "R0Debug.h"
 #include "R0Ini.h"
+#include "R0InputDevice.h"
 #include "R0Loc.h"
 #include "R0MultiByte.h"
 #include "R0System.h"
@@ -114,6 +115,7 @@ int R0SystemMessageBox(int kind, const R0String* text) {
 
 void R0SystemFatalError(int code) {
   R0SystemMessageBoxA(2, R0SystemErrorRow(code)->text, "");
+  R0KeyboardShutDown();  // the task keys work again
   ExitProcess(1);
 }
 
@@ -132,6 +134,7 @@ void R0PR_ErrorHandler(int libraryCode) {
   R0DebugPrintf("ERROR - R0PR_ErrorHandler --> Fatal error ID %d!\n", libraryCode);
   R0SystemShowError(R0PRErrorToEngineCode(libraryCode));
   R0WindowsRestoreSettings();
+  R0KeyboardShutDown();
   exit(1);
 }
 

@@ -4,7 +4,9 @@
 
 #include "RsBlob.h"
 #include "RsDictRes.h"
+#include "RsInterfaceForms.h"
 #include "RsMatrixList.h"
+#include "RsObjectRecords.h"
 #include "RsRecordForms.h"
 #include "RsTableRes.h"
 
@@ -17,13 +19,13 @@ static RsFormRegRow s_builtIn[] = {
     {RsMakeFormType("DtFm"), 1, 0, RS_FORM_KIND_TABLE, RsDictResSwap},  // dictionary blocks
     {RsMakeFormType("TbFm"), 1, 0, RS_FORM_KIND_TABLE, RsTableResSwap},  // table blocks
     {RsMakeFormType("DaFm"), 1, 0, RS_FORM_KIND_TABLE, RsDictResSwap},  // data stores, as "DtFm"
-    {RsMakeFormType("LvFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // level descriptions
+    {RsMakeFormType("LvFm"), 2, 0, RS_FORM_KIND_TABLE, RsLvFmSwap},  // level descriptions
     {RsMakeFormType("IdFm"), 0, 0, RS_FORM_KIND_BLOCK, nullptr},
-    {RsMakeFormType("ObFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // world-object records
+    {RsMakeFormType("ObFm"), 2, 0, RS_FORM_KIND_TABLE, RsObFmSwap},  // world-object records
     {RsMakeFormType("InFm"), 1, 0, RS_FORM_KIND_BLOCK, nullptr},
-    {RsMakeFormType("GrFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // group member lists
+    {RsMakeFormType("GrFm"), 2, 0, RS_FORM_KIND_TABLE, RsGrFmSwap},  // group member lists
     {RsMakeFormType("PhFm"), 1, 0, RS_FORM_KIND_TABLE, RsPhFmSwap},  // physics settings
-    {RsMakeFormType("IfFm"), 2, 0, RS_FORM_KIND_TABLE, nullptr},  // interfaces
+    {RsMakeFormType("IfFm"), 2, 0, RS_FORM_KIND_TABLE, RsIfFmSwap},  // interfaces
     {RsMakeFormType("SnFm"), 2, 0, RS_FORM_KIND_TABLE, RsSnFmSwap},  // sound descriptions
     {RsMakeFormType("SsFm"), 2, 0, RS_FORM_KIND_TABLE, RsSsFmSwap},  // sound settings
     {RsMakeFormType("ScFm"), 1, 0, RS_FORM_KIND_BLOCK, nullptr},

@@ -1,18 +1,21 @@
-// The resource manager's start-up, the global archive and level loading as
-// far as start-up needs them: the registry is kept and searched, the global
-// archive must be present, and a level without files loads at once.
+// The resource manager's start-up and shutdown, the level registry, the
+// level forms and the synchronous loading of a level's archives.
 #include "RsResourceManager.h"
 
 #include "EvEventManager.h"
 #include "R0Debug.h"
 #include "R0Loc.h"
+#include "RsEngineManager.h"
+#include "RsLevelForms.h"
+#include "RsObjectRecords.h"
+#include "UtString.h"
 
 #include <algorithm>
+#include <new>
 
 static RsLevelRecord* s_records = nullptr;
 static uint32_t s_recordCount = 0;
 static uint32_t s_appContext = 0;  // kept, not used
-static uint16_t s_startLevel = RS_NO_LEVEL;
 static uint16_t s_loadingLevel = RS_NO_LEVEL;
 
 static void sortBindings(ObjectBinding* rows, uint32_t count) {
@@ -20,25 +23,46 @@ static void sortBindings(ObjectBinding* rows, uint32_t count) {
   std::stable_sort(rows, rows + count, [](const ObjectBinding& a, const ObjectBinding& b) { return a.key < b.key; });
 }
 
+// The engine manager back to a fresh object: no registries, no forms.
+static void renewEngineManager() {
+  RsEngineManager* manager = RsGetEngineManager();
+  manager->~RsEngineManager();
+  new (manager) RsEngineManager();
+}
+
 int RsResourceManager::Init(RsLevelRecord* records, uint32_t count, uint32_t appContext) {
+  R0HeapID caller = R0MemoryGetHeapID();
+  R0MemorySetHeapID(R0_HEAP_GLOBAL);
   s_records = records;
   s_recordCount = records ? count : 0;
   s_appContext = appContext;
-  s_startLevel = RS_NO_LEVEL;
   s_loadingLevel = RS_NO_LEVEL;
-  if (!records) return 0;
-  std::stable_sort(records, records + count, [](const RsLevelRecord& a, const RsLevelRecord& b) {
-    return uint16_t(a.levelId) < uint16_t(b.levelId);
-  });
-  for (uint32_t i = 0; i < count; ++i) {
-    sortBindings(records[i].bindings, records[i].bindingCount);
-    sortBindings(records[i].secondBindings, records[i].secondCount);
-    if (records[i].extraForms) RsFormRegistrySort(records[i].extraForms, records[i].extraFormCount);
+  if (records) {
+    std::stable_sort(records, records + count, [](const RsLevelRecord& a, const RsLevelRecord& b) {
+      return uint16_t(a.levelId) < uint16_t(b.levelId);
+    });
+    for (uint32_t i = 0; i < count; ++i) {
+      sortBindings(records[i].bindings, records[i].bindingCount);
+      sortBindings(records[i].secondBindings, records[i].secondCount);
+      if (records[i].extraForms) RsFormRegistrySort(records[i].extraForms, records[i].extraFormCount);
+    }
   }
-  return 0;
+  RsLevelResetAll();
+  RsLevelFormsReset();
+  RsBuiltInObjectsInit();
+  renewEngineManager();
+  RsEngineManager* manager = RsGetEngineManager();
+  int result = manager->AddFormRegistry(RsFormRegistryGetTable(), RsFormRegistryGetCount(), false);
+  RsLevelRecord* global = nullptr;
+  if (FindLevelRecord(0, &global) == 0) result = manager->AddFormRegistry(global->extraForms, global->extraFormCount, false);
+  R0MemorySetHeapID(caller);
+  return result;
 }
 
-void RsResourceManager::ShutDown() { s_loadingLevel = RS_NO_LEVEL; }
+void RsResourceManager::ShutDown() {
+  s_loadingLevel = RS_NO_LEVEL;
+  RsLevelResetAll();
+}
 
 int RsResourceManager::FindLevelRecord(uint16_t levelId, RsLevelRecord** out) {
   if (out) *out = nullptr;
@@ -51,36 +75,55 @@ int RsResourceManager::FindLevelRecord(uint16_t levelId, RsLevelRecord** out) {
   return 0;
 }
 
-// The archive reader joins here; until then a global archive that exists
-// loads as one without forms, and a missing one fails as it always will.
-static int loadArchive(uint32_t location, const char* path) {
-  R0String name;
-  R0StringViewCString(&name, path);
-  R0LocPath found;
-  if (!R0LocGetFullPath(location, &name, true, &found.s)) {
-    R0DebugPrintf("ERROR - RsResourceManager::LoadResourceFile --> %s not found!\n", path);
-    return -3001;
-  }
-  return 0;
+int RsResourceManager::FindLevelForm(uint16_t levelId, void** entry) {
+  *entry = nullptr;
+  if (levelId == RS_NO_LEVEL) return RS_RESOURCE_NOT_FOUND;
+  RsResourceHandle handle{RsMakeFormType("LvFm"), RS_ID_STORE_RESIDENT | levelId, nullptr, 0};
+  int result = RsGetEngineManager()->Find(&handle);
+  *entry = handle.data;
+  return result;
 }
 
-int RsResourceManager::LoadGlobalResourceFile(const char* path) {
-  int result = loadArchive(R0_LOC_RESOURCE_ID, path);
-  RsLevelRecord* global = nullptr;
-  if (FindLevelRecord(0, &global) == 0 && global->procedure) {
-    RsLevelInitInfo info = {0, 0, result};
-    global->procedure(&info);
+uint16_t RsResourceManager::GetStartLevel() { return RsLevelFormsGetStartLevel(); }
+uint16_t RsResourceManager::GetLoadingLevel() { return s_loadingLevel; }
+uint16_t RsResourceManager::GetLevelID() { return RsLevelGetCallerSlot()->levelId; }
+
+// Loads the files a level entry lists, in order; stops at the first failure.
+int RsLoadLevelFiles(RsManager* manager, RsLvFmEntry* level, uint32_t location, bool stopAtFailure) {
+  int result = 0;
+  RsLvFmFile* files = level->Files();
+  for (uint32_t i = 0; i < level->fileCount; ++i) {
+    R0String* name = RsStringResRecord(&files[i].name);
+    if (!RsIsPlainRelativePath(name)) {
+      UtString shown(name);
+      R0DebugPrintf("ERROR - RsResourceManager --> level file %s is not a plain relative name!!\n", shown.GetCString());
+      result = RS_ARCHIVE_NOT_OPENED;
+    } else {
+      result = manager->LoadFile(location, name);
+    }
+    if (result < 0 && stopAtFailure) return result;
   }
   return result;
 }
 
+// Synchronous: every caller loads that way, so no loader thread is made.
 int RsResourceManager::LoadLevel(uint16_t levelId, RsLoadCallback) {
+  void* entry = nullptr;
+  FindLevelForm(levelId, &entry);
+  RsLevelSlot* slot = RsLevelGetLoadingSlot();
+  slot->levelId = levelId;
   s_loadingLevel = levelId;
+  FindLevelRecord(levelId, &slot->record);
   R0DebugPrintf("Progress -- Loading level resource files...\n");
+  if (entry) {
+    int result = RsLoadLevelFiles(RsGetEngineManager(), static_cast<RsLvFmEntry*>(entry), R0_LOC_RESOURCE_ID, true);
+    if (result < 0) {
+      RsLevelSlotReset(slot, RS_NO_LEVEL);
+      R0MemoryResetHeap(RsLevelGetLoadingHeap());
+      return result;
+    }
+  }
   return EvEventManager::RequestReinitialize(levelId);
 }
 
 int RsResourceManager::PollLevelLoad() { return 0; }
-
-uint16_t RsResourceManager::GetStartLevel() { return s_startLevel; }
-uint16_t RsResourceManager::GetLoadingLevel() { return s_loadingLevel; }

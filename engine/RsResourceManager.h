@@ -1,12 +1,35 @@
-// The resource manager's level side as start-up meets it: the game's level
-// registry with its object bindings, the global archive, the start level.
-// Only the spine is here so far; archives, slots and activation join it.
+// The resource manager as the rest of the program meets it: the game's
+// level registry with its object bindings, resource lookups by kind and id,
+// names to ids, the archives (global, level, extension), the level and
+// interface forms, and the loading progress display.
 #pragma once
 #include <cstdint>
 
 #include "RsFormRegistry.h"
+#include "RsManager.h"
+
+// The Win32 headers spell macros of these names; wherever this header is
+// seen, the lookups are the resource manager's.
+#ifdef FindResource
+#undef FindResource
+#endif
+#ifdef UnlockResource
+#undef UnlockResource
+#endif
 
 class ObBase;
+class UtDict;
+
+class UtTable;
+class UtData;
+class UtString;
+class SnSound;
+class UiItem;
+class UiInterface;
+struct R0GrViewport;
+struct R0PixelMap;
+struct R0String;
+typedef uint32_t R0TextureHandle;  // 0 for none
 typedef int  (*ObInitCallback)(ObBase* object);
 typedef void (*ObDeleteCallback)(ObBase* object);
 typedef int  (*ObStepFunction)(ObBase* object, uint32_t argument);
@@ -44,21 +67,113 @@ struct RsLevelRecord {
 };
 
 typedef void (*RsLoadCallback)(int status, uint16_t levelId);
+typedef void (*RsProgressCallback)(R0GrViewport* viewport, uint16_t levelId, float fraction);
 
 enum : uint16_t { RS_NO_LEVEL = 0xFFFF };
 
+// Id bits of a lookup beyond the entry index and the store.
+enum : uint32_t {
+  RS_ID_PREPARE = 0x00010000,    // prepare the entry as a resource blob
+  RS_ID_EXTENSION = 0x00020000,  // look in the extension manager's stores
+  RS_ID_STORE_MASK = 0xF0000000,
+  RS_ID_STORE_RESIDENT = 0x80000000,   // the manager's own resident tables
+  RS_ID_STORE_ON_DEMAND = 0x20000000,  // the manager's own on-demand tables
+  RS_ID_STORE_LEVEL_ON_DEMAND = 0x10000000,
+  RS_ID_STORE_BUILT_IN = 0x40000000,  // the built-in object records
+};
+
+// A sound's parameter set, copied out of its "SsFm" record.
+struct RsSoundSettings {
+  uint16_t first;
+  float level;  // 0-1
+  uint16_t third;
+  uint32_t values[5];
+};
+
 class RsResourceManager {
 public:
-  // Keeps the registry, sorted by level id with each table sorted by key.
+  // Keeps the registry, sorted by level id with each table sorted by key,
+  // and registers the forms with the engine manager.
   static int  Init(RsLevelRecord* records, uint32_t count, uint32_t appContext);
   static void ShutDown();
-  // Loads the global archive from the resource location and runs level 0's procedure.
-  static int LoadGlobalResourceFile(const char* path);
-  // Loads a level's files into the loading slot and asks for its activation
-  // at the end of the frame; 0 or a negative code.
   static int      LoadLevel(uint16_t levelId, RsLoadCallback callback);
   static int      PollLevelLoad();  // 0: no loader thread is ever started
   static int      FindLevelRecord(uint16_t levelId, RsLevelRecord** out);
+  static int      FindLevelForm(uint16_t levelId, void** entry);
   static uint16_t GetStartLevel();
   static uint16_t GetLoadingLevel();
+
+  // The level change at the end of a frame, and the level steps it ends with.
+  static int  ReinitializeManagers(uint16_t levelId);
+  static void UnloadActiveLevel();
+  static int  ActivateLevel(uint16_t levelId);
+  // World objects as the event manager and the object base meet them.
+  static int CreateObjectInstance(uint32_t resourceId, ObBase** out);
+  static int DeleteObject(ObBase* object);
+  static int LoadDictionary(int32_t dictionaryId, UtDict* dictionary);
+
+  static uint16_t GetLevelID();  // of the caller's level slot
+
+  // Lookups. FindResource fills the handle's data (0, or -3008); with
+  // entry given, an on-demand entry used is stored there.
+  static int FindResource(RsResourceHandle* handle, RsTableEntry** entry = nullptr);
+  static int UnlockResource(RsResourceHandle* handle);
+  static int GetResource(RsResourceHandle* handle);
+  static int ReleaseResource(RsResourceHandle* handle);
+
+  // Typed accessors.
+  static int             LoadTable(uint32_t id, UtTable* table);
+  static int             LoadDict(uint32_t id, UtDict* dict);
+  static int             LoadData(uint32_t id, UtData* data);
+  static R0TextureHandle CreateTextureFromResource(uint32_t id);
+  static R0PixelMap*     GetPixelMap(uint32_t id);
+  static int             GetFontResource(uint32_t id, void** data);
+  static void*           GetFont(uint32_t id);
+  static int             ReleaseFont(uint32_t id);
+  static int             GetMatrixList(uint32_t id, void** data);
+  static int             ReleaseMatrixList(uint32_t id);
+  static int             CreateSound(uint32_t id, SnSound** sound);
+  static int             DeleteSound(SnSound* sound);
+  static int             GetSoundSettings(uint32_t id, RsSoundSettings* settings);
+  static int32_t         GetIDFromName(const char* name);
+
+  // Texture and pixel-map operations, forwarded to the graphics services.
+  static R0TextureHandle CreateTexture(const R0String* path, uint32_t flags);
+  static R0TextureHandle CreateTexture(uint32_t location, const R0String* path, uint32_t flags);
+  static R0TextureHandle CreateTexture(const R0String* name, uint32_t width, uint32_t height, uint32_t format,
+                                       uint32_t flags);
+  static int         ReleaseTexture(R0TextureHandle texture);
+  static int         SaveTexture(R0TextureHandle texture, const R0String* path, uint32_t kind);
+  static int         SaveTexture(R0TextureHandle texture, uint32_t location, const R0String* path, uint32_t kind);
+  static R0PixelMap* LoadPixelMap(uint32_t location, const R0String* path, uint32_t kind);
+  static R0PixelMap* CreatePixelMap(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
+  static int         DestroyPixelMap(R0PixelMap* map);
+  static int         SavePixelMap(R0PixelMap* map, uint32_t location, const R0String* path, uint32_t kind,
+                                  uint32_t compress);
+
+  // Archives. The path forms without a location read from the resource location.
+  static int LoadResourceFile(const UtString& path);
+  static int LoadResourceFile(uint32_t location, const UtString& path);
+  static int LoadGlobalResourceFile(const char* path);
+  static int LoadExtensionResourceFile(const UtString& path);
+  static int LoadExtensionResourceFile(uint32_t location, const UtString& path);
+
+  // Interfaces built from "IfFm" resources.
+  static UiInterface* CreateInterface(uint32_t id, uint32_t extraCapacity);
+  static int          ProcessUiItemList(uint8_t** cursor, uint32_t count, UiInterface* ui);
+  static int          CreateUiItem(uint8_t* record, UiItem** item);
+  // Creates a world object from an object record; 0 and the object, or a
+  // negative code and null.
+  static int CreateObjectFromResource(uint32_t id, void* creationData, ObBase** object);
+
+  // The loading progress display.
+  static int SetShowProgress(uint8_t show);
+  static int SetProgressCallback(RsProgressCallback callback);
+  static int SetProgressMessage(const R0String* message);  // empty or null: the default text
+  static int SetProgressBackgroundColor(const float colour[4]);
+  static int SetProgressTextColor(const float colour[4]);
+  static int SetProgressBarColors(const float filled[4], const float empty[4]);
+  static int UpdateProgressText(float fraction);
+  static int DrawProgress(const R0String* text, float fraction);
+  static const R0String* GetProgressText();
 };

@@ -16,6 +16,11 @@ int  R0GrResizeDevice(uint32_t width, uint32_t height);
 
 int  GrGraphicsManagerInit(const int* singleChannel);
 void GrGraphicsManagerShutDown();
+// The frame's graphics steps and the level change's.
+int  GrGraphicsManagerUpdateChannels();
+void R0MaterialResetAppliedFlags();
+int  GrGraphicsManagerRender();
+void GrGraphicsManagerUnload();
 
 R0GrViewport*   R0GrGetViewport();
 void            R0GrViewportGetRect(R0GrViewport* viewport, int* top, int* bottom, int* left, int* right);

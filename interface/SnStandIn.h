@@ -14,6 +14,8 @@ class SnSoundManager {
 public:
   static int  Init(uint32_t channels);
   static void Shutdown();
+  static int  Update();      // per frame
+  static void ReleaseAll();  // level change
 };
 
 struct R0EditBox;
@@ -23,3 +25,16 @@ int            R0EditSyncText(R0EditBox* editBox, int direction);
 R0EditCallback R0EditGetCallback(R0EditBox* editBox);
 void*          R0EditGetCallbackData(R0EditBox* editBox);
 int            R0EditGetColors(R0EditBox* editBox, float text[4], float background[4]);
+
+// A sound made from a sound resource; it keeps the resource's id, by which
+// the resource manager gives the description back.
+class SnSound {
+public:
+  SnSound(uint32_t resourceId, uint16_t defaultChannel, uint32_t parameterSetId, uint16_t priority, void* description);
+  ~SnSound();
+  uint32_t GetResourceID() const { return m_resourceId; }
+
+private:
+  uint32_t m_resourceId;
+  void* m_description;
+};

@@ -8,7 +8,7 @@
 #include "R0String.h"
 #include "RsDictRes.h"
 #include "RsFormRegistry.h"
-#include "RsLookupStandIn.h"
+#include "RsResourceManager.h"
 #include "TallyNames.h"
 #include "UtEndian.h"
 #include "UtString.h"

@@ -2,7 +2,7 @@
 #include "CMContentResource.h"
 
 #include "RsDictRes.h"
-#include "RsLookupStandIn.h"
+#include "RsResourceManager.h"
 #include "UtData.h"
 
 static constexpr RsFormType kContentData = RsMakeFormType("CPFm");

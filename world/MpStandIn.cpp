@@ -13,3 +13,18 @@ int MpModuleList::Init(uint32_t) { return 0; }
 
 // Stands in until the physics module lists exist.
 void MpModuleList::ShutDown() {}
+
+// Stands in until the collision manager exists.
+void ClCollisionManager::ResetLevel() {}
+
+// Stands in until the collision manager exists: nothing is registered.
+int ClCollisionManager::Update(uint32_t) { return 0; }
+
+// Stands in until the physics module lists exist.
+void MpModuleList::ClearCurrent() {}
+
+// Stands in until the physics module lists exist: there is no current list.
+int MpModuleListRunFirstPass() { return 0; }
+
+// Stands in until the physics module lists exist: there is no current list.
+int MpModuleListRunSecondPass() { return 0; }

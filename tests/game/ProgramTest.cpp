@@ -36,6 +36,18 @@ std::vector<HWND> topWindows(DWORD processId, const char* className) {
   return search.windows;
 }
 
+// Lines the program's frame profile holds so far: one a frame.
+size_t profileLines(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  std::string text(1 << 20, '\0');
+  DWORD read = 0;
+  ReadFile(file, text.data(), DWORD(text.size()), &read, nullptr);
+  CloseHandle(file);
+  return size_t(std::count(text.begin(), text.begin() + read, '\n'));
+}
+
 std::string textOf(HWND window) {
   char text[512] = "";
   GetWindowTextA(window, text, sizeof text);
@@ -45,6 +57,31 @@ std::string textOf(HWND window) {
 BOOL CALLBACK collectTexts(HWND child, LPARAM parameter) {
   reinterpret_cast<std::vector<std::string>*>(parameter)->push_back(textOf(child));
   return TRUE;
+}
+
+// The texts of the message boxes a process shows, for a failure's message.
+std::string boxTexts(const PROCESS_INFORMATION& process) {
+  std::string all;
+  for (HWND box : topWindows(process.dwProcessId, "#32770")) {
+    std::vector<std::string> texts;
+    EnumChildWindows(box, collectTexts, reinterpret_cast<LPARAM>(&texts));
+    for (const std::string& text : texts) all += " [" + text + "]";
+  }
+  return all.empty() ? "; no message box" : "; message box:" + all;
+}
+
+// The smallest global archive, typed from the archive's layout: one
+// big-endian level table whose only level is the start and the global
+// level and lists no files.
+std::string globalArchive() {
+  const uint8_t bytes[] = {
+    'F', 'O', 'R', 'M', 0, 0, 0, 80, 'L', 'v', 'F', 'm',                   // chunk: 4 + 20 + 56 bytes
+    'L', 'v', 'F', 'm', 0, 0, 0, 0, 0x10, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 56,  // form head: version 2.0, pool 1
+    'L', 'v', 'F', 'm', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 20,     // table head, one entry at 20
+    0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                          // start and global; channels; graphics
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // colour; no files
+  };
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -109,9 +146,15 @@ protected:
   std::vector<PROCESS_INFORMATION> m_started;
 };
 
-TEST_F(ProgramTest, ItOpensOneWindowRefusesASecondInstanceAndEndsOnACloseRequest) {
+// With a global archive beside it, which it loads with the progress display.
+TEST_F(ProgramTest, ItOpensOneWindowRunsItsFramesRefusesASecondInstanceAndEndsOnACloseRequest) {
   WriteIni();
+  SqWriteFile(m_folder + "\\BFResource.bfr", globalArchive());
+  // The first instance writes a line to this file at the end of every frame.
+  std::string profile = m_folder + "\\frames.txt";
+  SetEnvironmentVariableA("SQ_FRAME_PROFILE", profile.c_str());
   PROCESS_INFORMATION first = Start();
+  SetEnvironmentVariableA("SQ_FRAME_PROFILE", nullptr);
   HWND window = WaitForWindow(first, "BF Engine");
   ASSERT_NE(window, nullptr) << "no main window";
   EXPECT_EQ(textOf(window), m_name);
@@ -133,9 +176,14 @@ TEST_F(ProgramTest, ItOpensOneWindowRefusesASecondInstanceAndEndsOnACloseRequest
   EXPECT_EQ(std::count_if(engines.begin(), engines.end(), [&](HWND w) { return textOf(w) == m_name; }), 1);
   EXPECT_TRUE(topWindows(second.dwProcessId, "#32770").empty());
 
+  size_t frames = 0;
+  for (DWORD waited = 0; waited < PATIENCE && (frames = profileLines(profile)) < 100; waited += 100) Sleep(100);
+  EXPECT_GE(frames, 100u) << "the frame loop does not run" << boxTexts(first);
+
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(ExitCode(first), 0u);
   EXPECT_FALSE(IsWindow(window));
+  EXPECT_GE(profileLines(profile), frames);
 }
 
 TEST_F(ProgramTest, ARequiredGlobalArchiveThatIsMissingShowsTheResourceBoxAndEndsWithOne) {
@@ -146,7 +194,7 @@ TEST_F(ProgramTest, ARequiredGlobalArchiveThatIsMissingShowsTheResourceBoxAndEnd
   EXPECT_EQ(textOf(box), m_name);
   std::vector<std::string> texts;
   EnumChildWindows(box, collectTexts, reinterpret_cast<LPARAM>(&texts));
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Resource I/O error."), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Resource I/O error."), texts.end()) << boxTexts(process);
   HWND owner = GetWindow(box, GW_OWNER);
   ASSERT_NE(owner, nullptr);
   char ownerClass[64] = "";
@@ -157,5 +205,6 @@ TEST_F(ProgramTest, ARequiredGlobalArchiveThatIsMissingShowsTheResourceBoxAndEnd
   EXPECT_EQ(ExitCode(process), 1u);
   EXPECT_FALSE(IsWindow(owner));
 }
+
 
 }  // namespace

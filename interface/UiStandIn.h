@@ -1,0 +1,68 @@
+// The interface items and interfaces that the resource manager builds from
+// interface forms. These stand in until the interface subsystem exists.
+#pragma once
+#include <cstdint>
+
+#include "UtString.h"
+
+class ObBase;
+struct R0String;
+
+class UiItem {
+public:
+  // From an item's data (flags, type id, priority, x, y); null without memory.
+  static UiItem* UiItemFromRecord(const void* itemData);
+  virtual ~UiItem() = default;
+  uint32_t GetType() const { return m_type; }
+  int      SetObject(ObBase* object);
+  ObBase*  GetAttachedObject() const { return m_object; }
+
+protected:
+  explicit UiItem(const void* itemData);
+
+private:
+  uint32_t m_type;
+  ObBase* m_object = nullptr;
+};
+
+class UiText : public UiItem {
+public:
+  static UiText* UiTextFromRecord(const void* itemData, const R0String* text);
+  const UtString& GetText() const { return m_text; }
+
+protected:
+  UiText(const void* itemData, const R0String* text);
+
+private:
+  UtString m_text;
+};
+
+class UiEditControl : public UiText {
+public:
+  static UiEditControl* UiEditControlFromRecord(const void* itemData, const R0String* text);
+
+private:
+  using UiText::UiText;
+};
+
+class UiInterface {
+public:
+  // From an interface record, with room for capacity items; null without memory.
+  static UiInterface* UiInterfaceFromRecord(const void* record, uint32_t capacity);
+  ~UiInterface();
+  // Takes the item; -6 when the interface is full.
+  int      Add(UiItem* item);
+  uint32_t GetItemCount() const { return m_count; }
+  UiItem*  GetItem(uint32_t index) const { return index < m_count ? m_items[index] : nullptr; }
+  uint32_t GetType() const { return m_type; }
+
+  UiInterface(const UiInterface&) = delete;
+  UiInterface& operator=(const UiInterface&) = delete;
+
+private:
+  UiInterface(uint32_t type, UiItem** items, uint32_t capacity) : m_type(type), m_items(items), m_capacity(capacity) {}
+  uint32_t m_type;
+  UiItem** m_items;
+  uint32_t m_capacity;
+  uint32_t m_count = 0;
+};
