@@ -56,6 +56,8 @@ protected:
     while (!g_alive.empty()) {
       ObBase* object = *g_alive.begin();
       object->Delete();
+      // A deletion the object defers must not hold the next test up.
+      g_alive.erase(object);
     }
     ObBase::SetDestroyHook(nullptr);
     EvEventManager::SetTimeSource(nullptr);
