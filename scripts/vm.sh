@@ -201,6 +201,9 @@ submit() {
   local rc
   rc=$(cat "$run/rc")
   rm -rf "$run"
+  # A program that ends badly after all its output (a crash while exiting)
+  # says nothing else: name the code.
+  [ "$rc" = 0 ] || echo "vm: ${what##*/} ended with exit code $rc" >&2
   exit "$rc"
 }
 
