@@ -77,7 +77,7 @@ TEST_F(RoadTool, WalksTheRoadAndFindsTheRoundThePlaceAndTheSaveAgain) {
                                "SetCurrentLessonPacket(1) -> 1: \"Packet 1\"",
                                "SetCurrentLesson(1) -> 1: \"Lesson 1\"",
                                "ConnectActivity(multiple choice) -> 1",
-                               "BeginRound -> 1",
+                               "BeginRound (no result): round begun",
                                "GetContent(3) -> 3: first question \"",
                                "SetResultFailure(\"1:2:3:8\", level 1, sublevel 81) -> 1: picked \"",
                                "EndRound(not completed) -> 0: lesson not completed, no intervention",
@@ -103,11 +103,12 @@ TEST_F(RoadTool, WalksTheRoadAndFindsTheRoundThePlaceAndTheSaveAgain) {
   EXPECT_TRUE(a >= 1 && a <= 5 && b >= 1 && b <= 5) << Line("GetContent");
   EXPECT_NE(Line("GetContent").find("\"" + std::to_string(a + b) + "\" (correct)"), std::string::npos)
       << Line("GetContent");
-  ASSERT_EQ(std::sscanf(Line("SetResultFailure").c_str(), "SetResultFailure(\"1:2:3:8\", level 1, sublevel 81) -> 1: "
-                                                          "picked \"%ld\"", &picked), 1)
-      << Line("SetResultFailure");
+  const std::string pick = Line("SetResultFailure");
+  const char* pickFormat = "SetResultFailure(\"1:2:3:8\", level 1, sublevel 81) -> 1: picked \"%ld\"";
+  ASSERT_EQ(std::sscanf(pick.c_str(), pickFormat, &picked), 1) << pick;
   EXPECT_NE(picked, a + b);
   EXPECT_TRUE(SqIsDirectory(usersRoot + "\\BFRecords")) << "the records lie in the folder named";
+  EXPECT_FALSE(SqExists(SqProgramFolder() + "\\sqroad.ini")) << "the folders are in its INI only while it starts";
 }
 
 TEST_F(RoadTool, AMissingContentFolderIsNamedAndFails) {
