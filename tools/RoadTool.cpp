@@ -129,7 +129,7 @@ CMActivityInfo ChoiceActivity() {
 
 // The first item of a content answer, as the game reads it.
 struct Item {
-  std::string prompt, correct, wrong, answers, skill;
+  std::string prompt, wrong, answers, skill;  // wrong: the first distracter
   unsigned long level = 0, subLevel = 0;
 };
 
@@ -150,8 +150,7 @@ bool ReadFirstItem(UtData& content, Item* item) {
     answers->GetValue(nullptr, ATOM_CorrectAnswer, flag, long(row));
     bool correct = flag.GetType() == UT_TYPE_ULONG && flag.GetU32() != 0;
     std::string text = TextOf(answers->GetStringRef(nullptr, ATOM_Text, long(row)));
-    std::string& first = correct ? item->correct : item->wrong;
-    if (first.empty()) first = text;
+    if (!correct && item->wrong.empty()) item->wrong = text;
     item->answers += (item->answers.empty() ? "" : ", ") + Quoted(text) + (correct ? " (correct)" : "");
   }
   return true;
