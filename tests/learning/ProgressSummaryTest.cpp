@@ -157,8 +157,8 @@ TEST_F(ProgressSummaryTest, ASummaryOutlivesTheLessonAndPacketItWasMadeFrom) {
 TEST_F(ProgressSummaryTest, ASkillsTextsComeFromItsRecordAndAnEntryNamesItsSkill) {
   Play({{1, 0, false}});
   ContentManager* content = tally.GetContentManager();
-  UtDict* record =
-      content->FindSkillRecord(content->FindNamedContainer(content->FindByPath(Str("SkillTree:1:2:3")), Str("8"), true));
+  UtDict* subTopic = content->FindByPath(Str("SkillTree:1:2:3"));
+  UtDict* record = content->FindSkillRecord(content->FindNamedContainer(subTopic, Str("8"), true));
   ASSERT_NE(record, nullptr);
   struct Text {
     uint32_t key;
