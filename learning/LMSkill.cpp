@@ -69,6 +69,11 @@ UtData* LMSkill::GetSkillLevels() {
   return store && m_skill ? store->GetDataRef(m_skill, ATOM_tsSkillLevels, 0) : nullptr;
 }
 
+UtString* LMSkill::GetSkillText(uint32_t keyId) {
+  UtData* store = ContentStore(m_facade);
+  return store && m_skill ? store->GetStringRef(m_skill, keyId, 0) : nullptr;
+}
+
 UtData* LMSkill::GetSubLevelTable() {
   UtData* store = ContentStore(m_facade);
   return store && m_levelMap ? store->GetDataRef(m_levelMap, ATOM_tsSubLevel, 0) : nullptr;

@@ -27,6 +27,8 @@ public:
   void SetLevel(int32_t level);
   UtData* GetContentParams(uint32_t contentFormat);
   UtData* GetSkillLevels();
+  // A text of the skill's "tsSkill" record (row 0); null when absent.
+  UtString* GetSkillText(uint32_t keyId);
   bool BuildUserRecord(UtData* out);
   RKSkillLevel* MakeSkillLevel();
   void StartLevel(bool force);

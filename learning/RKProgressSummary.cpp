@@ -65,11 +65,26 @@ uint32_t RKSkillStats::GetMasteryPercentage(uint32_t a, uint32_t b) {
 uint32_t RKSkillStats::GetValue4(uint32_t n) { return Sum(n, n, &RKSubLevelStats::attempts); }
 uint32_t RKSkillStats::GetValue5(uint32_t n) { return Sum(n, n, &RKSubLevelStats::minQuestions); }
 
+// A text of the content data, or empty when it is absent.
+static void CopyText(const UtString* text, UtString* out) {
+  if (text)
+    *out = *text;
+  else
+    out->Assign("", R0_STRING_ANSI);
+}
+
+void RKSkillStats::GetSkillText(uint32_t keyId, UtString* out) { CopyText(m_skill->GetSkillText(keyId), out); }
+
+void RKSkillStats::GetSubject(UtString* out) { GetSkillText(ATOM_Subject, out); }
+void RKSkillStats::GetTopic(UtString* out) { GetSkillText(ATOM_Topic, out); }
+void RKSkillStats::GetSubTopic(UtString* out) { GetSkillText(ATOM_SubTopic, out); }
+void RKSkillStats::GetSkill(UtString* out) { GetSkillText(ATOM_Skill, out); }
+void RKSkillStats::GetDescription(UtString* out) { GetSkillText(ATOM_Description, out); }
+
 void RKSkillStats::GetSubLevelDescription(uint32_t n, UtString* out) {
-  out->Assign("", R0_STRING_ANSI);
   UtData* subLevels = m_skill->GetSubLevelTable();
-  if (!subLevels || n < 1 || n > subLevels->GetRowCount(nullptr)) return;
-  if (UtString* text = subLevels->GetStringRef(nullptr, ATOM_Description, long(n) - 1)) *out = *text;
+  bool inRange = subLevels && n >= 1 && n <= subLevels->GetRowCount(nullptr);
+  CopyText(inRange ? subLevels->GetStringRef(nullptr, ATOM_Description, long(n) - 1) : nullptr, out);
 }
 
 // Summaries

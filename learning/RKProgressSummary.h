@@ -30,9 +30,16 @@ public:
   uint32_t GetMasteryPercentage(uint32_t a, uint32_t b);
   uint32_t GetValue4(uint32_t n);
   uint32_t GetValue5(uint32_t n);
+  // The skill's own texts in the content data; empty when absent.
+  void GetSubject(UtString* out);
+  void GetTopic(UtString* out);
+  void GetSubTopic(UtString* out);
+  void GetSkill(UtString* out);
+  void GetDescription(UtString* out);
   void GetSubLevelDescription(uint32_t n, UtString* out);
 
 private:
+  void GetSkillText(uint32_t keyId, UtString* out);
   const RKSubLevelStats* SubLevels();
   uint16_t Sum(uint32_t a, uint32_t b, int16_t RKSubLevelStats::*value);
 

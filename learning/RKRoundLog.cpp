@@ -8,6 +8,7 @@
 #include "CMRecordField.h"
 #include "DateIndex.h"
 #include "LMLesson.h"
+#include "LMSkill.h"
 #include "R0Debug.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
@@ -231,6 +232,16 @@ bool RKProgressEntry::IsCompleted() const { return m_log->GetEntryLessonComplete
 
 bool RKProgressEntry::GetDate(int32_t* month, int32_t* day, int32_t* year) const {
   return m_log->GetDayDate(m_dayRow, month, day, year);
+}
+
+// Rounds are logged per lesson, not per skill: an entry names the lesson's
+// first skill, and nothing when the lesson has none.
+void RKProgressEntry::GetSkillAddress(UtString* out) const {
+  LMSkill* skill = m_log->GetLesson() ? m_log->GetLesson()->GetSkill(0) : nullptr;
+  if (skill)
+    skill->GetAddress(out);
+  else
+    out->Assign("", R0_STRING_ANSI);
 }
 
 // Lesson log

@@ -49,6 +49,7 @@ public:
   bool IsMastered() const;
   bool IsCompleted() const;
   bool GetDate(int32_t* month, int32_t* day, int32_t* year) const;
+  void GetSkillAddress(UtString* out) const;
 
 private:
   RKRoundLog* m_log;
@@ -73,6 +74,7 @@ public:
   RKRoundLog& operator=(const RKRoundLog&) = delete;
 
   bool HasRecord() { return Performance() != nullptr; }
+  LMLesson* GetLesson() const { return m_lesson; }
 
   void BeginRound();
   void CountSuccess(bool counted);

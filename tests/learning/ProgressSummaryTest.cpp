@@ -1,11 +1,12 @@
 // Progress summaries through the facade over the road fixture's stores: a
 // lesson's rounds read back as entries, the share of right answers over
 // them, when the lesson was completed, the per-sublevel statistics of its
-// skill, and a summary that keeps answering after the lesson and packet it
+// skill and its texts, and a summary that keeps answering after the lesson and packet it
 // was made from have been replaced.
 #include "RoadFixture.h"
 
 #include "BFUser.h"
+#include "ContentManager.h"
 #include "LMLesson.h"
 #include "LessonManager.h"
 #include "RKProgressSummary.h"
@@ -149,6 +150,46 @@ TEST_F(ProgressSummaryTest, ASummaryOutlivesTheLessonAndPacketItWasMadeFrom) {
   EXPECT_EQ(log->GetCumulativePct(), 0u) << "lesson 1 of packet 1 was never played";
   EXPECT_FALSE(log->IsComplete());
   delete log;
+}
+
+// The skill's texts are read from its record when asked, each under its
+// own name; an entry names the skill of its lesson.
+TEST_F(ProgressSummaryTest, ASkillsTextsComeFromItsRecordAndAnEntryNamesItsSkill) {
+  Play({{1, 0, false}});
+  ContentManager* content = tally.GetContentManager();
+  UtDict* subTopic = content->FindByPath(Str("SkillTree:1:2:3"));
+  UtDict* record = content->FindSkillRecord(content->FindNamedContainer(subTopic, Str("8"), true));
+  ASSERT_NE(record, nullptr);
+  struct Text {
+    uint32_t key;
+    void (RKSkillStats::*get)(UtString*);
+    const char* text;
+  };
+  const Text texts[] = {{ATOM_Subject, &RKSkillStats::GetSubject, "Number"},
+                        {ATOM_Topic, &RKSkillStats::GetTopic, "Operations"},
+                        {ATOM_SubTopic, &RKSkillStats::GetSubTopic, "Addition"},
+                        {ATOM_Skill, &RKSkillStats::GetSkill, "Sums to ten"},
+                        {ATOM_Description, &RKSkillStats::GetDescription, "Adds two numbers up to five"}};
+  for (const Text& t : texts)
+    if (t.key != ATOM_Description)
+      content->GetContentStore()->SetValue(record, t.key, UtVariant(Str(t.text)), 0);
+
+  auto summary = Summary(1, 2, 2);
+  RKSkillStats* skill = summary->GetSkillStats(1);
+  ASSERT_NE(skill, nullptr);
+  UtString text = Str("stale");
+  skill->GetDescription(&text);
+  EXPECT_EQ(SqTextOf(text), "") << "an absent text";
+
+  content->GetContentStore()->SetValue(record, ATOM_Description, UtVariant(Str(texts[4].text)), 0);
+  for (const Text& t : texts) {
+    (skill->*t.get)(&text);
+    EXPECT_EQ(SqTextOf(text), t.text);
+  }
+
+  ASSERT_EQ(summary->GetNumEntries(), 1u);
+  summary->GetEntry(1)->GetSkillAddress(&text);
+  EXPECT_EQ(SqTextOf(text), "1:2:3:8");
 }
 
 // With the mastery history on, a lesson asks a summary of itself whether
