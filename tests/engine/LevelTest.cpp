@@ -114,6 +114,7 @@ protected:
     ASSERT_EQ(RsResourceManager::Init(g_registry, 3, 0), 0);
     WriteGame([this](const std::string& name, const Bytes& bytes) { Write(name, bytes); });
     ASSERT_EQ(RsResourceManager::LoadGlobalResourceFile("BFResource.bfr"), 0);
+    g_call = {};  // level 0's procedure heard the global archive
   }
   void TearDown() override {
     RsResourceManager::SetProgressCallback(nullptr);
@@ -170,7 +171,7 @@ TEST_F(LevelTest, TheStartLevelActivatesInSlotOneWithItsSetUpsProgressAndObjects
   int result = RsResourceManager::ReinitializeManagers(1);
   R0HeapID caller = R0MemoryGetHeapID();
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
-  EXPECT_EQ(result, 0);
+  EXPECT_GE(result, 0);  // the last instance's, queued
   EXPECT_EQ(caller, R0_HEAP_LEVEL1);
   EXPECT_EQ(RsLevelGetActiveSlot()->index, 1);
   EXPECT_EQ(RsLevelGetActiveHeap(), R0_HEAP_LEVEL1);
@@ -190,6 +191,7 @@ TEST_F(LevelTest, TheStartLevelActivatesInSlotOneWithItsSetUpsProgressAndObjects
   EXPECT_EQ(g_call.count, 1);
   EXPECT_EQ(g_call.levelId, 1);
   EXPECT_EQ(g_call.phase, 0);
+  EXPECT_EQ(g_call.status, result);
   EXPECT_EQ(TraceCapture::Count("WARNING"), 0);
 
   // 0.1, the five preparations, the global block's one instance at 0.6,
@@ -249,13 +251,13 @@ TEST_F(LevelTest, TheStartLevelActivatesInSlotOneWithItsSetUpsProgressAndObjects
 }
 
 TEST_F(LevelTest, LevelChangesAlternateSlotsAndHeapsAndLeaveNothingOfTheLevelBefore) {
-  ASSERT_EQ(ChangeLevel(1), 0);
+  const uint32_t globalBlocks = SqHeapStats(R0_HEAP_GLOBAL).blocksInUse;
+  ASSERT_GE(ChangeLevel(1), 0);
   ObBase* global = Object(7);
   ASSERT_NE(global, nullptr);
   EXPECT_EQ(R0MemoryFindHeap(global), R0_HEAP_LEVEL1);
-  const uint32_t globalBlocks = SqHeapStats(R0_HEAP_GLOBAL).blocksInUse;
 
-  ASSERT_EQ(ChangeLevel(2), 0);
+  ASSERT_GE(ChangeLevel(2), 0);
   EXPECT_EQ(RsLevelGetActiveSlot()->index, 0);
   EXPECT_EQ(RsLevelGetActiveHeap(), R0_HEAP_LEVEL2);
   EXPECT_EQ(RsLevelGetLoadingHeap(), R0_HEAP_LEVEL1);
@@ -269,17 +271,20 @@ TEST_F(LevelTest, LevelChangesAlternateSlotsAndHeapsAndLeaveNothingOfTheLevelBef
   EXPECT_EQ(next->GetParent(), Object(7));
   EXPECT_EQ(R0MemoryFindHeap(Object(7)), R0_HEAP_LEVEL2);
 
-  ASSERT_EQ(ChangeLevel(3), 0);
+  const int calls = g_call.count;
+  ASSERT_GE(ChangeLevel(3), 0);
   EXPECT_EQ(RsLevelGetActiveSlot()->index, 1);
   EXPECT_EQ(RsLevelGetActiveHeap(), R0_HEAP_LEVEL1);
   EXPECT_EQ(SqHeapStats(R0_HEAP_LEVEL2).blocksInUse, 0u);
   EXPECT_EQ(R0MemoryFindHeap(Object(200)), R0_HEAP_LEVEL1);
-  EXPECT_EQ(SqHeapStats(R0_HEAP_GLOBAL).blocksInUse, globalBlocks);  // no level left anything in heap 0
-  EXPECT_EQ(g_call.levelId, 3);
+  // No level left anything in heap 0 (the start level's open archive, kept
+  // there, was closed with it).
+  EXPECT_EQ(SqHeapStats(R0_HEAP_GLOBAL).blocksInUse, globalBlocks);
+  EXPECT_EQ(g_call.count, calls);  // level 3 is not in the registry: no procedure
 }
 
 TEST_F(LevelTest, AFailedLoadLeavesTheSlotEmptyAndAWrongIdChangesNothing) {
-  ASSERT_EQ(ChangeLevel(1), 0);
+  ASSERT_GE(ChangeLevel(1), 0);
   EXPECT_EQ(RsResourceManager::LoadLevel(4, nullptr), RS_ARCHIVE_NOT_OPENED);  // its second file is missing
   RsLevelSlot* loading = RsLevelGetLoadingSlot();
   EXPECT_EQ(loading->levelId, RS_NO_LEVEL);
@@ -338,7 +343,7 @@ Bytes InstanceBlock(const std::string& secondResource, const std::string& second
 }
 
 TEST_F(LevelTest, AnInstanceBlockIsCheckedWholeBeforeAnythingConvertsAndConvertsOnce) {
-  ASSERT_EQ(ChangeLevel(2), 0);
+  ASSERT_GE(ChangeLevel(2), 0);
   auto process = [](RsBlockForm* block) {
     return InLevel([block] { return RsResourceManager::ProcessInstanceData(block, RsLevelGetActiveSlot()); });
   };
@@ -361,7 +366,7 @@ TEST_F(LevelTest, AnInstanceBlockIsCheckedWholeBeforeAnythingConvertsAndConverts
     TraceCapture trace;
     Bytes bytes = InstanceBlock("40000001", "0000");
     RsBlockForm block{nullptr, RsMakeFormType("InFm"), 0, FromBig(), bytes.data(), uint32_t(bytes.size())};
-    EXPECT_EQ(process(&block), 0);
+    EXPECT_GE(process(&block), 0);
     EXPECT_EQ(block.flags, 1u);
     EXPECT_NE(Object(1), nullptr);
     EXPECT_EQ(Object(2), nullptr);
@@ -370,17 +375,17 @@ TEST_F(LevelTest, AnInstanceBlockIsCheckedWholeBeforeAnythingConvertsAndConverts
 
   Bytes bytes = InstanceBlock("40000000", "0000");
   RsBlockForm block{nullptr, RsMakeFormType("InFm"), 0, FromBig(), bytes.data(), uint32_t(bytes.size())};
-  ASSERT_EQ(process(&block), 0);
+  ASSERT_GE(process(&block), 0);
   Bytes converted = bytes;
   EXPECT_NE(converted, InstanceBlock("40000000", "0000"));
-  ASSERT_EQ(process(&block), 0);
+  ASSERT_GE(process(&block), 0);
   EXPECT_EQ(bytes, converted);
   ASSERT_NE(Object(2), nullptr);
   EXPECT_EQ(Object(2)->GetPriority(), 9);
 }
 
 TEST_F(LevelTest, ObjectsOnRequestAreNumberedBoundHeldAndDeleted) {
-  ASSERT_EQ(ChangeLevel(1), 0);
+  ASSERT_GE(ChangeLevel(1), 0);
   ObjectBinding* binding = nullptr;
   InLevel([&] {
     EXPECT_EQ(RsResourceManager::FindObjectBinding(5, &binding, RS_BINDING_BY_TYPE), -5);  // level 0 has it, unshared

@@ -6,6 +6,7 @@
 #include "R0System.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
+#include "MgMessageManager.h"
 #include "R0Window.h"
 #include "RsEngineManager.h"
 #include "SqHeapCheck.h"
@@ -35,13 +36,16 @@ inline void SqTraceSink(const char* line) {
 }
 
 inline int SqBoxHook(int kind, const char* text, const char* caption) {
+  SqScopedHeapId global(R0_HEAP_GLOBAL);  // a box may come while a level heap is the caller's
   g_sqBoxes.push_back({kind, text, caption});
   return IDOK;
 }
 
-// Back to no level after a test that activated one: both slots empty, the
-// caller on the global heap and both level heaps released.
+// Back to no level after a test that activated one: the level's messages
+// dropped, both slots empty, the caller on the global heap and both level
+// heaps released.
 inline void SqResetLevels() {
+  MgMessageManagerResetLevel();
   RsLevelResetAll();
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
   R0MemoryResetHeap(R0_HEAP_LEVEL1);
