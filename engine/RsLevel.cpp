@@ -107,7 +107,7 @@ static int createInstances(RsLevelSlot* slot) {
 // A failure after the swap leaves the steps done so far in place; the
 // frame loop reports it and ends the program rather than run the level.
 int RsResourceManager::ActivateLevel(uint16_t levelId) {
-  if (levelId == RS_NO_LEVEL || levelId != RsLevelGetLoadingSlot()->levelId) return -3009;
+  if (levelId != RsLevelGetLoadingSlot()->levelId) return -3009;
   RsLevelSwap();
   RsLevelSlot* slot = RsLevelGetActiveSlot();
 

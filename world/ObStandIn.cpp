@@ -12,6 +12,6 @@ ObGroup::ObGroup(uint32_t typeId, const void* record, const void* creation, RsOb
                  RsTableEntry** held)
     : ObPosition(typeId, record, creation, parts, held) {
   const RsObjectRecord* header = static_cast<const RsObjectRecord*>(record);
-  if (header && header->handleCount > 1 && parts && parts[1].data)
+  if (header && header->handleCount > 1 && parts && parts[1].data && parts[1].formType == RsMakeFormType("GrFm"))
     RsResourceManager::ProcessGroupInstanceData(parts[1].data, this);
 }

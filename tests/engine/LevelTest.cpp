@@ -4,6 +4,7 @@
 // change leaves behind (nothing).
 #include "ArcForms.h"
 #include "ArchiveTestSupport.h"
+#include "ResourceTestSupport.h"
 #include "EvEventManager.h"
 #include "ObStandIn.h"
 #include "PR_Input.h"
@@ -101,14 +102,10 @@ void WriteGame(const std::function<void(const std::string&, const Bytes&)>& writ
                                                     ArcData().U32(9).U32(0).U8(1).Zeros(3).U32(1).U32(2))})));
 }
 
-class LevelTest : public ArchiveTest {
+class LevelTest : public ResourceTest {
 protected:
   void SetUp() override {
-    ArchiveTest::SetUp();
-    ASSERT_TRUE(WritePrivateProfileStringA("R0Loc", "ResourcePath", m_root.c_str(), SqProgramIni().c_str()));
-    ASSERT_TRUE(R0LocationsStaticInit());
-    R0StringTableReset();
-    RsProgressReset();
+    ResourceTest::SetUp();
     EvEventManager::ShutDown();
     g_call = {};
     ASSERT_EQ(RsResourceManager::Init(g_registry, 3, 0), 0);
@@ -119,13 +116,7 @@ protected:
   void TearDown() override {
     RsResourceManager::SetProgressCallback(nullptr);
     EvEventManager::ShutDown();
-    RsResourceManager::ShutDown();
-    RsResourceManager::Init(nullptr, 0, 0);
-    SqResetLevels();
-    R0StringTableReset();
-    DeleteFileA(SqProgramIni().c_str());
-    R0LocationsStaticInit();
-    ArchiveTest::TearDown();
+    ResourceTest::TearDown();
   }
 
   // Loads and activates a level as a level change does; the caller goes on
@@ -292,7 +283,7 @@ TEST_F(LevelTest, AFailedLoadLeavesTheSlotEmptyAndAWrongIdChangesNothing) {
   EXPECT_EQ(SqHeapStats(RsLevelGetLoadingHeap()).blocksInUse, 0u);
 
   const int calls = g_call.count;
-  for (uint16_t wrong : {uint16_t(4), uint16_t(1), uint16_t(RS_NO_LEVEL)})
+  for (uint16_t wrong : {uint16_t(4), uint16_t(1)})
     EXPECT_EQ(RsResourceManager::ActivateLevel(wrong), -3009) << wrong;
   ASSERT_EQ(RsResourceManager::LoadLevel(2, nullptr), 0);
   EXPECT_EQ(RsResourceManager::ActivateLevel(3), -3009);

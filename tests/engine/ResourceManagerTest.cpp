@@ -5,6 +5,7 @@
 // progress display.
 #include "ArcForms.h"
 #include "ArchiveTestSupport.h"
+#include "ResourceTestSupport.h"
 #include "GrStandIn.h"
 #include "PR_Hardware.h"
 #include "R0GrSystem.h"
@@ -92,27 +93,13 @@ std::string TableString(uint32_t table, uint32_t index) {
   return s && s->data ? std::string(reinterpret_cast<char*>(s->data), s->length) : "<none>";
 }
 
-// Archives at the resource location: the test's folder is the INI's
-// ResourcePath. The manager starts with the test game's registry, whose
-// level 0 traces "game: level 0 status N".
-class ResourceManagerTest : public ArchiveTest {
+// The manager starts with the test game's registry, whose level 0 traces
+// "game: level 0 status N".
+class ResourceManagerTest : public ResourceTest {
 protected:
   void SetUp() override {
-    ArchiveTest::SetUp();
-    ASSERT_TRUE(WritePrivateProfileStringA("R0Loc", "ResourcePath", m_root.c_str(), SqProgramIni().c_str()));
-    ASSERT_TRUE(R0LocationsStaticInit());
-    R0StringTableReset();
-    RsProgressReset();
+    ResourceTest::SetUp();
     ASSERT_EQ(RsResourceManager::Init(LevelRegistry, LevelRegistryCount, 0), 0);
-  }
-  void TearDown() override {
-    RsResourceManager::ShutDown();
-    RsResourceManager::Init(nullptr, 0, 0);  // no archive's files stay open
-    R0MemoryResetHeap(R0_HEAP_LEVEL1);          // the level pools' blocks
-    R0StringTableReset();
-    DeleteFileA(SqProgramIni().c_str());
-    R0LocationsStaticInit();
-    ArchiveTest::TearDown();
   }
 
   void WriteArchive(const std::string& name, const ArcChunk& top) { Write(name, Build(top)); }
