@@ -98,7 +98,7 @@ int main() {
       printf("LevelBench: level %u failed (%d)\n", unsigned(level), result);
       return 1;
     }
-    objects = EvEventManager::GetObjectCount();
+    objects = uint32_t(RsLevelGetActiveSlot()->objects.size());
   }
 
   // By hand: the same objects made, numbered in a map and queued, in a
@@ -122,7 +122,7 @@ int main() {
     byHand += msSince(start);
   }
 
-  printf("LevelBench: a level of %u instances (%u queued), %d changes\n", kInstances, objects, kChanges);
+  printf("LevelBench: a level of %u instances (%u objects made), %d changes\n", kInstances, objects, kChanges);
   printf("  load and activate (RsResourceManager):   %8.3f ms a change\n", changes / kChanges);
   printf("  the objects made and queued by hand:    %8.3f ms a round\n", byHand / kChanges);
   printf("  ratio: %.2f\n", changes / byHand);

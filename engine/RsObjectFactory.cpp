@@ -240,12 +240,19 @@ int RsResourceManager::ProcessInstanceData(RsBlockForm* block, RsLevelSlot* slot
     block->flags |= 1;
   }
   int result = 0;
+  int shownPercent = -1;
   for (uint32_t at = 0; size - at >= sizeof(InstanceRecord);) {
     InstanceRecord* record = reinterpret_cast<InstanceRecord*>(data + at);
+    // The display shows whole percents: a level of thousands of objects is
+    // not held up by as many frames that look the same.
     if (s_progressSpan != 0) {
       float fraction = s_progressBase + s_progressSpan * (float(at) / float(size));
-      UpdateProgressText(fraction);
-      DrawProgress(GetProgressText(), fraction);
+      int percent = int(double(fraction) * 100.0);
+      if (percent != shownPercent) {
+        shownPercent = percent;
+        UpdateProgressText(fraction);
+        DrawProgress(GetProgressText(), fraction);
+      }
     }
     at += 8 + record->length;
     const RsInstanceHeader& header = record->header;
