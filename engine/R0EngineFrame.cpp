@@ -10,6 +10,7 @@
 #include "MgMessageManager.h"
 #include "MpStandIn.h"
 #include "R0Debug.h"
+#include "R0SystemError.h"
 #include "R0Window.h"
 #include "RsResourceManager.h"
 #include "ScStandIn.h"
@@ -173,9 +174,15 @@ int R0EngineFrame(uint32_t context) {
 
   if (EvEventManager::IsReinitializeRequested() && !EvEventManager::IsLevelLoading()) {
     uint16_t levelId = EvEventManager::GetPendingLevel();
-    RsResourceManager::ReinitializeManagers(levelId);
+    int result = RsResourceManager::ReinitializeManagers(levelId);
     EvEventManager::ClearReinitializeRequest();
     EvEventManager::UpdateClock(CLOCK_RESET_MS);
+    // A level that failed half-way through its activation is not run: the
+    // player is told and the program ends.
+    if (result < 0) {
+      R0SystemShowError(R0_ERROR_RESOURCE_IO);
+      return endFrame(result);
+    }
   }
   return endFrame(0);
 }

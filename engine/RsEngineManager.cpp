@@ -15,7 +15,7 @@
 static RsEngineManager s_engineManager;
 static RsExtensionManager* s_extensionManager = nullptr;
 
-static RsLevelSlot s_slots[2] = {{RS_NO_LEVEL, nullptr, {}, {}}, {RS_NO_LEVEL, nullptr, {}, {}}};
+static RsLevelSlot s_slots[2] = {RsLevelSlot(0), RsLevelSlot(1)};
 static uint32_t s_activeSlot = 0;
 static R0HeapID s_activeHeap = R0_HEAP_LEVEL1;
 static R0HeapID s_loadingHeap = R0_HEAP_LEVEL1;
@@ -29,6 +29,11 @@ void RsDeleteExtensionManager() {
   s_extensionManager = nullptr;
 }
 
+RsLevelSlot::RsLevelSlot(uint8_t index)
+    : index(index), levelId(RS_NO_LEVEL), record(nullptr), resident{}, onDemand{},
+      objects(RsObjectMap::allocator_type(index)), instanceCounter(0), world(nullptr), cameras(),
+      fonts(RsFontMap::allocator_type(index)), controls(RsControlSet::allocator_type(index)) {}
+
 RsLevelSlot* RsLevelGetActiveSlot() { return &s_slots[s_activeSlot]; }
 RsLevelSlot* RsLevelGetLoadingSlot() { return &s_slots[1 - s_activeSlot]; }
 RsLevelSlot* RsLevelGetCallerSlot() {
@@ -36,15 +41,36 @@ RsLevelSlot* RsLevelGetCallerSlot() {
 }
 R0HeapID RsLevelGetActiveHeap() { return s_activeHeap; }
 R0HeapID RsLevelGetLoadingHeap() { return s_loadingHeap; }
+R0HeapID RsLevelSlotHeap(uint8_t slot) { return slot == s_activeSlot ? s_activeHeap : s_loadingHeap; }
 
 void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId) {
   slot->levelId = levelId;
+  slot->objects.clear();
+  slot->instanceCounter = 0;
   slot->record = nullptr;
+  slot->world = nullptr;
+  slot->cameras.Clear();
+  slot->controls.clear();
+  for (const auto& [font, resource] : slot->fonts) R0GrDestroyFont(font);
+  slot->fonts.clear();
   RsRemoveStringData(&slot->resident);
   RsStoreCloseFiles(&slot->onDemand);
   slot->resident.blocks = nullptr;
   slot->resident.tables = nullptr;
   slot->onDemand.tables = nullptr;
+}
+
+void RsLevelSwap() {
+  // Whatever the replaced level still holds goes before its heap does.
+  RsLevelSlot* replaced = RsLevelGetActiveSlot();
+  if (replaced->levelId != RS_NO_LEVEL || !replaced->objects.empty() || !replaced->fonts.empty())
+    RsLevelSlotReset(replaced, RS_NO_LEVEL);
+  R0HeapID loaded = s_loadingHeap;
+  s_activeHeap = loaded;
+  s_loadingHeap = loaded == R0_HEAP_LEVEL1 ? R0_HEAP_LEVEL2 : R0_HEAP_LEVEL1;
+  R0MemorySetHeapID(s_activeHeap);
+  R0MemoryResetHeap(s_loadingHeap);
+  s_activeSlot = 1 - s_activeSlot;
 }
 
 void RsLevelResetAll() {

@@ -7,6 +7,10 @@
 #include "R0Memory.h"
 #include "RsManager.h"
 #include "RsResourceManager.h"
+#include "UtArray.h"
+
+#include <map>
+#include <set>
 
 // Takes the pools RsManager refuses to the loading heap and the loading
 // level slot. It holds no memory of its own, so its one object may be
@@ -38,13 +42,47 @@ RsExtensionManager* RsGetExtensionManager();  // null when none exists
 void                RsSetExtensionManager(RsExtensionManager* manager);
 void                RsDeleteExtensionManager();
 
-// One level's stores and the few facts the lookups need; the loading of
-// levels fills them.
+class ObCamera;
+struct R0GrFont;
+
+// The containers of a level slot keep their nodes in the slot's level heap
+// (the active heap for the active slot, the loading heap for the other),
+// whoever the caller is; a node is freed into the heap that holds it. The
+// slot is always emptied before its heap is reset.
+template <typename T> struct RsSlotAllocator {
+  using value_type = T;
+  explicit RsSlotAllocator(uint8_t slot) noexcept : slot(slot) {}
+  template <typename U> RsSlotAllocator(const RsSlotAllocator<U>& other) noexcept : slot(other.slot) {}
+  T* allocate(std::size_t count);
+  void deallocate(T* block, std::size_t) noexcept { R0MemoryFree(block); }
+  uint8_t slot;
+};
+template <typename T, typename U> bool operator==(const RsSlotAllocator<T>& a, const RsSlotAllocator<U>& b) noexcept {
+  return a.slot == b.slot;
+}
+
+using RsObjectMap = std::map<uint32_t, ObBase*, std::less<uint32_t>, RsSlotAllocator<std::pair<const uint32_t, ObBase*>>>;
+using RsFontMap = std::map<R0GrFont*, void*, std::less<R0GrFont*>, RsSlotAllocator<std::pair<R0GrFont* const, void*>>>;
+using RsControlSet = std::set<UiItem*, std::less<UiItem*>, RsSlotAllocator<UiItem*>>;
+
+constexpr uint32_t RS_MAX_CAMERAS = 32;
+typedef UtArray<ObCamera*, RS_MAX_CAMERAS, 1> RsCameraList;
+
+// One level: its stores, its record of the game's registry, the objects
+// made in it by id, its world object, cameras, fonts and native controls.
 struct RsLevelSlot {
+  explicit RsLevelSlot(uint8_t index);
+  uint8_t index;     // 0 or 1
   uint16_t levelId;  // RS_NO_LEVEL when empty
   RsLevelRecord* record;
   RsResidentStore resident;
   RsOnDemandStore onDemand;
+  RsObjectMap objects;
+  uint32_t instanceCounter;  // numbers the objects made on request
+  ObBase* world;
+  RsCameraList cameras;
+  RsFontMap fonts;  // engine font → the font resource it was made from
+  RsControlSet controls;
 };
 
 RsLevelSlot* RsLevelGetActiveSlot();
@@ -54,11 +92,27 @@ RsLevelSlot* RsLevelGetLoadingSlot();
 RsLevelSlot* RsLevelGetCallerSlot();
 R0HeapID     RsLevelGetActiveHeap();
 R0HeapID     RsLevelGetLoadingHeap();
-// Empties a slot: its string table is removed, its files closed and its
-// lists forgotten (the blocks go with the level heap).
+R0HeapID     RsLevelSlotHeap(uint8_t slot);
+// The swap of a level activation: the loading heap becomes the active one
+// (and the caller's), the other level heap is reset and becomes the
+// loading heap, and the slots change roles the same way.
+void RsLevelSwap();
+// Empties a slot: its fonts are destroyed, its string table removed, its
+// files closed and its lists forgotten (the blocks go with the level heap).
 void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId);
 // Both slots empty, slot 0 active, both heap ids 1, no extension manager.
 void RsLevelResetAll();
+
+// The progress an instance block reports while its objects are made: base
+// plus span times the share of the block done; a span of 0 reports nothing.
+void RsInstanceProgress(float base, float span);
+// The world object an interface item shows, made from the instance header
+// behind the item, numbered and bound in the caller's level slot; null when
+// it cannot be made.
+struct RsInstanceHeader;
+ObBase* RsCreateItemObject(RsInstanceHeader* header);
+// Releases each entry of a null-terminated entry list, then frees the list.
+void RsReleaseEntryList(RsTableEntry** list);
 
 // The five preparation steps over one resident store; each gives 0 when the
 // store has no such block.
@@ -84,3 +138,10 @@ struct RsLvFmEntry;
 // that would leave the location is refused with -3001. With stopAtFailure
 // the first failure ends the list; else the result is the last file's.
 int RsLoadLevelFiles(RsManager* manager, RsLvFmEntry* level, uint32_t location, bool stopAtFailure);
+
+template <typename T> T* RsSlotAllocator<T>::allocate(std::size_t count) {
+  if (count > UINT32_MAX / sizeof(T)) R0MemoryFatal();
+  void* block = R0MemoryAllocFromHeap(uint32_t(count * sizeof(T)), RsLevelSlotHeap(slot));
+  if (!block) R0MemoryFatal();
+  return static_cast<T*>(block);
+}

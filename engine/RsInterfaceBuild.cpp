@@ -5,18 +5,6 @@
 #include "RsObjectData.h"
 #include "UiStandIn.h"
 
-// World objects are made from object records once the object classes
-// exist; until then no record makes one.
-int RsResourceManager::CreateObjectFromResource(uint32_t id, void*, ObBase** object) {
-  *object = nullptr;
-  if (id == 0xFFFFFFFF) return RS_RESOURCE_NOT_FOUND;
-  RsResourceHandle handle{RsMakeFormType("ObFm"), id, nullptr, 0};
-  int result = FindResource(&handle);
-  if (result < 0) return result;
-  UnlockResource(&handle);
-  return -3005;
-}
-
 int RsResourceManager::CreateUiItem(uint8_t* record, UiItem** item) {
   *item = nullptr;
   const RsUiItemHeader* header = reinterpret_cast<const RsUiItemHeader*>(record);
@@ -51,9 +39,8 @@ int RsResourceManager::ProcessUiItemList(uint8_t** cursor, uint32_t count, UiInt
     result = CreateUiItem(record, &item);
     if (result < 0) return result;
     if (object) {
-      void* data = (object->flags & RS_INSTANCE_HAS_DATA) ? object + 1 : nullptr;
-      ObBase* made;
-      if (CreateObjectFromResource(object->resourceId, data, &made) < 0) {
+      ObBase* made = RsCreateItemObject(object);
+      if (!made) {
         R0DebugPrintf("WARNING: RsResourceManager::ProcessUiItemList --> Unable to create object type %lx for UiItem "
                       "type %lx.\n",
                       (unsigned long)object->resourceId, (unsigned long)item->GetType());

@@ -2,10 +2,11 @@
 // data and interface items carry it, and the instance header that names
 // the record an object is made from.
 #pragma once
+#include "UtEndian.h"
+
 #include <cstddef>
 #include <cstdint>
-
-class UtEndian;
+#include <cstring>
 
 struct RsInstanceHeader {
   uint32_t resourceId;  // the "ObFm" id to create from
@@ -33,3 +34,19 @@ uint32_t RsObjectDataSize(uint32_t objectClass);
 // Converts a class's creation data in place: 0, or -3010 for an unknown class.
 int RsObjectDataSwap(uint32_t objectClass, void* data, const UtEndian* converter);
 void RsInstanceHeaderSwap(RsInstanceHeader* header, const UtEndian* converter);
+
+// A number of archive data read through its converter into a copy, for
+// checking sizes before anything is converted in place.
+inline uint32_t RsPeek32(const void* at, const UtEndian* converter) {
+  uint32_t value;
+  memcpy(&value, at, 4);
+  converter->ConvertUInt32(&value);
+  return value;
+}
+
+inline uint16_t RsPeek16(const void* at, const UtEndian* converter) {
+  uint16_t value;
+  memcpy(&value, at, 2);
+  converter->ConvertUInt16(&value);
+  return value;
+}

@@ -15,20 +15,6 @@ static void put16(uint8_t* data, uint32_t at, uint16_t value) { memcpy(data + at
 static void put32(uint8_t* data, uint32_t at, uint32_t value) { memcpy(data + at, &value, 4); }
 static void putFloat(uint8_t* data, uint32_t at, float value) { memcpy(data + at, &value, 4); }
 
-static uint32_t peek32(const uint8_t* at, const UtEndian* converter) {
-  uint32_t value;
-  memcpy(&value, at, 4);
-  converter->ConvertUInt32(&value);
-  return value;
-}
-
-static uint16_t peek16(const uint8_t* at, const UtEndian* converter) {
-  uint16_t value;
-  memcpy(&value, at, 2);
-  converter->ConvertUInt16(&value);
-  return value;
-}
-
 // Defaults, parent first, each class on top of its parent's.
 static void baseDefaults(uint8_t* d) {
   put16(d, 0, 32);
@@ -106,9 +92,9 @@ int RsObFmSwap(void* entry, const UtEndian* converter, uint32_t length) {
   RsObjectRecord* record = static_cast<RsObjectRecord*>(entry);
   if (record->conversion & RS_OBJECT_HEADER_NATIVE) return 0;
   const uint8_t* bytes = static_cast<const uint8_t*>(entry);
-  const RsObjResInt* objInt = RsGetObjResInt(peek16(bytes, converter));
+  const RsObjResInt* objInt = RsGetObjResInt(RsPeek16(bytes, converter));
   if (!objInt) return -6;
-  uint64_t size = objInt->GetRecordSize() + uint64_t(sizeof(RsObjectHandle)) * peek16(bytes + 4, converter);
+  uint64_t size = objInt->GetRecordSize() + uint64_t(sizeof(RsObjectHandle)) * RsPeek16(bytes + 4, converter);
   if (size > length) return -3;
 
   converter->ConvertUInt16(&record->objectClass);
@@ -136,14 +122,14 @@ int RsGrFmSwap(void* entry, const UtEndian* converter, uint32_t length) {
   uint32_t flags;
   memcpy(&flags, list + 4, 4);
   if (flags & GROUP_COUNT_NATIVE) return 0;
-  uint32_t count = peek32(list, converter);
+  uint32_t count = RsPeek32(list, converter);
   uint64_t at = 12;
   for (uint32_t i = 0; i < count; ++i) {
     if (length - at < sizeof(RsInstanceHeader)) return -3;
     const uint8_t* member = list + at;
     at += sizeof(RsInstanceHeader);
-    if (peek16(member + offsetof(RsInstanceHeader, flags), converter) & RS_INSTANCE_HAS_DATA) {
-      uint32_t size = RsObjectDataSize(peek16(member + offsetof(RsInstanceHeader, dataClass), converter));
+    if (RsPeek16(member + offsetof(RsInstanceHeader, flags), converter) & RS_INSTANCE_HAS_DATA) {
+      uint32_t size = RsObjectDataSize(RsPeek16(member + offsetof(RsInstanceHeader, dataClass), converter));
       if (size == 0) return -3010;
       if (length - at < size) return -3;
       at += size;

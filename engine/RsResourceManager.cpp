@@ -16,7 +16,6 @@
 static RsLevelRecord* s_records = nullptr;
 static uint32_t s_recordCount = 0;
 static uint32_t s_appContext = 0;  // kept, not used
-static uint16_t s_loadingLevel = RS_NO_LEVEL;
 
 static void sortBindings(ObjectBinding* rows, uint32_t count) {
   if (!rows) return;
@@ -36,7 +35,6 @@ int RsResourceManager::Init(RsLevelRecord* records, uint32_t count, uint32_t app
   s_records = records;
   s_recordCount = records ? count : 0;
   s_appContext = appContext;
-  s_loadingLevel = RS_NO_LEVEL;
   if (records) {
     std::stable_sort(records, records + count, [](const RsLevelRecord& a, const RsLevelRecord& b) {
       return uint16_t(a.levelId) < uint16_t(b.levelId);
@@ -59,9 +57,12 @@ int RsResourceManager::Init(RsLevelRecord* records, uint32_t count, uint32_t app
   return result;
 }
 
+// The active level goes with the heap it lives in; the caller's heap id is
+// left as it was.
 void RsResourceManager::ShutDown() {
-  s_loadingLevel = RS_NO_LEVEL;
-  RsLevelResetAll();
+  R0HeapID caller = R0MemoryGetHeapID();
+  if (caller != R0_HEAP_GLOBAL) UnloadActiveLevel();
+  R0MemorySetHeapID(caller);
 }
 
 int RsResourceManager::FindLevelRecord(uint16_t levelId, RsLevelRecord** out) {
@@ -85,8 +86,7 @@ int RsResourceManager::FindLevelForm(uint16_t levelId, void** entry) {
 }
 
 uint16_t RsResourceManager::GetStartLevel() { return RsLevelFormsGetStartLevel(); }
-uint16_t RsResourceManager::GetLoadingLevel() { return s_loadingLevel; }
-uint16_t RsResourceManager::GetLevelID() { return RsLevelGetCallerSlot()->levelId; }
+uint16_t RsResourceManager::GetLoadingLevel() { return RsLevelGetLoadingSlot()->levelId; }
 
 // Loads the files a level entry lists, in order; stops at the first failure.
 int RsLoadLevelFiles(RsManager* manager, RsLvFmEntry* level, uint32_t location, bool stopAtFailure) {
@@ -112,7 +112,6 @@ int RsResourceManager::LoadLevel(uint16_t levelId, RsLoadCallback) {
   FindLevelForm(levelId, &entry);
   RsLevelSlot* slot = RsLevelGetLoadingSlot();
   slot->levelId = levelId;
-  s_loadingLevel = levelId;
   FindLevelRecord(levelId, &slot->record);
   R0DebugPrintf("Progress -- Loading level resource files...\n");
   if (entry) {

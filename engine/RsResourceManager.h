@@ -19,6 +19,10 @@
 
 class ObBase;
 class UtDict;
+class UtEndian;
+struct RsBlockForm;
+struct RsTableEntry;
+struct RsLevelSlot;
 
 class UtTable;
 class UtData;
@@ -30,17 +34,24 @@ struct R0GrViewport;
 struct R0PixelMap;
 struct R0String;
 typedef uint32_t R0TextureHandle;  // 0 for none
-typedef int  (*ObInitCallback)(ObBase* object);
-typedef void (*ObDeleteCallback)(ObBase* object);
+class ObCamera;
+struct R0GrFont;
+struct RsObjectHandle;
+typedef void (*ObCallback)(ObBase* object, uint32_t argument);
 typedef int  (*ObStepFunction)(ObBase* object, uint32_t argument);
 
 // One row of a binding table: what the game attaches to a world object.
 struct ObjectBinding {
   uint32_t key;  // object type id (first table) or instance id (second table)
-  ObInitCallback init;
-  ObDeleteCallback del;
+  ObCallback init;
+  ObCallback del;
   uint32_t userData;
   const ObStepFunction* steps;  // zero-terminated, or null
+};
+
+enum : uint32_t {
+  RS_BINDING_BY_TYPE = 0,      // the first table
+  RS_BINDING_BY_INSTANCE = 1,  // the second table
 };
 
 struct RsLevelInitInfo {
@@ -107,12 +118,32 @@ public:
   static int  ReinitializeManagers(uint16_t levelId);
   static void UnloadActiveLevel();
   static int  ActivateLevel(uint16_t levelId);
-  // World objects as the event manager and the object base meet them.
-  static int CreateObjectInstance(uint32_t resourceId, ObBase** out);
-  static int DeleteObject(ObBase* object);
-  static int LoadDictionary(int32_t dictionaryId, UtDict* dictionary);
 
-  static uint16_t GetLevelID();  // of the caller's level slot
+  // Bindings of the game's registry, by key in the first or second table.
+  static int FindObjectBinding(uint32_t key, ObjectBinding** out, uint32_t table);
+  static int ApplyObjectBinding(ObBase* object, const ObjectBinding* binding);
+
+  // The caller's level slot.
+  static uint16_t GetLevelID();
+  static ObBase*  GetWorldObject();
+  static int      FindWorldObject(ObBase** out);  // -3007 when the level has none
+  static int      GetCameraList(ObCamera*** cameras, uint32_t* count);
+
+  // World objects made in the caller's level slot, found by id there, and
+  // deleted from it. CreateObject gives null on failure; CreateObjectInstance
+  // gives its code.
+  static ObBase* CreateObject(uint32_t resourceId);
+  static int     CreateObjectInstance(uint32_t resourceId, ObBase** out);
+  static ObBase* GetObject(uint32_t objectId);
+  static int     DeleteObjectByID(uint32_t objectId);
+  static int     DeleteObject(ObBase* object);  // the end of ObBase::Delete
+  static int     LoadDictionary(int32_t dictionaryId, UtDict* dictionary);
+
+  // Fonts and native controls of the caller's level slot, torn down with it.
+  static R0GrFont* CreateFont(void* fontResource, uint32_t width, uint32_t height, uint32_t style);
+  static int       DeleteFont(R0GrFont* font);
+  static int       RegisterEditControl(UiItem* control);
+  static int       UnregisterEditControl(UiItem* control);
 
   // Lookups. FindResource fills the handle's data (0, or -3008); with
   // entry given, an on-demand entry used is stored there.
@@ -165,6 +196,14 @@ public:
   // Creates a world object from an object record; 0 and the object, or a
   // negative code and null.
   static int CreateObjectFromResource(uint32_t id, void* creationData, ObBase** object);
+  // Looks each handle up; the entries of on-demand ones are added to the
+  // null-terminated list. Stops at the first failure.
+  static int LockResources(RsObjectHandle* handles, uint32_t count, RsTableEntry** list);
+  static int SwapObjectData(uint32_t objectClass, void* data, const UtEndian* converter);
+  // Creates the objects of an "InFm" block (the record filed for it) in a slot.
+  static int ProcessInstanceData(RsBlockForm* block, RsLevelSlot* slot);
+  // Creates the members of a group from its member list ("GrFm" entry).
+  static int ProcessGroupInstanceData(void* memberList, ObBase* group);
 
   // The loading progress display.
   static int SetShowProgress(uint8_t show);

@@ -131,13 +131,15 @@ void RsStoreReleaseEntry(RsOnDemandStore* store, RsFormType type, uint32_t index
   for (RsTableForm* table = store->tables; table; table = table->next) {
     int32_t slot = SlotOf(table, type, index);
     if (slot < 0 || table->offsets[slot] == RS_EMPTY_OFFSET || !table->entries[slot].refCount) continue;
-    RsTableEntry* entry = &table->entries[slot];
-    if (--entry->refCount == 0) {
-      R0MemoryFreeToHeap(entry->data, entry->heap);
-      *entry = RsTableEntry{};
-    }
+    RsTableEntryRelease(&table->entries[slot]);
     return;
   }
+}
+
+void RsTableEntryRelease(RsTableEntry* entry) {
+  if (!entry->refCount || --entry->refCount) return;
+  R0MemoryFreeToHeap(entry->data, entry->heap);
+  *entry = RsTableEntry{};
 }
 
 void RsStoreClearEntries(RsOnDemandStore* store) {

@@ -97,6 +97,9 @@ void* RsStoreFindEntry(RsResidentStore* store, RsFormType type, uint32_t index, 
 // not loaded (into the calling thread's heap). Null when nothing is found or
 // the entry cannot be read or converted. *entry receives the entry used.
 void* RsStoreFetchEntry(RsOnDemandStore* store, RsFormType type, uint32_t index, RsTableEntry** entry);
+// Drops one reference of an entry; the last frees the data into the heap it
+// came from. An entry its store has forgotten (count 0) is left alone.
+void RsTableEntryRelease(RsTableEntry* entry);
 // Drops one reference; the last frees the data into the heap it came from.
 void RsStoreReleaseEntry(RsOnDemandStore* store, RsFormType type, uint32_t index);
 // Forgets every loaded entry without freeing it (its heap is released whole).

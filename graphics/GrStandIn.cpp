@@ -115,6 +115,12 @@ int GrGraphicsManagerRender() { return 0; }
 // Stands in until the graphics services exist: no level state to drop.
 void GrGraphicsManagerUnload() {}
 
+// Stands in until the graphics services exist: no render channels to make.
+int GrGraphicsManagerActivateLevel(uint32_t, uint64_t) { return 0; }
+
+// Stands in until the graphics services exist: the colour is not kept.
+int GrGraphicsManagerSetBackgroundColor(const float*) { return 0; }
+
 // Stands in until the graphics services exist.
 int R0GrSetTextColors(const float foreground[4], const float background[4]) {
   s_textColour = gdiColourOf(foreground, s_textColour);

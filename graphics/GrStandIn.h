@@ -21,6 +21,10 @@ int  GrGraphicsManagerUpdateChannels();
 void R0MaterialResetAppliedFlags();
 int  GrGraphicsManagerRender();
 void GrGraphicsManagerUnload();
+// The level activation's graphics step: the level's channels and its
+// graphics parameter, then its background colour when it has one.
+int  GrGraphicsManagerActivateLevel(uint32_t channels, uint64_t parameter);
+int  GrGraphicsManagerSetBackgroundColor(const float colour[4]);
 
 R0GrViewport*   R0GrGetViewport();
 void            R0GrViewportGetRect(R0GrViewport* viewport, int* top, int* bottom, int* left, int* right);

@@ -16,6 +16,7 @@ public:
   static void Shutdown();
   static int  Update();      // per frame
   static void ReleaseAll();  // level change
+  static int  Reset();       // level activation
 };
 
 struct R0EditBox;

@@ -16,6 +16,10 @@ public:
   uint32_t GetType() const { return m_type; }
   int      SetObject(ObBase* object);
   ObBase*  GetAttachedObject() const { return m_object; }
+  // What the item shows (4 an edit box, 16 a movie window, 32 a Shockwave
+  // window; 0 nothing) and its native record.
+  virtual uint32_t GetDrawType() { return 0; }
+  virtual void*    GetDrawData() { return nullptr; }
 
 protected:
   explicit UiItem(const void* itemData);
@@ -66,3 +70,12 @@ private:
   uint32_t m_capacity;
   uint32_t m_count = 0;
 };
+
+// The native windows of a level's controls, destroyed when the level is
+// unloaded.
+struct R0EditBox;
+struct R0MovieSlot;
+struct R0ShockwaveWindow;
+int R0EditDestroy(R0EditBox* box);
+int R0MovieClose(R0MovieSlot* slot);
+int R0ShockwaveClose(R0ShockwaveWindow* window);

@@ -11,6 +11,9 @@ void ScScriptingManager::ShutDown() {}
 // Stands in until the script machine exists: no level script context.
 void ScScriptingManager::ResetLevel() {}
 
+// Stands in until the script machine exists: no level script context to make.
+int ScScriptingManager::SetupLevel() { return 0; }
+
 // Stands in until the script machine exists: no script runs.
 int ScScriptingManager::CallFunction(ObBase*, int32_t, uint32_t) { return 0; }
 

@@ -10,6 +10,7 @@ public:
   static int  Init();
   static void ShutDown();
   static void ResetLevel();
+  static int  SetupLevel();  // level activation
   // Runs a function of the object's script; the callers ignore the result.
   static int CallFunction(ObBase* object, int32_t selector, uint32_t argument);
   static int  LoadGlobalScript(const void* image, uint32_t size);

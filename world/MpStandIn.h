@@ -9,6 +9,7 @@ public:
   static int  Clear(uint32_t context);
   static void ShutDown();
   static void ResetLevel();
+  static int  Init();  // level activation
   static int  Update(uint32_t word);  // the frame's collision pass
 };
 
@@ -17,6 +18,7 @@ public:
   static int  Init(uint32_t context);
   static void ShutDown();
   static void ClearCurrent();
+  static void ActivatePending();  // level activation
 };
 
 // The physics modules' two passes of a frame, over the current list.

@@ -31,7 +31,7 @@ template <typename T> static T readAt(const void* data, uint32_t offset) {
   return value;
 }
 
-ObBase::ObBase(uint32_t typeId, const void* record, const void* creation, RsResourceHandle* parts, void* held)
+ObBase::ObBase(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held)
     : priority(0), queuePrev(nullptr), queueNext(nullptr), objectId(-1), idKey(uint32_t(-1)), typeId(typeId),
       flags(0), kindMask(0), attributes(0), initCallback(nullptr), deleteCallback(nullptr), steps(nullptr),
       stepCursor(0), updateStamp(0), parent(nullptr), childQueue(nullptr),

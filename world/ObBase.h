@@ -12,7 +12,8 @@
 
 class ObBase;
 class EvEventQueue;
-struct RsResourceHandle;
+struct RsObjectHandle;
+struct RsTableEntry;
 
 // Init and delete callbacks: (object, update argument).
 typedef void (*ObCallback)(ObBase* object, uint32_t argument);
@@ -55,7 +56,7 @@ public:
   // creation: the class's creation parameters (from the record or from
   // instance data), of which the base reads the first 24 bytes. Either may
   // be null for an object made in code: priority 0 and no scripts.
-  ObBase(uint32_t typeId, const void* record, const void* creation, RsResourceHandle* parts, void* held);
+  ObBase(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held);
   virtual ~ObBase();
 
   virtual int Delete();
@@ -122,8 +123,8 @@ public:
   ObBase* parent;
   EvEventQueue* childQueue;  // owned; made by the first AddChild
   const uint8_t* record;
-  RsResourceHandle* parts;
-  void* held;
+  RsObjectHandle* parts;  // the record's resource handles, or null
+  RsTableEntry** held;    // the on-demand entries the object holds, null-terminated, or null
   int32_t initScript;
   int32_t updateScript;
   int32_t deleteScript;

@@ -1,6 +1,9 @@
-// Collects the lines passed to the engine's trace sink while it lives.
+// Collects the lines passed to the engine's trace sink while it lives. The
+// lines are kept in the global heap: a trace may come while the caller works
+// in a level heap that is reset later.
 #pragma once
 #include "R0Debug.h"
+#include "SqHeapCheck.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +12,10 @@ class SqTraceCapture {
 public:
   SqTraceCapture() {
     Lines().clear();
-    R0DebugSetSink([](const char* line) { Lines().push_back(line); });
+    R0DebugSetSink([](const char* line) {
+      SqScopedHeapId global(R0_HEAP_GLOBAL);
+      Lines().push_back(line);
+    });
   }
   ~SqTraceCapture() { R0DebugSetSink(nullptr); }
   SqTraceCapture(const SqTraceCapture&) = delete;

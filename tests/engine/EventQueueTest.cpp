@@ -271,7 +271,7 @@ TEST_F(EventQueueTest, ActivationGoesToTheQueueOfTheCallersHeap) {
   EXPECT_EQ(EvEventManager::DeactivateObject(loaded), 1001);
 
   ObBase* made = a;
-  EXPECT_EQ(EvEventManager::CreateAndActivateObject(0x40100000, &made), -3008);  // nothing to make it from
+  EXPECT_EQ(EvEventManager::CreateAndActivateObject(0x40000007, &made), -3008);  // no such built-in record
   EXPECT_EQ(made, nullptr);
 }
 

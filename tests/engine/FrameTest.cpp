@@ -49,6 +49,7 @@ protected:
     R0EngineFrameReset();
     R0SystemResetMinFrameTime();
     R0DebugSetSink(nullptr);
+    SqResetLevels();
   }
 };
 

@@ -3,7 +3,9 @@
 // by store, names to ids (global names first), level forms and their ids,
 // interfaces built from interface forms, extension files, and the loading
 // progress display.
+#include "ArcForms.h"
 #include "ArchiveTestSupport.h"
+#include "ResourceTestSupport.h"
 #include "GrStandIn.h"
 #include "PR_Hardware.h"
 #include "R0GrSystem.h"
@@ -17,7 +19,7 @@
 #include "RsObjectData.h"
 #include "RsResourceManager.h"
 #include "SqTestGame.h"
-#include "SqTestWindow.h"
+#include "SqTestDevice.h"
 #include "UiStandIn.h"
 
 #include <algorithm>
@@ -31,22 +33,6 @@ using blocktest::TraceCapture;
 namespace {
 
 using Entries = std::vector<std::optional<ArcData>>;
-
-// A level form entry in the layout of the form: flags, channels, the 64-bit
-// graphics word, the background colour, then 280-byte file names.
-ArcData Level(uint32_t flags, const std::vector<std::string>& files = {}) {
-  ArcData data;
-  data.U32(flags).U32(3).U32(0x11).U32(0x22).F32(0.5f).F32(0.25f).F32(0).F32(1).U32(uint32_t(files.size()));
-  for (const std::string& name : files)
-    data.U32(0x4).U32(0).U32(0).U32(uint32_t(name.size())).U32(256).U32(0).Text(name).Zeros(256 - uint32_t(name.size()));
-  return data;
-}
-
-ArcChunk LevelTable(std::vector<std::optional<ArcData>> entries, uint32_t pool = RS_POOL_GLOBAL) {
-  ArcChunk form = ArcMakeTable("LvFm", false, pool, 0, std::move(entries));
-  form.version = ArcVersion(2, 0);
-  return form;
-}
 
 // An id-map block: the 12-byte header (big-endian order byte), then the
 // pairs sorted by key.
@@ -107,27 +93,13 @@ std::string TableString(uint32_t table, uint32_t index) {
   return s && s->data ? std::string(reinterpret_cast<char*>(s->data), s->length) : "<none>";
 }
 
-// Archives at the resource location: the test's folder is the INI's
-// ResourcePath. The manager starts with the test game's registry, whose
-// level 0 traces "game: level 0 status N".
-class ResourceManagerTest : public ArchiveTest {
+// The manager starts with the test game's registry, whose level 0 traces
+// "game: level 0 status N".
+class ResourceManagerTest : public ResourceTest {
 protected:
   void SetUp() override {
-    ArchiveTest::SetUp();
-    ASSERT_TRUE(WritePrivateProfileStringA("R0Loc", "ResourcePath", m_root.c_str(), SqProgramIni().c_str()));
-    ASSERT_TRUE(R0LocationsStaticInit());
-    R0StringTableReset();
-    RsProgressReset();
+    ResourceTest::SetUp();
     ASSERT_EQ(RsResourceManager::Init(LevelRegistry, LevelRegistryCount, 0), 0);
-  }
-  void TearDown() override {
-    RsResourceManager::ShutDown();
-    RsResourceManager::Init(nullptr, 0, 0);  // no archive's files stay open
-    R0MemoryResetHeap(R0_HEAP_LEVEL1);          // the level pools' blocks
-    R0StringTableReset();
-    DeleteFileA(SqProgramIni().c_str());
-    R0LocationsStaticInit();
-    ArchiveTest::TearDown();
   }
 
   void WriteArchive(const std::string& name, const ArcChunk& top) { Write(name, Build(top)); }
@@ -139,7 +111,7 @@ TEST_F(ResourceManagerTest, TheGlobalArchiveLoadsItsGlobalLevelsFilesPreparesIts
   ASSERT_TRUE(CreateDirectoryA(PathOf("global").c_str(), nullptr));
   WriteArchive("global\\Extra.bfr", ArcMakeCat({Textures(0, 3), Blob("MtFm", 5)}));
   WriteArchive("BFResource.bfr",
-               ArcMakeCat({LevelTable({Level(RS_LEVEL_START), Level(RS_LEVEL_GLOBAL, {"global\\Extra.bfr"})}),
+               ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_START), ArcLevelEntry(RS_LEVEL_GLOBAL, {"global\\Extra.bfr"})}),
                            Names({{"Hero", 7}, {"Shared", 1}}), Strings("Hello"), Blob("TxFm", 7), Script()}));
   TraceCapture trace;
   ASSERT_EQ(LoadGlobal(), 0);
@@ -206,7 +178,7 @@ TEST_F(ResourceManagerTest, LevelFilesMustStayUnderTheResourceLocation) {
   }
   // An archive beside the resource folder that a global level names: not loaded.
   Write("Outside.bfr", Build(ArcMakeCat({Textures(40, 1)})));
-  WriteArchive("inner\\BFResource.bfr", ArcMakeCat({LevelTable({Level(RS_LEVEL_GLOBAL, {"..\\Outside.bfr"})})}));
+  WriteArchive("inner\\BFResource.bfr", ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL, {"..\\Outside.bfr"})})}));
   TraceCapture trace;
   EXPECT_EQ(LoadGlobal("inner\\BFResource.bfr"), -3001);
   EXPECT_EQ(TraceCapture::Count("game: level 0 status -3001"), 1);
@@ -280,9 +252,9 @@ TEST_F(ResourceManagerTest, ALevelEntryWhoseFileListOrNamesDoNotFitIsRefusedUnch
 }
 
 TEST_F(ResourceManagerTest, TwoGlobalArchivesNumberTheirLevelsOneAfterTheOther) {
-  WriteArchive("One.bfr", ArcMakeCat({LevelTable({Level(0), Level(RS_LEVEL_START)})}));
+  WriteArchive("One.bfr", ArcMakeCat({ArcLevelTable({ArcLevelEntry(0), ArcLevelEntry(RS_LEVEL_START)})}));
   // Its levels are 2 and 3, so its table's first id is 2.
-  ArcChunk second = LevelTable({Level(RS_LEVEL_GLOBAL), Level(RS_LEVEL_START | RS_LEVEL_GLOBAL)});
+  ArcChunk second = ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL), ArcLevelEntry(RS_LEVEL_START | RS_LEVEL_GLOBAL)});
   second.firstId = 2;
   WriteArchive("BFResource.bfr", ArcMakeCat({second}));
   EXPECT_EQ(RsResourceManager::LoadResourceFile(UtString("One.bfr", R0_STRING_ANSI)), 0);
@@ -359,7 +331,7 @@ TEST_F(ResourceManagerTest, NamesResolveInTheExtensionThenTheGlobalThenTheActive
 
 TEST_F(ResourceManagerTest, TheFirstExtensionFileMakesTheExtensionManagerAndLaterOnesAddToIt) {
   ASSERT_EQ(RsGetExtensionManager(), nullptr);
-  WriteArchive("Ext1.bfr", ArcMakeCat({LevelTable({Level(0, {"Ext2.bfr"})}), Textures(0, 2)}));
+  WriteArchive("Ext1.bfr", ArcMakeCat({ArcLevelTable({ArcLevelEntry(0, {"Ext2.bfr"})}), Textures(0, 2)}));
   WriteArchive("Ext2.bfr", ArcMakeCat({Textures(5, 1, RS_POOL_LEVEL)}));
   WriteArchive("Ext3.bfr", ArcMakeCat({Textures(8, 1)}));
   ASSERT_EQ(Extension("Ext1.bfr"), 0);
@@ -529,17 +501,8 @@ TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   RsResourceManager::SetProgressMessage(nullptr);
   RsResourceManager::UpdateProgressText(0.45f);
 
-  R0SystemConfigReset();
-  g_R0SystemConfig.flags &= ~uint32_t(R0_CONFIG_RES_SWITCH | R0_CONFIG_FULL_SCREEN);
-  DEVMODEA desktop = {};
-  desktop.dmSize = sizeof desktop;
-  EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop);
-  g_R0SystemState.desktopSettings = &desktop;
-  SqTestWindow window(640, 480);
-  PR_SetWindow(window.handle(), window.instance());
-  PR_GetSettings()->windowed = 1;
-  ASSERT_EQ(R0GrSystemInitializeDevice(0, nullptr, nullptr, 640, 480, 0), 0);
-  GrGraphicsManagerInit(nullptr);
+  SqTestDevice device;
+  ASSERT_TRUE(device.Ready());
   ASSERT_NE(R0GrGetViewport(), nullptr);
   // The frame as drawn, read before it is presented (a presented back
   // buffer is discarded): blue around, 11 yellow cells of 25, yellow ink
@@ -585,13 +548,6 @@ TEST_F(ResourceManagerTest, TheProgressTextAndBarShowTheFractionTruncated) {
   EXPECT_EQ(pixel(5, 5), red);
   EXPECT_EQ(pixel((640 - 400) / 2 + 1, 251), red);
   back->UnlockRect();
-
-  GrGraphicsManagerShutDown();
-  R0GrSystemShutDown();
-  R0GrSystemResetDisplayState();
-  PR_SetWindow(nullptr, nullptr);
-  g_R0SystemState.desktopSettings = nullptr;
-  R0SystemConfigReset();
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "R0System.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
+#include "MgMessageManager.h"
 #include "R0Window.h"
+#include "RsEngineManager.h"
+#include "SqHeapCheck.h"
 #include "SqTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +28,28 @@ struct SqBox {
 inline std::vector<std::string> g_sqTrace;
 inline std::vector<SqBox> g_sqBoxes;
 
-inline void SqTraceSink(const char* line) { g_sqTrace.push_back(line); }
+// Kept in the global heap: a trace may come while the caller works in a
+// level heap that is reset later.
+inline void SqTraceSink(const char* line) {
+  SqScopedHeapId global(R0_HEAP_GLOBAL);
+  g_sqTrace.push_back(line);
+}
 
 inline int SqBoxHook(int kind, const char* text, const char* caption) {
+  SqScopedHeapId global(R0_HEAP_GLOBAL);  // a box may come while a level heap is the caller's
   g_sqBoxes.push_back({kind, text, caption});
   return IDOK;
+}
+
+// Back to no level after a test that activated one: the level's messages
+// dropped, both slots empty, the caller on the global heap and both level
+// heaps released.
+inline void SqResetLevels() {
+  MgMessageManagerResetLevel();
+  RsLevelResetAll();
+  R0MemorySetHeapID(R0_HEAP_GLOBAL);
+  R0MemoryResetHeap(R0_HEAP_LEVEL1);
+  R0MemoryResetHeap(R0_HEAP_LEVEL2);
 }
 
 // The trace lines that begin with one of the prefixes, without their newline.

@@ -1,0 +1,60 @@
+// Level, object-record, instance and group entries for the builder.
+#include "ArcForms.h"
+
+ArcData ArcLevelEntry(uint32_t flags, const std::vector<std::string>& files) {
+  ArcData data;
+  data.U32(flags).U32(3).U32(0x11).U32(0x22).F32(0.5f).F32(0.25f).F32(0).F32(1).U32(uint32_t(files.size()));
+  for (const std::string& name : files)
+    data.U32(0x4).U32(0).U32(0).U32(uint32_t(name.size())).U32(256).U32(0).Text(name).Zeros(256 - uint32_t(name.size()));
+  return data;
+}
+
+ArcChunk ArcLevelTable(std::vector<std::optional<ArcData>> entries, uint32_t pool) {
+  ArcChunk form = ArcMakeTable("LvFm", false, pool, 0, std::move(entries));
+  form.version = ArcVersion(2, 0);
+  return form;
+}
+
+uint32_t ArcObjectDataSize(uint32_t objectClass) {
+  static const uint32_t sizes[] = {24, 76, 84, 116, 156, 112, 104, 92, 80, 80, 80};
+  return objectClass < 11 ? sizes[objectClass] : 0;
+}
+
+ArcData ArcObjectData(uint32_t objectClass, uint16_t priority) {
+  ArcData data;
+  data.U16(0).U16(priority).U32(0);
+  for (int i = 0; i < 4; ++i) data.U32(0xFFFFFFFF);
+  return data.Zeros(ArcObjectDataSize(objectClass) - 24);
+}
+
+ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles) {
+  ArcData data;
+  data.U16(objectClass).U16(0).U16(uint32_t(handles.size())).U16(0).U32(typeKey).U32(0);
+  data.Append(ArcObjectData(objectClass));
+  for (const ArcHandle& handle : handles) data.Text(handle.type).U32(handle.id).U32(0);
+  return data;
+}
+
+static ArcData header(const ArcInstance& instance) {
+  ArcData data;
+  data.U32(instance.resourceId).U16(instance.dataClass).U16(instance.flags).U32(instance.instanceId);
+  data.U32(instance.idKey).U32(instance.parentId).U32(0).F32(0);
+  if (instance.flags & 2) data.Append(ArcObjectData(instance.dataClass, instance.priority));
+  return data;
+}
+
+ArcData ArcInstanceBlock(const std::vector<ArcInstance>& instances) {
+  ArcData data;
+  for (const ArcInstance& instance : instances) {
+    uint32_t length = 28 + ((instance.flags & 2) ? ArcObjectDataSize(instance.dataClass) : 0);
+    data.Text("INST").U32(length).Append(header(instance));
+  }
+  return data;
+}
+
+ArcData ArcGroupList(const std::vector<ArcInstance>& members) {
+  ArcData data;
+  data.U32(uint32_t(members.size())).U32(0).U32(0);
+  for (const ArcInstance& member : members) data.Append(header(member));
+  return data;
+}

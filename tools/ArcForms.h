@@ -1,0 +1,43 @@
+// Entries of the engine's level, object-record, instance and group forms,
+// laid out for the archive builder: what tests, benchmarks and content use
+// to describe levels and the world objects in them.
+#pragma once
+#include "ArcBuilder.h"
+
+#include <string>
+#include <vector>
+
+// A level entry ("LvFm"): flags (bit 0 start, 1 global, 2 channels given,
+// 3 background given), 3 channels, the graphics word 0x00000022_00000011,
+// the colour (0.5, 0.25, 0, 1) and the files, each a 280-byte name record.
+ArcData ArcLevelEntry(uint32_t flags, const std::vector<std::string>& files = {});
+// The level table of a global archive: resident, first id 0, version 2.0.
+ArcChunk ArcLevelTable(std::vector<std::optional<ArcData>> entries, uint32_t pool = 1);
+
+// Bytes of a world-object class's creation data (0-10), 0 above.
+uint32_t ArcObjectDataSize(uint32_t objectClass);
+// Creation data of a class: zeros but for the priority and the script and
+// dictionary ids (-1).
+ArcData ArcObjectData(uint32_t objectClass, uint16_t priority = 4);
+
+struct ArcHandle {
+  std::string type;  // four characters
+  uint32_t id;
+};
+// An object record ("ObFm" entry): the header, the class's creation data and
+// the handles.
+ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles = {});
+
+struct ArcInstance {
+  uint32_t resourceId;
+  uint32_t instanceId;
+  uint16_t flags = 0;  // bit 0 attach to the parent, 1 creation data follows, 2 bone, 3 spline
+  uint32_t parentId = 0;
+  uint32_t idKey = 0;
+  uint16_t dataClass = 0;  // with flag bit 1
+  uint16_t priority = 4;   // of the creation data
+};
+// An instance block ("InFm"): one tagged record per instance.
+ArcData ArcInstanceBlock(const std::vector<ArcInstance>& instances);
+// A group member list ("GrFm" entry).
+ArcData ArcGroupList(const std::vector<ArcInstance>& members);
