@@ -3,6 +3,7 @@
 // request make, their bindings from the game's registry, and what a level
 // change leaves behind (nothing).
 #include "ArcForms.h"
+#include "SqQuietBoxes.h"
 #include "ArchiveTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "EvEventManager.h"
@@ -309,7 +310,7 @@ TEST_F(LevelTest, AnActivationThatFailsEndsTheFrameLoopWithTheErrorBox) {
   ASSERT_EQ(RsResourceManager::LoadLevel(5, nullptr), 0);
   int frame = R0EngineFrame(0);
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
-  R0SystemSetMessageBoxHook(nullptr);
+  R0SystemSetMessageBoxHook(SqUnexpectedBox);
   R0DebugSetSink(nullptr);
   R0EngineFrameReset();
   R0SystemResetMinFrameTime();

@@ -3,6 +3,7 @@
 // captured, the screen-saver setting and the engine's records put back.
 #pragma once
 #include "R0Debug.h"
+#include "SqQuietBoxes.h"
 #include "R0System.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
@@ -129,7 +130,7 @@ protected:
     if (g_R0SystemState.mainWindow) R0SystemShutDown();
     SqDrainMessages();
     R0DebugSetSink(nullptr);
-    R0SystemSetMessageBoxHook(nullptr);
+    R0SystemSetMessageBoxHook(SqUnexpectedBox);
     R0SystemClearEventListeners();
     DeleteFileA(SqProgramIni().c_str());
     R0SystemConfigReset();

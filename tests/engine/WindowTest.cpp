@@ -3,6 +3,7 @@
 // the background as the message pump sees them, close and power requests,
 // listeners, the cursor, the window metrics and the task-key hook.
 #include "DisplayScript.h"
+#include "SqQuietBoxes.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Input.h"
@@ -41,7 +42,7 @@ protected:
     R0SystemShutDown();
     SqDrainMessages();
     R0DebugSetSink(nullptr);
-    R0SystemSetMessageBoxHook(nullptr);
+    R0SystemSetMessageBoxHook(SqUnexpectedBox);
     DeleteFileA(SqProgramIni().c_str());
     R0SystemConfigReset();
     g_R0SystemState = {};

@@ -1,6 +1,7 @@
 // Failure reporting of the 3D library: the handler, the fatal exit and the
 // names of Direct3D results.
 #include "PR_Error.h"
+#include "SqQuietBoxes.h"
 #include "R0SystemError.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ protected:
   void TearDown() override {
     PR_SetErrorHandler(nullptr);
     PR_SetFatalHandler(nullptr);
-    R0SystemSetMessageBoxHook(nullptr);
+    R0SystemSetMessageBoxHook(SqUnexpectedBox);
   }
 };
 
