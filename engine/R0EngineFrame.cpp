@@ -136,6 +136,8 @@ static void closeDumpFile() {
   EvEventManager::SetDumpFile(nullptr);
 }
 
+static int s_levelFailure = 0;  // of the level change that ended the loop
+
 static int endFrame(int result) {
   R0ProfileRoll();
   s_nesting = 0;
@@ -181,6 +183,7 @@ int R0EngineFrame(uint32_t context) {
     // player is told and the program ends.
     if (result < 0) {
       R0SystemShowError(R0_ERROR_RESOURCE_IO);
+      s_levelFailure = result;
       return endFrame(result);
     }
   }
@@ -193,8 +196,9 @@ int R0EngineRun(uint32_t context) {
   const char* profile = getenv("SQ_FRAME_PROFILE");
   if (profile && *profile && R0ProfileOpenFile(profile, false) != 0)
     R0DebugPrintf("WARNING - R0EngineRun --> cannot open the profile file %s\n", profile);
+  s_levelFailure = 0;
   while (R0EngineFrame(context) == 0) {
   }
   R0ProfileCloseFile();
-  return 0;
+  return s_levelFailure;
 }

@@ -9,9 +9,12 @@
 // Minimum frame time in ticks of the 3D library's timer (120 a second).
 extern float g_R0MinFrameTime;
 
+// Runs frames until one ends the loop: 0 after a quit, or the failure of a
+// level change that could not activate its level.
 int R0EngineRun(uint32_t context);
-// 0 to go on; the pump's negative result (-2 on quit) or -2001 when an
-// object asked to quit. A null context is the event manager's context word.
+// 0 to go on; the pump's negative result (-2 on quit), -2001 when an
+// object asked to quit, or the failure of the level change at its end. A
+// null context is the event manager's context word.
 int R0EngineFrame(uint32_t context);
 // Back to the state before the first frame (clock not started, no dump asked).
 void R0EngineFrameReset();

@@ -4,12 +4,13 @@
 #include "R0EngineFrame.h"
 #include "R0Window.h"
 
-// A start-up that failed ends with exit code 1 so that whoever started the
-// program can tell; a normal quit and a second instance end with 0.
+// A start-up that failed, or a level that could not be activated, ends with
+// exit code 1 so that whoever started the program can tell; a normal quit
+// and a second instance end with 0.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
   if (R0SystemInit(instance, previous, commandLine, showCommand) != 0) return g_R0WindowState.otherInstance ? 0 : 1;
   int result = R0EngineInit();
-  if (result >= 0) R0EngineRun(0);
+  if (result >= 0) result = R0EngineRun(0);
   R0EngineShutDown();
   R0SystemShutDown();
   return result >= 0 ? 0 : 1;

@@ -295,7 +295,7 @@ TEST_F(LevelTest, AFailedLoadLeavesTheSlotEmptyAndAWrongIdChangesNothing) {
 }
 
 // A level whose activation fails after the swap is not left running: the
-// frame shows the error box and ends the loop with the failure.
+// frame shows the error box and the loop ends with the failure.
 TEST_F(LevelTest, AnActivationThatFailsEndsTheFrameLoopWithTheErrorBox) {
   g_sqTrace.clear();
   g_sqBoxes.clear();
@@ -308,14 +308,14 @@ TEST_F(LevelTest, AnActivationThatFailsEndsTheFrameLoopWithTheErrorBox) {
   PR_Input_SetApplicationActive(0);
   R0SystemResetMinFrameTime();
   ASSERT_EQ(RsResourceManager::LoadLevel(5, nullptr), 0);
-  int frame = R0EngineFrame(0);
+  int run = R0EngineRun(0);  // its first frame ends with the level change
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
   R0SystemSetMessageBoxHook(SqUnexpectedBox);
   R0DebugSetSink(nullptr);
   R0EngineFrameReset();
   R0SystemResetMinFrameTime();
   R0SystemConfigReset();
-  EXPECT_EQ(frame, -3010);
+  EXPECT_EQ(run, -3010);  // the program ends with exit code 1 on it
   ASSERT_EQ(g_sqBoxes.size(), 1u);
   EXPECT_EQ(g_sqBoxes[0].text, R0SystemErrorRow(R0_ERROR_RESOURCE_IO)->text);
   EXPECT_FALSE(SqTraceLines({"ERROR - RsResourceManager::ReinitializeManagers"}).empty());
