@@ -27,7 +27,8 @@ say() { echo "sq-agent: $*"; }
 
 # Makes a host path visible at the same path here: the shortest part of it
 # that the guest lacks is bound from /host. A bind whose folder the host has
-# since deleted and made again is stale and is bound afresh.
+# since deleted (and perhaps made again) is stale and is bound afresh: it is
+# no longer the folder /host shows at that path.
 map_path() {
   local p=$1 pre= part
   [[ $p == /* ]] || return 0
@@ -37,11 +38,15 @@ map_path() {
   for part in ${p#/}; do
     [ -n "$part" ] || continue
     pre=$pre/$part
-    if mountpoint -q "$pre" && ! stat "$pre/." >/dev/null 2>&1; then
+    # Only binds made here are checked: the guest's own mounts (/tmp ...) stay.
+    if grep -qxF "$pre" /run/sq-binds 2>/dev/null &&
+      [ "$(stat -c %i "$pre/." 2>/dev/null)" != "$(stat -c %i "/host$pre/." 2>/dev/null)" ]; then
       umount -l "$pre"
+      [ -e "/host$pre" ] && mount --bind "/host$pre" "$pre"
+      break
     fi
     if [ ! -e "$pre" ] && [ -e "/host$pre" ]; then
-      mkdir -p "$pre" && mount --bind "/host$pre" "$pre"
+      mkdir -p "$pre" && mount --bind "/host$pre" "$pre" && echo "$pre" >>/run/sq-binds
       break
     fi
   done

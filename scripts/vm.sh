@@ -196,8 +196,8 @@ submit() {
       fi
     fi
   done
-  cat "$run/out"
-  cat "$run/err" >&2
+  cat "$run/out" 2>/dev/null || true
+  cat "$run/err" >&2 2>/dev/null || true
   local rc
   rc=$(cat "$run/rc")
   rm -rf "$run"
