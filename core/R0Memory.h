@@ -38,15 +38,21 @@ void  R0MemoryZero(void* block, uint32_t size);
 // global operator new gives them. A container has no way to take a null
 // block, so a request the heap cannot serve ends the program through the
 // memory error path instead.
+// Room for count elements of size bytes in a heap, for a container: one the
+// heap cannot serve ends the program through the memory error path.
+inline void* R0MemoryAllocForContainer(std::size_t count, std::size_t size, R0HeapID heap) {
+  if (count > UINT32_MAX / size) R0MemoryFatal();
+  void* block = R0MemoryAllocFromHeap(uint32_t(count * size), heap);
+  if (!block) R0MemoryFatal();
+  return block;
+}
+
 template <typename T> struct R0MemoryAllocator {
   using value_type = T;
   R0MemoryAllocator() noexcept = default;
   template <typename U> R0MemoryAllocator(const R0MemoryAllocator<U>&) noexcept {}
   T* allocate(std::size_t count) {
-    if (count > UINT32_MAX / sizeof(T)) R0MemoryFatal();
-    void* block = R0MemoryAlloc(uint32_t(count * sizeof(T)));
-    if (!block) R0MemoryFatal();
-    return static_cast<T*>(block);
+    return static_cast<T*>(R0MemoryAllocForContainer(count, sizeof(T), R0MemoryGetHeapID()));
   }
   void deallocate(T* block, std::size_t) noexcept { R0MemoryFree(block); }
 };

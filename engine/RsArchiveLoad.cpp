@@ -16,19 +16,12 @@ int RsResourceManager::LoadResourceFile(uint32_t location, const UtString& path)
   return RsGetEngineManager()->LoadFile(location, path.GetRecord());
 }
 
-// The global archive's steps draw the loading display at the fractions the
-// level activation uses for the same steps.
-static void progress(float fraction) {
-  RsResourceManager::UpdateProgressText(fraction);
-  RsResourceManager::DrawProgress(RsResourceManager::GetProgressText(), fraction);
-}
-
-static int prepareStore(RsResidentStore* store, bool withScripts) {
+int RsPrepareStore(RsResidentStore* store, bool withScripts) {
   static int (*const steps[])(RsResidentStore*) = {RsPrepareTextureData, RsPrepareMaterialData, RsPrepareIDData,
                                                     RsPrepareStringData, RsPrepareScriptData};
   static const float fractions[] = {0.2f, 0.3f, 0.4f, 0.45f, 0.5f};
   for (uint32_t i = 0; i < (withScripts ? 5u : 4u); ++i) {
-    if (withScripts) progress(fractions[i]);
+    if (withScripts) RsProgressStep(fractions[i]);
     int result = steps[i](store);
     if (result < 0) return result;
   }
@@ -36,7 +29,7 @@ static int prepareStore(RsResidentStore* store, bool withScripts) {
 }
 
 static int loadGlobal(const char* path) {
-  progress(0.1f);
+  RsProgressStep(0.1f);
   int result = RsResourceManager::LoadResourceFile(UtString(path, R0_STRING_ANSI));
   if (result < 0) return result;
   uint16_t global = RsLevelFormsGetGlobalLevel();
@@ -46,9 +39,9 @@ static int loadGlobal(const char* path) {
     int files = RsLoadLevelFiles(RsGetEngineManager(), static_cast<RsLvFmEntry*>(entry), R0_LOC_RESOURCE_ID, true);
     if (files < 0) return files;
   }
-  int prepared = prepareStore(RsGetEngineManager()->GetResidentStore(), true);
+  int prepared = RsPrepareStore(RsGetEngineManager()->GetResidentStore(), true);
   if (prepared < 0) return prepared;
-  progress(1.0f);
+  RsProgressStep(1.0f);
   return result;
 }
 
@@ -87,7 +80,7 @@ int RsResourceManager::LoadExtensionResourceFile(uint32_t location, const UtStri
   }
   // What the file brought is prepared whatever happened; a failure of the
   // load or of a listed file is not hidden by a preparation that succeeds.
-  int prepared = prepareStore(manager->GetResidentStore(), false);
+  int prepared = RsPrepareStore(manager->GetResidentStore(), false);
   if (prepared >= 0) {
     RsBlockForm* script = RsStoreFindBlockForm(manager->GetResidentStore(), RsMakeFormType("ScFm"));
     if (script) prepared = ScScriptingManager::LoadLevelScript(ownPools, script->data, script->dataSize);

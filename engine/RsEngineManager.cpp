@@ -62,9 +62,7 @@ void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId) {
 
 void RsLevelSwap() {
   // Whatever the replaced level still holds goes before its heap does.
-  RsLevelSlot* replaced = RsLevelGetActiveSlot();
-  if (replaced->levelId != RS_NO_LEVEL || !replaced->objects.empty() || !replaced->fonts.empty())
-    RsLevelSlotReset(replaced, RS_NO_LEVEL);
+  RsLevelSlotReset(RsLevelGetActiveSlot(), RS_NO_LEVEL);
   R0HeapID loaded = s_loadingHeap;
   s_activeHeap = loaded;
   s_loadingHeap = loaded == R0_HEAP_LEVEL1 ? R0_HEAP_LEVEL2 : R0_HEAP_LEVEL1;

@@ -103,6 +103,9 @@ void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId);
 // Both slots empty, slot 0 active, both heap ids 1, no extension manager.
 void RsLevelResetAll();
 
+// One step of the loading progress display: its text for the fraction,
+// then the display drawn with it.
+void RsProgressStep(float fraction);
 // The progress an instance block reports while its objects are made: base
 // plus span times the share of the block done; a span of 0 reports nothing.
 void RsInstanceProgress(float base, float span);
@@ -121,6 +124,10 @@ int RsPrepareMaterialData(RsResidentStore* store);
 int RsPrepareIDData(RsResidentStore* store);
 int RsPrepareStringData(RsResidentStore* store);
 int RsPrepareScriptData(RsResidentStore* store);
+// The five steps over a store in order, stopping at the first failure; with
+// scripts, each drawn on the loading display first (0.2, 0.3, 0.4, 0.45,
+// 0.5), else the script step is left out.
+int RsPrepareStore(RsResidentStore* store, bool withScripts);
 // Removes the string table of a prepared string-data block, when there is one.
 void RsRemoveStringData(RsResidentStore* store);
 
@@ -140,8 +147,5 @@ struct RsLvFmEntry;
 int RsLoadLevelFiles(RsManager* manager, RsLvFmEntry* level, uint32_t location, bool stopAtFailure);
 
 template <typename T> T* RsSlotAllocator<T>::allocate(std::size_t count) {
-  if (count > UINT32_MAX / sizeof(T)) R0MemoryFatal();
-  void* block = R0MemoryAllocFromHeap(uint32_t(count * sizeof(T)), RsLevelSlotHeap(slot));
-  if (!block) R0MemoryFatal();
-  return static_cast<T*>(block);
+  return static_cast<T*>(R0MemoryAllocForContainer(count, sizeof(T), RsLevelSlotHeap(slot)));
 }

@@ -17,11 +17,6 @@
 
 #include <algorithm>
 
-static void progress(float fraction) {
-  RsResourceManager::UpdateProgressText(fraction);
-  RsResourceManager::DrawProgress(RsResourceManager::GetProgressText(), fraction);
-}
-
 static RsLvFmEntry* levelForm(uint16_t levelId) {
   void* entry = nullptr;
   RsResourceManager::FindLevelForm(levelId, &entry);
@@ -76,18 +71,6 @@ static const SetUpStep kManagerSetUps[] = {
     {"Progress -- >> Physics setup...\n", setUpPhysics},
 };
 
-struct PrepareStep {
-  float fraction;
-  int (*run)(RsResidentStore*);
-};
-
-// Textures and materials were prepared by the loader thread when there is
-// one; every load here is synchronous, so all five steps run.
-static const PrepareStep kPrepareSteps[] = {
-    {0.2f, RsPrepareTextureData}, {0.3f, RsPrepareMaterialData}, {0.4f, RsPrepareIDData},
-    {0.45f, RsPrepareStringData}, {0.5f, RsPrepareScriptData},
-};
-
 static int createInstances(RsLevelSlot* slot) {
   R0DebugPrintf("Progress -- Creating object instances...\n");
   const RsFormType instances = RsMakeFormType("InFm");
@@ -116,22 +99,20 @@ int RsResourceManager::ActivateLevel(uint16_t levelId) {
   R0DebugPrintf("Progress -- >> Graphics manager setup...\n");
   int result = setUpGraphics(levelId);
   if (result < 0) return result;
-  progress(0.1f);
+  RsProgressStep(0.1f);
   for (const SetUpStep& step : kManagerSetUps) {
     R0DebugPrintf("%s", step.trace);
     if ((result = step.run()) < 0) return result;
   }
-  for (const PrepareStep& step : kPrepareSteps) {
-    progress(step.fraction);
-    if ((result = step.run(&slot->resident)) < 0) return result;
-  }
+  // Every load here is synchronous: textures and materials are prepared now.
+  if ((result = RsPrepareStore(&slot->resident, true)) < 0) return result;
   if ((result = createInstances(slot)) < 0) return result;
   if (slot->record && slot->record->procedure) {
     RsLevelInitInfo info{levelId, 0, result};
     slot->record->procedure(&info);
     R0DebugPrintf("Progress -- User level initialization...\n");
   }
-  progress(1.0f);
+  RsProgressStep(1.0f);
   R0DebugPrintf("Progress -- Level activation complete!\n");
   return result;
 }
@@ -146,7 +127,6 @@ void RsResourceManager::UnloadActiveLevel() {
     case 32: R0ShockwaveClose(static_cast<R0ShockwaveWindow*>(native)); break;
     }
   }
-  slot->controls.clear();
   RsLevelSlotReset(slot, RS_NO_LEVEL);
   RsDeleteExtensionManager();
 }

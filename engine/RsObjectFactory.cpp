@@ -250,8 +250,7 @@ int RsResourceManager::ProcessInstanceData(RsBlockForm* block, RsLevelSlot* slot
       int percent = int(double(fraction) * 100.0);
       if (percent != shownPercent) {
         shownPercent = percent;
-        UpdateProgressText(fraction);
-        DrawProgress(GetProgressText(), fraction);
+        RsProgressStep(fraction);
       }
     }
     at += 8 + record->length;

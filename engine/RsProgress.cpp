@@ -111,6 +111,11 @@ int RsResourceManager::DrawProgress(const R0String* text, float fraction) {
   return 0;
 }
 
+void RsProgressStep(float fraction) {
+  RsResourceManager::UpdateProgressText(fraction);
+  RsResourceManager::DrawProgress(&s_textRecord, fraction);
+}
+
 // Test hook kept with the state it resets.
 void RsProgressReset() {
   static const float background[4] = {0, 0, 1, 1}, yellow[4] = {1, 1, 0, 1}, black[4] = {0, 0, 0, 1};

@@ -86,7 +86,6 @@ int RsResourceManager::FindLevelForm(uint16_t levelId, void** entry) {
 }
 
 uint16_t RsResourceManager::GetStartLevel() { return RsLevelFormsGetStartLevel(); }
-uint16_t RsResourceManager::GetLoadingLevel() { return RsLevelGetLoadingSlot()->levelId; }
 
 // Loads the files a level entry lists, in order; stops at the first failure.
 int RsLoadLevelFiles(RsManager* manager, RsLvFmEntry* level, uint32_t location, bool stopAtFailure) {

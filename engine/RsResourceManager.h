@@ -112,7 +112,6 @@ public:
   static int      FindLevelRecord(uint16_t levelId, RsLevelRecord** out);
   static int      FindLevelForm(uint16_t levelId, void** entry);
   static uint16_t GetStartLevel();
-  static uint16_t GetLoadingLevel();
 
   // The level change at the end of a frame, and the level steps it ends with.
   static int  ReinitializeManagers(uint16_t levelId);

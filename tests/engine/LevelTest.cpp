@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 using namespace archivetest;
 using blocktest::FromBig;
@@ -63,46 +62,6 @@ RsLevelRecord g_registry[] = {
 constexpr uint16_t ATTACH = RS_INSTANCE_ATTACH, HAS_DATA = RS_INSTANCE_HAS_DATA;
 constexpr uint32_t BUILT_IN_BASE = 0x40000000, BUILT_IN_POSITION = 0x40000001, BUILT_IN_CAMERA = 0x40000002;
 
-// The global archive: levels 0 (global) to 5, a global position record and
-// one global instance (7); the start level's archive: a group, a world and
-// a base record, an on-demand base record, the group's members and nine
-// instances.
-void WriteGame(const std::function<void(const std::string&, const Bytes&)>& write) {
-  write("BFResource.bfr",
-        Build(ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL | RS_LEVEL_CHANNELS),
-                                         ArcLevelEntry(RS_LEVEL_START, {"L1.bfr"}), ArcLevelEntry(0, {"L2.bfr"}),
-                                         ArcLevelEntry(0, {"L2.bfr"}), ArcLevelEntry(0, {"L2.bfr", "Missing.bfr"}),
-                                         ArcLevelEntry(0, {"Broken.bfr"})}),
-                          Table("ObFm", true, RS_POOL_GLOBAL, 0, {ArcObjectRecord(OB_POSITION, 0x600D)}),
-                          SingleBlock("InFm", true, RS_POOL_GLOBAL, ArcInstanceBlock({{0x80000000, 7}}))})));
-  write("L1.bfr",
-        Build(ArcMakeCat({
-            Table("ObFm", false, RS_POOL_LEVEL, 0,
-                  {ArcObjectRecord(OB_GROUP, 0x6A, {{"GrFm", 0}, {"GrFm", 0}}), ArcObjectRecord(OB_WORLD, 0x60),
-                   ArcObjectRecord(OB_BASE, 0x0B)}),
-            Table("ObFm", false, RS_POOL_LEVEL_ON_DEMAND, 0, {ArcObjectRecord(OB_BASE, 0x0D)}),
-            Table("GrFm", false, RS_POOL_LEVEL, 0,
-                  {ArcGroupList({{BUILT_IN_BASE, 300, 0, 0, 0xAB}, {BUILT_IN_POSITION, 301}})}),
-            SingleBlock("InFm", false, RS_POOL_LEVEL,
-                        ArcInstanceBlock({
-                            {0x00000001, 10},                                       // the world
-                            {BUILT_IN_BASE, 100, 0, 0, 0x1234},                     // bound by instance id
-                            {BUILT_IN_POSITION, 101, ATTACH, 100},                  // level 0 binds its type
-                            {BUILT_IN_BASE, 102, ATTACH, 103},                      // its parent comes later
-                            {BUILT_IN_POSITION, 103},
-                            {0x00000000, 104},                                      // the group
-                            {BUILT_IN_BASE, 105, ATTACH, 7},                        // under the global object
-                            {BUILT_IN_CAMERA, 106},
-                            {0x00000002, 107, HAS_DATA, 0, 0, OB_BASE, 9},          // its own priority
-                        })),
-        })));
-  write("L2.bfr", Build(ArcMakeCat({SingleBlock("InFm", true, RS_POOL_LEVEL,
-                                                ArcInstanceBlock({{BUILT_IN_BASE, 200}, {BUILT_IN_BASE, 201, ATTACH, 7}}))})));
-  // A name block whose count claims more pairs than it holds.
-  write("Broken.bfr", Build(ArcMakeCat({SingleBlock("IdFm", false, RS_POOL_LEVEL,
-                                                    ArcData().U32(9).U32(0).U8(1).Zeros(3).U32(1).U32(2))})));
-}
-
 class LevelTest : public ResourceTest {
 protected:
   void SetUp() override {
@@ -110,7 +69,7 @@ protected:
     EvEventManager::ShutDown();
     g_call = {};
     ASSERT_EQ(RsResourceManager::Init(g_registry, 3, 0), 0);
-    WriteGame([this](const std::string& name, const Bytes& bytes) { Write(name, bytes); });
+    WriteGame();
     ASSERT_EQ(RsResourceManager::LoadGlobalResourceFile("BFResource.bfr"), 0);
     g_call = {};  // level 0's procedure heard the global archive
   }
@@ -118,6 +77,46 @@ protected:
     RsResourceManager::SetProgressCallback(nullptr);
     EvEventManager::ShutDown();
     ResourceTest::TearDown();
+  }
+
+  // The global archive: levels 0 (global) to 5, a global position record and
+  // one global instance (7); the start level's archive: a group, a world and
+  // a base record, an on-demand base record, the group's members and nine
+  // instances.
+  void WriteGame() {
+    Write("BFResource.bfr",
+          Build(ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL | RS_LEVEL_CHANNELS),
+                                           ArcLevelEntry(RS_LEVEL_START, {"L1.bfr"}), ArcLevelEntry(0, {"L2.bfr"}),
+                                           ArcLevelEntry(0, {"L2.bfr"}), ArcLevelEntry(0, {"L2.bfr", "Missing.bfr"}),
+                                           ArcLevelEntry(0, {"Broken.bfr"})}),
+                            Table("ObFm", true, RS_POOL_GLOBAL, 0, {ArcObjectRecord(OB_POSITION, 0x600D)}),
+                            SingleBlock("InFm", true, RS_POOL_GLOBAL, ArcInstanceBlock({{0x80000000, 7}}))})));
+    Write("L1.bfr",
+          Build(ArcMakeCat({
+              Table("ObFm", false, RS_POOL_LEVEL, 0,
+                    {ArcObjectRecord(OB_GROUP, 0x6A, {{"GrFm", 0}, {"GrFm", 0}}), ArcObjectRecord(OB_WORLD, 0x60),
+                     ArcObjectRecord(OB_BASE, 0x0B)}),
+              Table("ObFm", false, RS_POOL_LEVEL_ON_DEMAND, 0, {ArcObjectRecord(OB_BASE, 0x0D)}),
+              Table("GrFm", false, RS_POOL_LEVEL, 0,
+                    {ArcGroupList({{BUILT_IN_BASE, 300, 0, 0, 0xAB}, {BUILT_IN_POSITION, 301}})}),
+              SingleBlock("InFm", false, RS_POOL_LEVEL,
+                          ArcInstanceBlock({
+                              {0x00000001, 10},                                       // the world
+                              {BUILT_IN_BASE, 100, 0, 0, 0x1234},                     // bound by instance id
+                              {BUILT_IN_POSITION, 101, ATTACH, 100},                  // level 0 binds its type
+                              {BUILT_IN_BASE, 102, ATTACH, 103},                      // its parent comes later
+                              {BUILT_IN_POSITION, 103},
+                              {0x00000000, 104},                                      // the group
+                              {BUILT_IN_BASE, 105, ATTACH, 7},                        // under the global object
+                              {BUILT_IN_CAMERA, 106},
+                              {0x00000002, 107, HAS_DATA, 0, 0, OB_BASE, 9},          // its own priority
+                          })),
+          })));
+    Write("L2.bfr", Build(ArcMakeCat({SingleBlock("InFm", true, RS_POOL_LEVEL,
+                                                  ArcInstanceBlock({{BUILT_IN_BASE, 200}, {BUILT_IN_BASE, 201, ATTACH, 7}}))})));
+    // A name block whose count claims more pairs than it holds.
+    Write("Broken.bfr", Build(ArcMakeCat({SingleBlock("IdFm", false, RS_POOL_LEVEL,
+                                                      ArcData().U32(9).U32(0).U8(1).Zeros(3).U32(1).U32(2))})));
   }
 
   // Loads and activates a level as a level change does; the caller goes on
