@@ -1,0 +1,69 @@
+// sqasm: the program run from beside this one writes what the assembler's
+// library writes, and a bad source gives its line and no image.
+#include "AsmAssembler.h"
+#include "SqTestFiles.h"
+
+#include <windows.h>
+
+namespace {
+
+class AsmTool : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_root = SqTestFolder("sqasm");
+    CreateDirectoryA(m_root.c_str(), nullptr);
+  }
+  void TearDown() override { SqRemoveTree(m_root); }
+
+  std::string PathOf(const char* name) const { return m_root + "\\" + name; }
+
+  // Runs the tool in the test's folder, its errors going to errors.txt; its
+  // exit code, or -1.
+  int Run(const std::string& arguments) {
+    std::string tool = SqProgramFolder() + "\\sqasm.exe", command = "\"" + tool + "\" " + arguments;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE errors = CreateFileA(PathOf("errors.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = errors;
+    PROCESS_INFORMATION process;
+    DWORD code = DWORD(-1);
+    if (CreateProcessA(tool.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, m_root.c_str(), &startup,
+                       &process)) {
+      if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(errors);
+    return int(code);
+  }
+
+  std::string m_root;
+};
+
+const char* kSource = ".main main\n.native print\n.data\nhi: .packed \"hi\"\n.code\n"
+                      "main: proc\npush.c hi\npush.c 4\nsysreq.c print\nstack 8\nretn\n";
+
+TEST_F(AsmTool, WritesTheLibrarysImageInEachForm) {
+  SqWriteFile(PathOf("hello.sqs"), kSource);
+  AsmOptions options;
+  options.compact = true;
+  options.defsize = 24;
+  std::vector<uint8_t> expected;
+  ASSERT_TRUE(AsmAssemble(kSource, options, &expected, nullptr));
+  ASSERT_EQ(Run("--compact --defsize 24 hello.sqs hello.amx"), 0);
+  EXPECT_EQ(SqReadFile(PathOf("hello.amx")), std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(AsmTool, BadSourceNamesItsLineAndWritesNothing) {
+  SqWriteFile(PathOf("bad.sqs"), ".code\nmain: proc\n  jump nowhere\nretn\n");
+  EXPECT_EQ(Run("bad.sqs bad.amx"), 1);
+  EXPECT_NE(SqReadFile(PathOf("errors.txt")).find("line 3: unknown label \"nowhere\""), std::string::npos);
+  EXPECT_FALSE(SqExists(PathOf("bad.amx")));
+  EXPECT_EQ(Run("--defsize 16 bad.sqs bad.amx"), 1);
+  EXPECT_EQ(Run("only-one-argument"), 2);
+}
+
+}  // namespace
