@@ -109,6 +109,13 @@ int amx_Exec(AMX* amx, cell* retval, int index) {
   };
   auto codeOffset = [&](const cell* p) { return (cell)((const unsigned char*)p - code); };
   auto absolute = [&](cell target) { return (int64_t)(ucell)target - (int64_t)(uintptr_t)code; };
+  // What a native or the debug hook sees, and where a nested run starts.
+  auto keepState = [&] {
+    amx->cip = codeOffset(cip);
+    amx->frm = frm;
+    amx->stk = stk;
+    amx->hea = hea;
+  };
 
 #define AMX_OP_LABEL(op, name, kind) &&op_##op,
   static const void* const dispatch[OP_COUNT] = {&&op_NONE, AMX_OPCODE_LIST(AMX_OP_LABEL)};
@@ -392,11 +399,7 @@ callNative: {
   const cell* params = (const cell*)(data + stk);
   if (params[0] < 0 || (int64_t)stk + 4 + params[0] > stp)
     FAIL(AMX_ERR_MEMACCESS);
-  // A native may run another function of this instance: it starts from here.
-  amx->cip = codeOffset(cip);
-  amx->frm = frm;
-  amx->stk = stk;
-  amx->hea = hea;
+  keepState();  // a native may run another function of this instance
   if (operand >= 0) {
     err = amx->callback(amx, operand, &pri, params);
   } else {
@@ -441,10 +444,7 @@ op_SYMTAG: cip++; NEXT;
 op_BREAK:
   if (!amx->debug)
     NEXT;
-  amx->cip = codeOffset(cip);
-  amx->frm = frm;
-  amx->stk = stk;
-  amx->hea = hea;
+  keepState();
   err = amx->debug(amx);
   if (err == AMX_ERR_SLEEP)
     goto sleep;
@@ -460,19 +460,13 @@ op_BREAK:
 #undef JUMP_TO
 
 sleep:
-  // Everything the continuation (index -2) needs to go on from here.
-  amx->pri = pri;
-  amx->alt = alt;
-  amx->frm = frm;
-  amx->stk = stk;
-  amx->hea = hea;
-  amx->cip = codeOffset(cip);
+  // The continuation (index -2) goes on from here, on this stack and heap;
+  // its own end restores the ones recorded at the start.
   amx->reset_stk = resetStk;
   amx->reset_hea = resetHea;
-  if (retval)
-    *retval = pri;
-  return AMX_ERR_SLEEP;
-
+  resetStk = stk;
+  resetHea = hea;
+  err = AMX_ERR_SLEEP;
 done:
   // Finished or failed: the next run starts afresh on the recorded stack.
   amx->pri = pri;

@@ -4,6 +4,7 @@
 // engine.
 #include "../engine/ArchiveTestSupport.h"
 #include "ArcManifest.h"
+#include "SqRunProgram.h"
 
 #include <string>
 
@@ -135,20 +136,7 @@ class ArchiveTool : public archivetest::ArchiveTest {
 protected:
   // Runs the tool beside this program in the test's folder; its exit code,
   // or -1.
-  int Run(const std::string& arguments) {
-    std::string tool = SqProgramFolder() + "\\sqarc.exe", command = "\"" + tool + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(tool.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, m_root.c_str(), &startup,
-                        &process))
-      return -1;
-    DWORD code = DWORD(-1);
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return int(code);
-  }
+  int Run(const std::string& arguments) { return SqRunProgram("sqarc.exe", arguments, m_root, "", 60000); }
 };
 
 TEST_F(ArchiveTool, WritesTheManifestsArchiveWhichTheEngineReads) {

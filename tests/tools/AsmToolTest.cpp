@@ -1,9 +1,7 @@
 // sqasm: the program run from beside this one writes what the assembler's
 // library writes, and a bad source gives its line and no image.
 #include "AsmAssembler.h"
-#include "SqTestFiles.h"
-
-#include <windows.h>
+#include "SqRunProgram.h"
 
 namespace {
 
@@ -17,28 +15,8 @@ protected:
 
   std::string PathOf(const char* name) const { return m_root + "\\" + name; }
 
-  // Runs the tool in the test's folder, its errors going to errors.txt; its
-  // exit code, or -1.
-  int Run(const std::string& arguments) {
-    std::string tool = SqProgramFolder() + "\\sqasm.exe", command = "\"" + tool + "\" " + arguments;
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE errors = CreateFileA(PathOf("errors.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = errors;
-    PROCESS_INFORMATION process;
-    DWORD code = DWORD(-1);
-    if (CreateProcessA(tool.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, m_root.c_str(), &startup,
-                       &process)) {
-      if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    }
-    CloseHandle(errors);
-    return int(code);
-  }
+  // Runs the tool in the test's folder, its errors going to errors.txt.
+  int Run(const std::string& arguments) { return SqRunProgram("sqasm.exe", arguments, m_root, PathOf("errors.txt")); }
 
   std::string m_root;
 };

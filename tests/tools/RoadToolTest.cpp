@@ -1,6 +1,7 @@
 // sqroad: the program run from beside this one over the road's content
 // folder, its printed steps read back; and a content folder that is missing.
 #include "../learning/RoadFixture.h"
+#include "SqRunProgram.h"
 
 #include <windows.h>
 
@@ -16,25 +17,10 @@ protected:
   // Runs sqroad with the arguments, its output and errors going to one file
   // of the test's; its exit code, or -1.
   int Run(const std::string& arguments) {
-    std::string tool = SqProgramFolder() + "\\sqroad.exe", command = "\"" + tool + "\" " + arguments;
     std::string log = contentRoot + "\\sqroad.log";
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return -1;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = out;
-    PROCESS_INFORMATION process;
-    DWORD code = DWORD(-1);
-    if (CreateProcessA(tool.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-      if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    }
-    CloseHandle(out);
+    int code = SqRunProgram("sqroad.exe", arguments, "", log);
     ReadLines(log);
-    return int(code);
+    return code;
   }
 
   void ReadLines(const std::string& path) {
