@@ -99,6 +99,7 @@ int amx_Exec(AMX* amx, cell* retval, int index) {
   const cell* cip = (const cell*)(code + entry);
   int err = AMX_ERR_NONE;
   cell operand;
+  int64_t moved;  // a new stack or heap top, before its checks
 
   // Accesses of width bytes at a data address: below the heap top, or in the
   // stack below the zero cell at its top (which keeps every string ended).
@@ -203,26 +204,14 @@ op_LCTRL:
   }
   NEXT;
 op_SCTRL:
+  moved = pri;
   switch (*cip++) {
-  case 2:
-    if (pri < hlw)
-      FAIL(AMX_ERR_HEAPLOW);
-    if (amxCollides(stk, pri))
-      FAIL(AMX_ERR_STACKERR);
-    hea = pri;
-    break;
-  case 4:
-    if (pri > stp)
-      FAIL(AMX_ERR_STACKLOW);
-    if (amxCollides(pri, hea))
-      FAIL(AMX_ERR_STACKERR);
-    stk = pri;
-    break;
-  case 5: frm = pri; break;
-  case 6: JUMP_TO(pri); break;
+  case 2: goto moveHeap;
+  case 4: goto moveStack;
+  case 5: frm = pri; NEXT;
+  case 6: JUMP_TO(pri); NEXT;
   default: FAIL(AMX_ERR_INVINSTR);
   }
-  NEXT;
 op_MOVE_PRI: pri = alt; NEXT;
 op_MOVE_ALT: alt = pri; NEXT;
 op_XCHG: operand = pri; pri = alt; alt = operand; NEXT;
@@ -237,26 +226,24 @@ op_PUSH: operand = *cip++; CHECK(operand, 4); PUSH_VALUE(load(data + operand)); 
 op_PUSH_S: operand = frm + *cip++; CHECK(operand, 4); PUSH_VALUE(load(data + operand)); NEXT;
 op_POP_PRI: POP_VALUE(pri); NEXT;
 op_POP_ALT: POP_VALUE(alt); NEXT;
-op_STACK: {
-  int64_t moved = (int64_t)stk + *cip++;
+// STACK and HEAP move by a constant, SCTRL 4 and 2 set the register; alt
+// gets the old value of the moved one.
+op_STACK: alt = stk; moved = (int64_t)stk + *cip++; goto moveStack;
+op_HEAP: alt = hea; moved = (int64_t)hea + *cip++; goto moveHeap;
+moveStack:
   if (moved > stp)
     FAIL(AMX_ERR_STACKLOW);
   if (moved - hea < AMX_STACK_MARGIN)
     FAIL(AMX_ERR_STACKERR);
-  alt = stk;
   stk = (cell)moved;
   NEXT;
-}
-op_HEAP: {
-  int64_t moved = (int64_t)hea + *cip++;
+moveHeap:
   if (moved < hlw)
     FAIL(AMX_ERR_HEAPLOW);
   if (stk - moved < AMX_STACK_MARGIN)
     FAIL(AMX_ERR_STACKERR);
-  alt = hea;
   hea = (cell)moved;
   NEXT;
-}
 op_PROC: PUSH_VALUE(frm); frm = stk; NEXT;
 op_RET: POP_VALUE(frm); POP_VALUE(operand); JUMP_TO(operand); NEXT;
 op_RETN: {

@@ -113,6 +113,8 @@ TEST(AmxExec, ArithmeticEdges) {
       {"const.pri 5\nneg\ninvert", 4},
       {"const.pri 1\nalign.pri 1", 2},  // byte 1 of a packed cell is byte 2 here
       {"const.pri 6\njrel two\nconst.pri 0\ntwo: add.c 1", 7},
+      {"lctrl 2\nmove.alt\nheap 12\nlctrl 2\nsub", 12},
+      {"lctrl 2\npush.pri\nadd.c 20\nsctrl 2\nlctrl 2\npop.alt\nsub", 20},
   };
   for (const Case& c : cases) {
     Script s(std::string(".main main\n.code\nmain: proc\n") + c.body + "\nretn\n");
@@ -207,6 +209,9 @@ TEST(AmxExec, MemoryStackAndCodeChecks) {
       {"stack underflow", "stack 64", AMX_ERR_STACKLOW},
       {"pop past the top", "pop.pri\npop.pri\npop.pri\npop.pri", AMX_ERR_STACKLOW},
       {"heap underflow", "heap -4", AMX_ERR_HEAPLOW},
+      {"heap set below its bottom", "zero.pri\nsctrl 2", AMX_ERR_HEAPLOW},
+      {"stack set past its top", "lctrl 3\nadd.c 4\nsctrl 4", AMX_ERR_STACKLOW},
+      {"stack set into the heap", "lctrl 2\nsctrl 4", AMX_ERR_STACKERR},
       {"division by zero", "const.pri 5\nzero.alt\nsdiv", AMX_ERR_DIVIDE},
       {"unsigned division by zero", "zero.pri\nconst.alt 5\nudiv.alt", AMX_ERR_DIVIDE},
       {"jump into an instruction", "jump here+4\nhere: const.pri 1", AMX_ERR_MEMACCESS},
