@@ -11,6 +11,14 @@
 
 namespace {
 
+// Accesses of width bytes at a data address: below the heap top, or in the
+// stack below the zero cell at its top (which keeps every string ended).
+inline bool valid(cell address, ucell width, cell hea, cell stk, cell stp) {
+  ucell a = (ucell)address;
+  return (a < (ucell)hea && width <= (ucell)hea - a) ||
+         (a >= (ucell)stk && a < (ucell)stp && width <= (ucell)stp - a);
+}
+
 cell load(const unsigned char* p) {
   cell v;
   memcpy(&v, p, 4);
@@ -60,8 +68,10 @@ int amx_Exec(AMX* amx, cell* retval, int index) {
   unsigned char* const data = amxDataSection(amx);
   const unsigned char* const code = amxCode(amx);
   const cell stp = amx->stp, hlw = amx->hlw;
+  const unsigned char* const map = amx->codemap;
+  const ucell codeCells = amxCodeSize(amx) / 4;
   cell pri = 0, alt = 0, frm = amx->frm, stk = amx->stk, hea = amx->hea;
-  cell resetStk, resetHea;
+  cell resetStk = 0, resetHea = 0;
   ucell entry;
   if (index == AMX_EXEC_CONT) {
     pri = amx->pri;
@@ -101,34 +111,22 @@ int amx_Exec(AMX* amx, cell* retval, int index) {
   cell operand;
   int64_t moved;  // a new stack or heap top, before its checks
 
-  // Accesses of width bytes at a data address: below the heap top, or in the
-  // stack below the zero cell at its top (which keeps every string ended).
-  auto valid = [&](cell address, ucell width) {
-    ucell a = (ucell)address;
-    return (a < (ucell)hea && width <= (ucell)hea - a) ||
-           (a >= (ucell)stk && a < (ucell)stp && width <= (ucell)stp - a);
-  };
-  auto codeOffset = [&](const cell* p) { return (cell)((const unsigned char*)p - code); };
-  auto absolute = [&](cell target) { return (int64_t)(ucell)target - (int64_t)(uintptr_t)code; };
-  // What a native or the debug hook sees, and where a nested run starts.
-  auto keepState = [&] {
-    amx->cip = codeOffset(cip);
-    amx->frm = frm;
-    amx->stk = stk;
-    amx->hea = hea;
-  };
+  auto codeOffset = [code](const cell* p) { return (cell)((const unsigned char*)p - code); };
+  auto absolute = [code](cell target) { return (int64_t)(ucell)target - (int64_t)(uintptr_t)code; };
 
 #define AMX_OP_LABEL(op, name, kind) &&op_##op,
   static const void* const dispatch[OP_COUNT] = {&&op_NONE, AMX_OPCODE_LIST(AMX_OP_LABEL)};
 #undef AMX_OP_LABEL
 #define NEXT goto* dispatch[*cip++]
 #define FAIL(code_) do { err = (code_); goto done; } while (0)
-#define CHECK(address, width) do { if (!valid((address), (width))) FAIL(AMX_ERR_MEMACCESS); } while (0)
+#define CHECK(address, width) do { if (!valid((address), (width), hea, stk, stp)) FAIL(AMX_ERR_MEMACCESS); } while (0)
 #define PUSH_VALUE(v) do { if (amxCollides(stk - 4, hea)) FAIL(AMX_ERR_STACKERR); \
                            stk -= 4; store(data + stk, (v)); } while (0)
 #define POP_VALUE(v) do { if (stk > stp - 4) FAIL(AMX_ERR_STACKLOW); \
                           (v) = load(data + stk); stk += 4; } while (0)
-#define JUMP_TO(offset) do { int64_t o_ = (offset); if (!amxIsInstruction(amx, o_)) FAIL(AMX_ERR_MEMACCESS); \
+// What a native or the debug hook sees, and where a nested run starts.
+#define KEEP_STATE() do { amx->cip = codeOffset(cip); amx->frm = frm; amx->stk = stk; amx->hea = hea; } while (0)
+#define JUMP_TO(offset) do { int64_t o_ = (offset); if (!amxMapHas(map, codeCells, o_)) FAIL(AMX_ERR_MEMACCESS); \
                              cip = (const cell*)(code + o_); } while (0)
 
   NEXT;
@@ -386,7 +384,7 @@ callNative: {
   const cell* params = (const cell*)(data + stk);
   if (params[0] < 0 || (int64_t)stk + 4 + params[0] > stp)
     FAIL(AMX_ERR_MEMACCESS);
-  keepState();  // a native may run another function of this instance
+  KEEP_STATE();  // a native may run another function of this instance
   if (operand >= 0) {
     err = amx->callback(amx, operand, &pri, params);
   } else {
@@ -408,7 +406,7 @@ op_SRANGE: cip += 2; NEXT;
 op_JUMP_PRI: JUMP_TO(pri); NEXT;
 op_SWITCH: {
   int64_t table = absolute(*cip);
-  if (!amxIsInstruction(amx, table) || load(code + table) != OP_CASETBL)
+  if (!amxMapHas(map, codeCells, table) || load(code + table) != OP_CASETBL)
     FAIL(AMX_ERR_MEMACCESS);
   const cell* record = (const cell*)(code + table) + 1;  // count, default, pairs
   cell target = record[1];
@@ -431,7 +429,7 @@ op_SYMTAG: cip++; NEXT;
 op_BREAK:
   if (!amx->debug)
     NEXT;
-  keepState();
+  KEEP_STATE();
   err = amx->debug(amx);
   if (err == AMX_ERR_SLEEP)
     goto sleep;
@@ -445,6 +443,7 @@ op_BREAK:
 #undef PUSH_VALUE
 #undef POP_VALUE
 #undef JUMP_TO
+#undef KEEP_STATE
 
 sleep:
   // The continuation (index -2) goes on from here, on this stack and heap;
