@@ -429,11 +429,8 @@ bool Assembler::finish(std::vector<uint8_t>* image) {
     return start;
   };
   h.publics = table(publics);
-  std::vector<Entry> unbound = natives, noModule = libraries;
-  for (Entry& e : unbound) e.value = 0;
-  for (Entry& e : noModule) e.value = 0;
-  h.natives = table(unbound);
-  h.libraries = table(noModule);
+  h.natives = table(natives);  // unbound, and no library module, until loaded
+  h.libraries = table(libraries);
   h.pubvars = table(pubvars);
   h.tags = table(tags);
   h.nametable = (int32_t)img.size();

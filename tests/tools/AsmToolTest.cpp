@@ -45,3 +45,39 @@ TEST_F(AsmTool, BadSourceNamesItsLineAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AsmAssembler, ErrorsNameTheLineAndTheFault) {
+  struct Case {
+    const char* source;
+    int defsize;
+    const char* error;
+  } cases[] = {
+      {".code\n\nfrob 1\n", 8, "line 3: unknown instruction \"frob\""},
+      {".code\nconst.pri\n", 8, "line 2: const.pri takes one operand"},
+      {".code\nretn 4\n", 8, "line 2: retn takes no operand"},
+      {".code\nsysreq.c print\n", 8, "line 2: unknown native \"print\""},
+      {".code\na: nop\na: nop\n", 8, "line 3: label \"a\" defined twice"},
+      {".data\nproc\n", 8, "line 2: instruction in the data section"},
+      {".code\n.cell 1\n", 8, "line 2: .cell outside the data section"},
+      {".data\n.string \"open\n", 8, "line 2: unterminated text"},
+      {".code\nconst.pri 0x100000000\n", 8, "line 2: bad operand \"0x100000000\""},
+      {".code\njrel d\n.data\nd: .cell 0\n", 8, "line 2: jrel to a data label"},
+      {".public twentycharacterslong\n.code\ntwentycharacterslong: retn\n", 24,
+       "line 1: name \"twentycharacterslong\" is too long"},
+      {".native n\n.native n\n", 8, "line 2: \"n\" declared twice"},
+      {".main start\n", 8, "line 1: no code label \"start\" for main"},
+      {".pubvar v f\n.code\nf: retn\n", 8, "line 1: no data label \"f\""},
+  };
+  for (const Case& c : cases) {
+    AsmOptions options;
+    options.defsize = c.defsize;
+    std::vector<uint8_t> image;
+    std::string error;
+    EXPECT_FALSE(AsmAssemble(c.source, options, &image, &error)) << c.source;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
