@@ -50,13 +50,14 @@ struct Assembler {
   std::vector<Fixup> fixups;
   std::vector<Entry> publics, natives, libraries, pubvars, tags;
   Entry main;
+  int lastOp = OP_HALT, lastOpLine = 0;  // the code's last instruction so far
   int32_t stackCells = 1024;
   int line = 0;
   std::string error;
 
   bool fail(const std::string& message) {
     if (error.empty())
-      error = "line " + std::to_string(line) + ": " + message;
+      error = (line > 0 ? "line " + std::to_string(line) + ": " : "") + message;
     return false;
   }
 
@@ -213,6 +214,8 @@ bool Assembler::instruction(const std::vector<Token>& tokens) {
   AmxOperand kind = amxOpcodes[op].operand;
   size_t given = tokens.size() - 1;
   out().push_back(op);
+  lastOp = op;
+  lastOpLine = line;
   switch (kind) {
   case AMXO_NONE:
     return given == 0 || fail(mnemonic + " takes no operand");
@@ -402,6 +405,9 @@ void put32(std::vector<uint8_t>* image, size_t at, uint32_t v) { memcpy(&(*image
 bool Assembler::finish(std::vector<uint8_t>* image) {
   if (!resolve() || !sortTables())
     return false;
+  line = lastOpLine;
+  if (amxFallsThrough(lastOp))  // the machine refuses such code
+    return fail("the code ends with " + std::string(amxOpcodes[lastOp].name) + ", which runs on past its end");
   cell mainAddress = -1;
   if (!main.label.empty()) {
     line = main.line;

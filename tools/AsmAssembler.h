@@ -21,7 +21,9 @@
 // data label its data address; jrel takes the label it jumps to; sysreq.c
 // a native's name; "casetbl DEFAULT V1 L1 V2 L2 ..." writes its own count;
 // file and symbol take a quoted text. The code begins with "halt 0" by
-// itself, where the outermost function returns.
+// itself, where the outermost function returns, and must end with an
+// instruction that does not run on (halt, ret, retn, a jump, switch,
+// casetbl or file), as the machine refuses code that runs past its end.
 #pragma once
 #include <cstdint>
 #include <string>

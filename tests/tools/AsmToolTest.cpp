@@ -40,7 +40,6 @@ TEST_F(AsmTool, BadSourceNamesItsLineAndWritesNothing) {
   EXPECT_EQ(Run("bad.sqs bad.amx"), 1);
   EXPECT_NE(SqReadFile(PathOf("errors.txt")).find("line 3: unknown label \"nowhere\""), std::string::npos);
   EXPECT_FALSE(SqExists(PathOf("bad.amx")));
-  EXPECT_EQ(Run("--defsize 16 bad.sqs bad.amx"), 1);
   EXPECT_EQ(Run("only-one-argument"), 2);
 }
 
@@ -69,6 +68,8 @@ TEST(AsmAssembler, ErrorsNameTheLineAndTheFault) {
       {".native n\n.native n\n", 8, "line 2: \"n\" declared twice"},
       {".main start\n", 8, "line 1: no code label \"start\" for main"},
       {".pubvar v f\n.code\nf: retn\n", 8, "line 1: no data label \"f\""},
+      {".code\nf: proc\nconst.pri 1\n", 8, "line 3: the code ends with const.pri, which runs on past its end"},
+      {".code\nretn\n", 16, "table entries are 8 or 24 bytes"},
   };
   for (const Case& c : cases) {
     AsmOptions options;
