@@ -3,7 +3,7 @@
 #include "PR_Hardware.h"
 
 #include "PR_Buffer.h"
-#include "PR_D3DTexture.h"
+#include "PR_TextureFormat.h"
 #include "PR_Error.h"
 #include "PR_GFX.h"
 #include "PR_Input.h"
