@@ -108,7 +108,7 @@ PR_Surface PR_ReadBMP8(R0MemFile* file, uint8_t palette[768], int* width, int* h
   }
   if (!SeekPixels(file, start, h)) return nullptr;
 
-  PR_Surface surface = PR_AllocateIndexSurface(h.width, Rows(h));
+  PR_Surface surface = PR_AllocateSurface(h.width, Rows(h), D3DFMT_P8);
   int pitch = 0;
   uint8_t* bits = static_cast<uint8_t*>(PR_LockSurface(surface, &pitch));
   const uint32_t stored = uint32_t(StoredRow(h));

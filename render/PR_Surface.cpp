@@ -17,11 +17,6 @@ PR_Surface PR_AllocateSurface(int width, int height, D3DFORMAT format) {
   return surface;
 }
 
-PR_Surface PR_AllocateIndexSurface(int width, int height) {
-  PR_Surface surface = PR_AllocateSurface(width, height, D3DFMT_P8);
-  return surface ? surface : PR_AllocateSurface(width, height, D3DFMT_L8);
-}
-
 D3DSURFACE_DESC PR_D3D_GetSurfDesc(PR_Surface surface) {
   D3DSURFACE_DESC desc = {};
   if (surface && FAILED(surface->GetDesc(&desc))) desc = {};
@@ -68,22 +63,13 @@ void PR_UnlockDest() {
 
 const PR_Destination* PR_GetDest() { return &s_dest; }
 
-static int BytesPerPixel(D3DFORMAT format) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: return 4;
-    case D3DFMT_R8G8B8: return 3;
-    case D3DFMT_P8: case D3DFMT_L8: case D3DFMT_A8: return 1;
-    default: return 2;
-  }
-}
-
 void wcopyscreen(PR_Surface source, int x1, int y1, int x2, int y2) {
   const D3DSURFACE_DESC desc = PR_D3D_GetSurfDesc(source);
-  const int bytes = BytesPerPixel(desc.Format);
+  const int bytes = PR_GetFormatBits(desc.Format) / 8;
   if (x2 < x1 || y2 < y1 || !desc.Width || !PR_LockDest()) return;
   int pitch = 0;
   const uint8_t* from = static_cast<const uint8_t*>(PR_LockSurface(source, &pitch));
-  if (from && bytes == BytesPerPixel(PR_D3D_GetSurfDesc(s_dest.surface).Format)) {
+  if (from && bytes == PR_GetFormatBits(PR_D3D_GetSurfDesc(s_dest.surface).Format) / 8) {
     const PR_Clip clip = PRGFX_GetWriteClip();
     const int w = x2 - x1 + 1, h = y2 - y1 + 1;
     for (int y = y1 < clip.y1 ? clip.y1 : y1; y <= y2 && y <= clip.y2; ++y) {

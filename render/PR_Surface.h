@@ -10,9 +10,6 @@ typedef IDirect3DSurface9* PR_Surface;
 // Null for a width or height of 0 or less (Direct3D is not called) and when
 // the device refuses the surface.
 PR_Surface PR_AllocateSurface(int width, int height, D3DFORMAT format);
-// A surface of one palette index a pixel: P8 where the device makes one,
-// else L8, which holds the same single byte a pixel.
-PR_Surface PR_AllocateIndexSurface(int width, int height);
 int        PR_GetSurfaceWidth(PR_Surface surface);   // 0 for null or a failed description
 int        PR_GetSurfaceHeight(PR_Surface surface);
 void       PR_FreeSurface(PR_Surface surface);

@@ -65,16 +65,7 @@ void PR_SetDefaultTextureSlots() {
   if (hw->formatSlots[PR_SLOT_RGB565] < 0) hw->formatSlots[PR_SLOT_RGB565] = hw->formatSlots[PR_SLOT_RGB555];
 }
 
-int PR_GetFormatBytes(D3DFORMAT format) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_X8L8V8U8: return 4;
-    case D3DFMT_R8G8B8: return 3;
-    case D3DFMT_R5G6B5: case D3DFMT_A1R5G5B5: case D3DFMT_X1R5G5B5: case D3DFMT_A4R4G4B4: case D3DFMT_A8R3G3B2:
-    case D3DFMT_A8L8: case D3DFMT_A8P8: case D3DFMT_L6V5U5: case D3DFMT_V8U8: return 2;
-    case D3DFMT_R3G3B2: case D3DFMT_L8: case D3DFMT_A8: case D3DFMT_A4L4: case D3DFMT_P8: return 1;
-    default: return 0;
-  }
-}
+static int FormatBytes(D3DFORMAT format) { return PR_GetFormatBits(format) / 8; }
 
 int PR_ChooseTextureFormat(D3DFORMAT* format, int* bytesPerPixel) {
   const PR_HardwareState* hw = PR_GetHardwareState();
@@ -93,7 +84,7 @@ int PR_ChooseTextureFormat(D3DFORMAT* format, int* bytesPerPixel) {
   if (row < 0) row = 0, kind = 0;
   const D3DFORMAT chosen = hw->textureFormatCount > 0 ? hw->textureFormats[row].format : D3DFMT_UNKNOWN;
   if (format) *format = chosen;
-  if (bytesPerPixel) *bytesPerPixel = PR_GetFormatBytes(chosen);
+  if (bytesPerPixel) *bytesPerPixel = FormatBytes(chosen);
   return kind;
 }
 
@@ -144,7 +135,7 @@ int PR_ClosestColor(int r, int g, int b, const uint8_t* palette) {
 PR_Surface PR_MipMapCreate(PR_Surface surface, int level, int mode, const uint8_t* palette) {
   const int width = PR_GetSurfaceWidth(surface), height = PR_GetSurfaceHeight(surface);
   const int w = width >> level, h = height >> level, block = 1 << level;
-  PR_Surface out = PR_AllocateIndexSurface(w, h);
+  PR_Surface out = PR_AllocateSurface(w, h, D3DFMT_P8);
   if (!out) return nullptr;
   int fromPitch = 0, toPitch = 0;
   const uint8_t* from = static_cast<const uint8_t*>(PR_LockSurface(surface, &fromPitch));
@@ -255,7 +246,7 @@ static void Convert8(D3DFORMAT format, const uint8_t* indices, int indexPitch, c
     for (int x = 0; x < w; ++x) memcpy(rgba + (size_t(y) * w + x) * 4, colours[indices[y * indexPitch + x]], 4);
   if (PR_GetHardwareState()->requestedTextureFormat == PR_TEXTURE_RGB555) BleedColours(rgba, indices, w, h, indexPitch);
   const PR_PixelShifts shifts = PR_GetPixelShifts(format);
-  const int bytes = PR_GetFormatBytes(format);
+  const int bytes = FormatBytes(format);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) Store(out + y * outPitch + x * bytes, Pack(shifts, rgba + (size_t(y) * w + x) * 4), bytes);
   PR_MemFree(rgba);
@@ -263,7 +254,7 @@ static void Convert8(D3DFORMAT format, const uint8_t* indices, int indexPitch, c
 
 static void Convert32(D3DFORMAT format, const uint8_t* pixels, uint8_t* out, int outPitch, int w, int h) {
   const PR_PixelShifts shifts = PR_GetPixelShifts(format);
-  const int bytes = PR_GetFormatBytes(format);
+  const int bytes = FormatBytes(format);
   for (int y = 0; y < h; ++y) {
     const uint8_t* from = pixels + size_t(y) * w * 4;
     uint8_t* to = out + y * outPitch;
@@ -348,7 +339,7 @@ PR_Surface PR_FitSurface(PR_Surface surface) {
   const uint8_t* from = static_cast<const uint8_t*>(PR_LockSurface(surface, &fromPitch));
   uint8_t* to = static_cast<uint8_t*>(PR_LockSurface(fitted, &toPitch));
   if (from && to)
-    PR_StretchPixels(from, fromPitch, int(desc.Width), int(desc.Height), to, toPitch, w, h, PR_GetFormatBytes(desc.Format));
+    PR_StretchPixels(from, fromPitch, int(desc.Width), int(desc.Height), to, toPitch, w, h, FormatBytes(desc.Format));
   if (from) PR_UnlockSurface(surface);
   if (to) PR_UnlockSurface(fitted);
   if (!from || !to) {

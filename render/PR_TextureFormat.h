@@ -44,7 +44,6 @@ struct PR_PixelShifts {
   int left[4];
 };
 PR_PixelShifts PR_GetPixelShifts(D3DFORMAT format);
-int            PR_GetFormatBytes(D3DFORMAT format);  // bytes per pixel; 0 for unknown formats
 
 // Fitting to the device's limits: the size a texture of this size must
 // take, and images brought to it (the same surface or block when it fits,

@@ -173,7 +173,7 @@ TEST_F(Draw2DTest, ADestinationThatCannotBeLockedIsNotDrawnOn) {
 
 TEST_F(Draw2DTest, SurfacesAndRegions) {
   // An 8-bit surface through its palette; keyed 1 leaves index 0 out.
-  PR_Surface indices = PR_AllocateIndexSurface(2, 1);
+  PR_Surface indices = PR_AllocateSurface(2, 1, D3DFMT_P8);
   int pitch = 0;
   uint8_t* bits = static_cast<uint8_t*>(PR_LockSurface(indices, &pitch));
   bits[0] = 0, bits[1] = 1;
@@ -205,6 +205,17 @@ TEST_F(Draw2DTest, SurfacesAndRegions) {
   EXPECT_EQ(At(31, 6), 0x010203u);
   PR_FreeSurface(region);
   PR_FreeSurface(rgb);
+
+  // A scratch surface stretched into a rectangle: each pixel doubled.
+  PR_Surface pair = PR_AllocateSurface(2, 1, D3DFMT_X8R8G8B8);
+  bits = static_cast<uint8_t*>(PR_LockSurface(pair, &pitch));
+  reinterpret_cast<uint32_t*>(bits)[0] = 0xAA0000, reinterpret_cast<uint32_t*>(bits)[1] = 0x0000BB;
+  PR_UnlockSurface(pair);
+  wcopyscreen(pair, 40, 10, 43, 11);
+  EXPECT_EQ(At(41, 11), 0xAA0000u);
+  EXPECT_EQ(At(42, 10), 0x0000BBu);
+  EXPECT_EQ(At(44, 10), 0x123456u);
+  PR_FreeSurface(pair);
 
   const uint8_t block[2 * 4] = {1, 1, 1, 1, 2, 2, 2, 2};
   uint8_t* scaled = PRGFX_Resize32(block, 2, 1, 4, 2);

@@ -6,10 +6,22 @@
 #include "PR_Image.h"
 #include "PR_ImageFixtures.h"
 #include "R0MemFile.h"
+#include "SqTestFiles.h"
+
+#include <cstring>
 
 #include <functional>
 
 namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string out;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return out;
+  for (int c; (c = fgetc(f)) != EOF;) out += char(c);
+  fclose(f);
+  return out;
+}
 
 using Reader = uint8_t* (*)(R0MemFile*, int*, int*);
 
@@ -162,6 +174,42 @@ TEST_F(ImageReadTest, EightBitBmps) {
 
   EXPECT_FALSE(ReadIndexed(Concat(BmpHeader(1, 1, 24), {0, 0, 0, 0})).read) << "24 bits";
   EXPECT_FALSE(ReadIndexed(Concat(Concat(BmpHeader(3, 2, 8, 256), palette256), Bytes(7, 0))).read) << "truncated";
+}
+
+TEST_F(ImageReadTest, TheEightBitWriterWritesWhatTheReaderReads) {
+  PR_Surface surface = PR_AllocateSurface(3, 2, D3DFMT_P8);
+  int pitch = 0;
+  uint8_t* bits = static_cast<uint8_t*>(PR_LockSurface(surface, &pitch));
+  ASSERT_NE(bits, nullptr);
+  const uint8_t rows[2][3] = {{1, 2, 3}, {4, 5, 6}};
+  for (int y = 0; y < 2; ++y) std::memcpy(bits + y * pitch, rows[y], 3);
+  PR_UnlockSurface(surface);
+  uint8_t palette[768] = {};
+  palette[3] = 10, palette[4] = 20, palette[5] = 63;  // entry 1
+
+  const std::string folder = SqTestFolder("bmp8");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string path = folder + "\\out.bmp";
+  EXPECT_EQ(PR_WriteBMP8((folder + "\\missing\\out.bmp").c_str(), surface, palette), 1);
+  ASSERT_EQ(PR_WriteBMP8(path.c_str(), surface, palette), 0);
+  PR_FreeSurface(surface);
+  const std::string file = ReadWholeFile(path);
+  ASSERT_EQ(file.size(), 1078u + 8u);
+  const auto u32 = [&](size_t at) { return uint32_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8 | uint8_t(file[at + 2]) << 16 | uint8_t(file[at + 3]) << 24); };
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  EXPECT_EQ(u32(10), 1078u);
+  EXPECT_EQ(u32(14), 40u);
+  EXPECT_EQ(u32(18), 3u);
+  EXPECT_EQ(u32(22), 2u);
+  EXPECT_EQ(uint8_t(file[28]), 8);
+  EXPECT_EQ(u32(34), 6u);
+  EXPECT_EQ(file.substr(54 + 4, 4), std::string("\xFC\x50\x28\x00", 4));  // B, G, R times 4
+  EXPECT_EQ(file.substr(1078, 8), std::string("\x04\x05\x06\x00\x01\x02\x03\x00", 8));  // bottom row first
+
+  const Indexed back = ReadIndexed(Bytes(file.begin(), file.end()));
+  EXPECT_EQ(back.indices, (Bytes{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(back.palette[5], 63);
+  SqRemoveTree(folder);
 }
 
 TEST_F(ImageReadTest, BmpBitCountKeepsThePosition) {

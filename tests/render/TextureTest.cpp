@@ -143,13 +143,7 @@ TEST_F(TextureTest, ThirtyTwoBitPixelsPackIntoEachFormat) {
 }
 
 TEST_F(TextureTest, EightBitImagesTurnBlackTransparentAndBleedForFormat1) {
-  // Scratch surfaces of palette indices: Wine makes no P8 surface, so the
-  // library keeps indices on L8, which holds the same byte a pixel.
-  PR_Surface p8 = PR_AllocateSurface(4, 4, D3DFMT_P8);
-  if (!p8) GTEST_LOG_(INFO) << "the device makes no P8 scratch surface; indices live on L8";
-  PR_FreeSurface(p8);
-
-  PR_Surface surface = PR_AllocateIndexSurface(4, 4);
+  PR_Surface surface = PR_AllocateSurface(4, 4, D3DFMT_P8);
   ASSERT_NE(surface, nullptr);
   int pitch = 0;
   uint8_t* bits = static_cast<uint8_t*>(PR_LockSurface(surface, &pitch));
@@ -203,7 +197,7 @@ TEST_F(TextureTest, MipSourcesAreReducedFromLevelZero) {
   for (int i = 5; i < 256; ++i) palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = 63;
   EXPECT_EQ(PR_ClosestColor(21, 0, 0, palette), 2);
   EXPECT_EQ(PR_ClosestColor(63, 63, 63, palette), 4);
-  PR_Surface surface = PR_AllocateIndexSurface(2, 2);
+  PR_Surface surface = PR_AllocateSurface(2, 2, D3DFMT_P8);
   int pitch = 0;
   uint8_t* bits = static_cast<uint8_t*>(PR_LockSurface(surface, &pitch));
   bits[0] = 0, bits[1] = 1, bits[pitch] = 1, bits[pitch + 1] = 0;  // average red 20
@@ -256,7 +250,7 @@ TEST_F(TextureTest, FittingToTheDevicesLimits) {
   EXPECT_EQ(fitted[7 * 4], 3);  // stretched, not padded
   PR_MemFree(fitted);
 
-  PR_Surface small = PR_AllocateIndexSurface(5, 8);
+  PR_Surface small = PR_AllocateSurface(5, 8, D3DFMT_P8);
   PR_Surface fittedSurface = PR_FitSurface(small);
   EXPECT_EQ(PR_GetSurfaceWidth(fittedSurface), 8);
   EXPECT_EQ(PR_GetSurfaceHeight(fittedSurface), 8);
