@@ -112,14 +112,21 @@ PR_PixelShifts PR_GetPixelShifts(D3DFORMAT format) {
 }
 
 static uint32_t Pack(const PR_PixelShifts& s, const uint8_t rgba[4]) {
-  uint32_t value = 0;
-  for (int c = 0; c < 3; ++c) value |= uint32_t(rgba[c] >> s.right[c]) << s.left[c];
+  uint32_t value = uint32_t(rgba[0] >> s.right[0]) << s.left[0] | uint32_t(rgba[1] >> s.right[1]) << s.left[1] |
+                   uint32_t(rgba[2] >> s.right[2]) << s.left[2];
   if (s.right[3] < 32) value |= uint32_t(rgba[3] >> s.right[3]) << s.left[3];
   return value;
 }
 
 static void Store(uint8_t* out, uint32_t value, int bytes) {
-  for (int b = 0; b < bytes; ++b) out[b] = uint8_t(value >> (8 * b));
+  if (bytes == 4) {
+    memcpy(out, &value, 4);
+  } else if (bytes == 2) {
+    const uint16_t low = uint16_t(value);
+    memcpy(out, &low, 2);
+  } else {
+    for (int b = 0; b < bytes; ++b) out[b] = uint8_t(value >> (8 * b));
+  }
 }
 
 int PR_ClosestColor(int r, int g, int b, const uint8_t* palette) {
@@ -172,18 +179,19 @@ uint8_t* PR_MipMapCreate32(const uint8_t* pixels, int width, int height, int lev
   if (w <= 0 || h <= 0) return nullptr;
   uint8_t* out = static_cast<uint8_t*>(PR_MemAlloc(uint32_t(w * h * 4)));
   if (!out) return nullptr;
+  const uint32_t area = uint32_t(block * block);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* corner = pixels + (size_t(y) * block * width + size_t(x) * block) * 4;
       uint8_t* to = out + (size_t(y) * w + x) * 4;
       memcpy(to, corner, 4);
       if (mode == PR_MIPMAP_POINT) continue;
-      for (int c = 0; c < 3; ++c) {
-        uint32_t sum = 0;
-        for (int by = 0; by < block; ++by)
-          for (int bx = 0; bx < block; ++bx) sum += corner[(size_t(by) * width + bx) * 4 + c];
-        to[c] = uint8_t(sum / uint32_t(block * block));
+      uint32_t sum[3] = {0, 0, 0};
+      for (int by = 0; by < block; ++by) {
+        const uint8_t* p = corner + size_t(by) * width * 4;
+        for (int bx = 0; bx < block; ++bx, p += 4) sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
       }
+      for (int c = 0; c < 3; ++c) to[c] = uint8_t(sum[c] / area);
     }
   }
   return out;

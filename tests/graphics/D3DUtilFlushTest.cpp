@@ -1,43 +1,16 @@
 // The engine's flushes of the 3D library's vertex lists count what they
 // draw in the primitive statistics; the JPEG data source reads an engine
 // memory file.
-#include "PR_Error.h"
-#include "PR_Hardware.h"
+#include "PR_DeviceFixture.h"
 #include "PR_VertexList.h"
 #include "R0D3DUtil.h"
 #include "R0GrSystem.h"
 #include "R0MemFile.h"
-#include "SqTestWindow.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <jpeglib.h>
-
-#include <vector>
+#include "SqImageFixtures.h"
 
 namespace {
 
-class D3DUtilFlushTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    window = new SqTestWindow(320, 240);
-    PR_SetWindow(window->handle(), window->instance());
-    PR_GetSettings()->windowed = 1;
-    PR_GetSettings()->color32 = 1;
-    PR_InitializeLibrary();
-    ready = PR_SetMode(320, 240, 60) == 1;
-  }
-  static void TearDownTestSuite() {
-    PR_ShutdownLibrary();
-    PR_SetWindow(nullptr, nullptr);
-    delete window;
-  }
-  void SetUp() override { ASSERT_TRUE(ready); }
-
-  static inline SqTestWindow* window = nullptr;
-  static inline bool ready = false;
-};
+class D3DUtilFlushTest : public PR_DeviceFixture {};
 
 TEST_F(D3DUtilFlushTest, FlushesDrawCountAndEmptyTheList) {
   PR_VertexList list;
@@ -62,27 +35,7 @@ TEST_F(D3DUtilFlushTest, FlushesDrawCountAndEmptyTheList) {
 }
 
 TEST(JpegFileSourceTest, ReadsTheHeaderFromAnEngineMemoryFile) {
-  // A one-colour 8 x 8 JPEG made with the library's encoder.
-  jpeg_compress_struct out;
-  jpeg_error_mgr outError;
-  out.err = jpeg_std_error(&outError);
-  jpeg_create_compress(&out);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&out, &buffer, &size);
-  out.image_width = 8, out.image_height = 8, out.input_components = 3, out.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&out);
-  jpeg_start_compress(&out, TRUE);
-  std::vector<JSAMPLE> row(24, 90);
-  while (out.next_scanline < 8) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&out, rows, 1);
-  }
-  jpeg_finish_compress(&out);
-  std::vector<uint8_t> bytes(buffer, buffer + size);
-  jpeg_destroy_compress(&out);
-  free(buffer);
-
+  Bytes bytes = WriteJpeg(8, 8, 3, {90, 90, 90});
   R0MemFile* file = R0MemFileOpenMemory(bytes.data(), int32_t(bytes.size()));
   jpeg_decompress_struct in;
   jpeg_error_mgr inError;

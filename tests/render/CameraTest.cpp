@@ -191,13 +191,8 @@ TEST_F(CameraTest, ViewportsFillTheRecordTheClipAndTheDevice) {
 // A quad 15 units in front of the eye, past the near plane at 10, is drawn;
 // a -1..1 depth range would clip everything nearer than about 20.
 TEST_F(CameraTest, AQuadJustPastTheNearPlaneIsDrawn) {
-  PR_PositionCameraSource(camera, 0, 0, -15);
-  PR_PositionCameraTarget(camera, 0, 0, 0);
-  camera->aspect = 4.0f / 3.0f;
-  PR_Viewport vp;
-  PR_OpenViewport(&vp, 0, 0, 639, 479, 0);
-  PR_SetViewport(&vp);
-  ASSERT_EQ(PR_SetActiveCamera(camera), D3D_OK);
+  PR_Camera* eye = PR_ActiveTestCamera(-15);
+  ASSERT_NE(eye, nullptr);
 
   struct Vertex {
     float x, y, z;
@@ -221,6 +216,7 @@ TEST_F(CameraTest, AQuadJustPastTheNearPlaneIsDrawn) {
   EXPECT_EQ(PR_Pixel32(locked.pBits, locked.Pitch, 320, 240) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(PR_Pixel32(locked.pBits, locked.Pitch, 2, 2) & 0xFFFFFF, 0u);
   back->UnlockRect();
+  PR_FreeCamera(eye);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "PR_DeviceFixture.h"
 #include "PR_GFX.h"
 #include "PR_Image.h"
-#include "PR_ImageFixtures.h"
+#include "SqImageFixtures.h"
 #include "PR_TextureFormat.h"
 #include "PR_VertexList.h"
 #include "R0MemFile.h"
@@ -108,16 +108,8 @@ TEST_F(FrameTest, ImagesLineAndTextMakeOneSavedFrame) {
   ASSERT_NE(png, nullptr);
   ASSERT_NE(bmp, nullptr);
 
-  PR_Camera* camera = PR_AllocCamera();
-  PR_InitializeCamera(camera);
-  PR_SetCameraMode(camera, PR_CAMERA_AIM);
-  PR_PositionCameraSource(camera, 0, 0, -100);
-  PR_PositionCameraTarget(camera, 0, 0, 0);
-  camera->aspect = 4.0f / 3.0f;
-  PR_Viewport vp;
-  PR_OpenViewport(&vp, 0, 0, 639, 479, 0);
-  PR_SetViewport(&vp);
-  ASSERT_EQ(PR_SetActiveCamera(camera), D3D_OK);
+  PR_Camera* camera = PR_ActiveTestCamera(-100);
+  ASSERT_NE(camera, nullptr);
 
   PR_BeginFrame();
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);

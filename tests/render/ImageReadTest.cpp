@@ -4,7 +4,7 @@
 // or read without a crash or a leak.
 #include "PR_DeviceFixture.h"
 #include "PR_Image.h"
-#include "PR_ImageFixtures.h"
+#include "SqImageFixtures.h"
 #include "R0MemFile.h"
 #include "SqTestFiles.h"
 

@@ -1,8 +1,9 @@
-// For the 3D library's device tests: a suite fixture that starts the
-// library on a real device in a 640 x 480 window, records the error codes
-// and message boxes it reports, and counts the blocks it holds through its
-// memory hook; helpers to read pixels of locked surfaces.
+// For the tests of the 3D library on a real device: a suite fixture that
+// starts the library in a 640 x 480 window, records the error codes and
+// message boxes it reports and counts the blocks it holds through its
+// memory hook; an active camera; pixels of locked surfaces.
 #pragma once
+#include "PR_Camera.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Memory.h"
@@ -74,6 +75,21 @@ protected:
   static inline SqTestWindow* s_window = nullptr;
   static inline bool s_ready = false;
 };
+
+// A camera at (0, 0, z) aiming at the origin, active over the whole 640 x
+// 480 window; the caller frees it.
+inline PR_Camera* PR_ActiveTestCamera(float z) {
+  PR_Camera* camera = PR_AllocCamera();
+  PR_InitializeCamera(camera);
+  PR_SetCameraMode(camera, PR_CAMERA_AIM);
+  PR_PositionCameraSource(camera, 0, 0, z);
+  PR_PositionCameraTarget(camera, 0, 0, 0);
+  camera->aspect = 4.0f / 3.0f;
+  PR_Viewport vp;
+  PR_OpenViewport(&vp, 0, 0, 639, 479, 0);
+  PR_SetViewport(&vp);
+  return PR_SetActiveCamera(camera) == D3D_OK ? camera : nullptr;
+}
 
 // The 32-bit pixel at (x, y) of locked bits.
 inline uint32_t PR_Pixel32(const void* bits, int pitch, int x, int y) {
