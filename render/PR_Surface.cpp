@@ -63,6 +63,8 @@ void PR_UnlockDest() {
 
 const PR_Destination* PR_GetDest() { return &s_dest; }
 
+void PR_ClearDest() { s_dest = {}; }
+
 void wcopyscreen(PR_Surface source, int x1, int y1, int x2, int y2) {
   const D3DSURFACE_DESC desc = PR_D3D_GetSurfDesc(source);
   const int bytes = PR_GetFormatBits(desc.Format) / 8;

@@ -32,6 +32,8 @@ struct PR_Destination {
   int        pitch;  // bytes
 };
 const PR_Destination* PR_GetDest();
+// Forgets the destination (at shutdown, when the surfaces go).
+void PR_ClearDest();
 
 // Draws a scratch surface of the destination's pixel size scaled into the
 // rectangle (inclusive) of the destination, clipped to it.

@@ -6,6 +6,7 @@
 #include "PR_Camera.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
+#include "PR_Math.h"
 #include "PR_Memory.h"
 #include "SqTestWindow.h"
 
@@ -43,37 +44,68 @@ inline void PR_CountedFree(void* block) {
   free(block);
 }
 
+// Starting a device is slow where the tests run emulated, so the suites of
+// a program share one, started by the first suite that needs it and
+// stopped at the end of the program, or by PR_StopTestDevice before a
+// suite that starts the library its own way.
+struct PR_TestDevice {
+  SqTestWindow* window = nullptr;
+  bool ready = false;
+};
+
+inline PR_TestDevice& PR_SharedTestDevice() {
+  static PR_TestDevice device;
+  return device;
+}
+
+inline void PR_InstallTestHooks() {
+  PR_SetErrorHandler(PR_RecordError);
+  PR_SetMessageBoxHandler(PR_RecordBox);
+  PR_SetMemoryFunctions(PR_CountedAlloc, PR_CountedFree);
+}
+
+inline void PR_StopTestDevice() {
+  PR_TestDevice& shared = PR_SharedTestDevice();
+  if (!shared.window) return;
+  PR_ShutdownLibrary();
+  PR_SetWindow(nullptr, nullptr);
+  PR_SetMemoryFunctions(nullptr, nullptr);
+  PR_SetMessageBoxHandler(nullptr);
+  PR_SetErrorHandler(nullptr);
+  delete shared.window;
+  shared = {};
+}
+
+inline void PR_StartTestDevice() {
+  PR_TestDevice& shared = PR_SharedTestDevice();
+  if (shared.window) return;
+  shared.window = new SqTestWindow(640, 480);
+  PR_InstallTestHooks();
+  PR_SetWindow(shared.window->handle(), shared.window->instance());
+  PR_GetSettings()->windowed = 1;
+  PR_GetSettings()->color32 = 1;
+  PR_InitializeLibrary();
+  shared.ready = PR_SetMode(640, 480, 60) == 1;
+}
+
+class PR_TestDeviceStop : public ::testing::Environment {
+public:
+  void TearDown() override { PR_StopTestDevice(); }
+};
+inline const bool kPR_TestDeviceStopRegistered = (::testing::AddGlobalTestEnvironment(new PR_TestDeviceStop), true);
+
 class PR_DeviceFixture : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    s_window = new SqTestWindow(640, 480);
-    PR_SetErrorHandler(PR_RecordError);
-    PR_SetMessageBoxHandler(PR_RecordBox);
-    PR_SetMemoryFunctions(PR_CountedAlloc, PR_CountedFree);
-    PR_SetWindow(s_window->handle(), s_window->instance());
-    PR_GetSettings()->windowed = 1;
-    PR_GetSettings()->color32 = 1;
-    PR_InitializeLibrary();
-    s_ready = PR_SetMode(640, 480, 60) == 1;
-  }
-  static void TearDownTestSuite() {
-    PR_ShutdownLibrary();
-    PR_SetWindow(nullptr, nullptr);
-    PR_SetMemoryFunctions(nullptr, nullptr);
-    PR_SetMessageBoxHandler(nullptr);
-    PR_SetErrorHandler(nullptr);
-    delete s_window;
-    s_window = nullptr;
-  }
+  static void SetUpTestSuite() { PR_StartTestDevice(); }
   void SetUp() override {
-    ASSERT_TRUE(s_ready) << "no device";
+    ASSERT_TRUE(PR_SharedTestDevice().ready) << "no device";
+    // Tests of other suites put the hooks and the math table back to none.
+    PR_InstallTestHooks();
+    PR_InitializeMathTable();
     PR_Reports().errors.clear();
     PR_Reports().boxes.clear();
   }
   static IDirect3DDevice9* Device() { return PR_GetHardwareState()->device; }
-
-  static inline SqTestWindow* s_window = nullptr;
-  static inline bool s_ready = false;
 };
 
 // A camera at (0, 0, z) aiming at the origin, active over the whole 640 x

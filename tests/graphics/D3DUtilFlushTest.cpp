@@ -10,7 +10,11 @@
 
 namespace {
 
-class D3DUtilFlushTest : public PR_DeviceFixture {};
+// The other suites here start the device through the engine.
+class D3DUtilFlushTest : public PR_DeviceFixture {
+protected:
+  static void TearDownTestSuite() { PR_StopTestDevice(); }
+};
 
 TEST_F(D3DUtilFlushTest, FlushesDrawCountAndEmptyTheList) {
   PR_VertexList list;

@@ -118,6 +118,9 @@ TEST_F(FrameTest, ImagesLineAndTextMakeOneSavedFrame) {
   const uint16_t indices[] = {0, 1, 2, 2, 1, 3};
   device->SetVertexShader(nullptr);
   device->SetFVF(DWORD(list.fvf));
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
   for (auto [texture, left] : {std::pair{png, -55.0f}, std::pair{bmp, 5.0f}}) {
     device->SetTexture(0, texture);
     AddQuad(&list, left, left + 50, -25, 25);
