@@ -139,16 +139,29 @@ int PR_ClosestColor(int r, int g, int b, const uint8_t* palette) {
   return index;
 }
 
-PR_Surface PR_MipMapCreate(PR_Surface surface, int level, int mode, const uint8_t* palette) {
-  const int width = PR_GetSurfaceWidth(surface), height = PR_GetSurfaceHeight(surface);
-  const int w = width >> level, h = height >> level, block = 1 << level;
-  PR_Surface out = PR_AllocateSurface(w, h, D3DFMT_P8);
+// A new surface of the given size and format filled from a source surface
+// by fill(from, fromPitch, to, toPitch); null when either cannot be had.
+template <typename Fill>
+static PR_Surface FillNewSurface(PR_Surface source, int width, int height, D3DFORMAT format, Fill fill) {
+  PR_Surface out = PR_AllocateSurface(width, height, format);
   if (!out) return nullptr;
   int fromPitch = 0, toPitch = 0;
-  const uint8_t* from = static_cast<const uint8_t*>(PR_LockSurface(surface, &fromPitch));
+  const uint8_t* from = static_cast<const uint8_t*>(PR_LockSurface(source, &fromPitch));
   uint8_t* to = static_cast<uint8_t*>(PR_LockSurface(out, &toPitch));
-  if (from && to) {
-    const float scale = 1.0f / float(block * block);
+  if (from && to) fill(from, fromPitch, to, toPitch);
+  if (from) PR_UnlockSurface(source);
+  if (to) PR_UnlockSurface(out);
+  if (!from || !to) {
+    PR_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+PR_Surface PR_MipMapCreate(PR_Surface surface, int level, int mode, const uint8_t* palette) {
+  const int w = PR_GetSurfaceWidth(surface) >> level, h = PR_GetSurfaceHeight(surface) >> level, block = 1 << level;
+  const float scale = 1.0f / float(block * block);
+  return FillNewSurface(surface, w, h, D3DFMT_P8, [&](const uint8_t* from, int fromPitch, uint8_t* to, int toPitch) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const uint8_t* corner = from + y * block * fromPitch + x * block;
@@ -164,14 +177,7 @@ PR_Surface PR_MipMapCreate(PR_Surface surface, int level, int mode, const uint8_
           uint8_t(PR_ClosestColor(int(sum[0] * scale), int(sum[1] * scale), int(sum[2] * scale), palette));
       }
     }
-  }
-  if (from) PR_UnlockSurface(surface);
-  if (to) PR_UnlockSurface(out);
-  if (!from || !to) {
-    PR_FreeSurface(out);
-    return nullptr;
-  }
-  return out;
+  });
 }
 
 uint8_t* PR_MipMapCreate32(const uint8_t* pixels, int width, int height, int level, int mode) {
@@ -342,19 +348,9 @@ PR_Surface PR_FitSurface(PR_Surface surface) {
   int w = int(desc.Width), h = int(desc.Height);
   PR_GetFittedTextureSize(&w, &h);
   if (w == int(desc.Width) && h == int(desc.Height)) return surface;
-  PR_Surface fitted = PR_AllocateSurface(w, h, desc.Format);
-  int fromPitch = 0, toPitch = 0;
-  const uint8_t* from = static_cast<const uint8_t*>(PR_LockSurface(surface, &fromPitch));
-  uint8_t* to = static_cast<uint8_t*>(PR_LockSurface(fitted, &toPitch));
-  if (from && to)
+  return FillNewSurface(surface, w, h, desc.Format, [&](const uint8_t* from, int fromPitch, uint8_t* to, int toPitch) {
     PR_StretchPixels(from, fromPitch, int(desc.Width), int(desc.Height), to, toPitch, w, h, FormatBytes(desc.Format));
-  if (from) PR_UnlockSurface(surface);
-  if (to) PR_UnlockSurface(fitted);
-  if (!from || !to) {
-    PR_FreeSurface(fitted);
-    return nullptr;
-  }
-  return fitted;
+  });
 }
 
 uint8_t* PR_FitPixels32(uint8_t* pixels, int* width, int* height) {
