@@ -81,6 +81,7 @@ int R0SystemInit(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   R0InitConfig();
 
   PR_SetErrorHandler(R0PR_ErrorHandler);
+  PR_SetMessageBoxHandler(R0SystemMessageBoxA);
   PR_InitializeTimer(120);
   R0SystemResetMinFrameTime();
 

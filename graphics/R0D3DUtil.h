@@ -2,7 +2,22 @@
 #pragma once
 #include <d3d9.h>
 
+#include <cstdint>
+
 // Resets the device with the library's presentation parameters after it
 // was lost, fetches the new back buffer and puts the default state back.
 // D3DERR_DEVICELOST when the reset fails.
 HRESULT R0D3DResetDevice();
+
+struct PR_VertexList;
+struct R0MemFile;
+struct jpeg_decompress_struct;
+
+// Draws a vertex list's vertices as count / 2 lines through its own vertex
+// buffer and empties it; fewer than two vertices are kept for the next call.
+void R0D3DFlushLines(PR_VertexList* list);
+// Draws the list from memory as count / 2 indexed triangles, counts them in
+// the primitive statistics and empties the list.
+void R0D3DFlushIndexedTriangles(PR_VertexList* list, const uint16_t* indices);
+// The JPEG reader's data source over an engine memory file.
+void R0JpegInitFileSource(jpeg_decompress_struct* decompressor, R0MemFile* file);

@@ -36,6 +36,16 @@ void PR_FatalError(const char* text, const char* caption) {
   ExitProcess(1);
 }
 
+static PR_MessageBoxProc s_messageBox = nullptr;
+
+void PR_SetMessageBoxHandler(PR_MessageBoxProc handler) { s_messageBox = handler; }
+
+int PR_MessageBox(int kind, const char* text, const char* caption) {
+  if (s_messageBox) return s_messageBox(kind, text, caption);
+  const UINT icon = kind == 2 ? MB_ICONHAND : kind == 1 ? MB_ICONWARNING : MB_ICONINFORMATION;
+  return MessageBoxA(PR_GetHardwareState()->window, text, caption ? caption : "", icon | MB_SYSTEMMODAL);
+}
+
 struct PR_ErrorName {
   HRESULT result;
   const char* name;

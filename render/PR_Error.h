@@ -36,5 +36,11 @@ void PR_Error(int code, const char* text, const char* caption);
 void PR_FatalError(const char* text, const char* caption);
 void PR_SetFatalHandler(PR_FatalHandler handler);
 
+// The engine's message box (kind 0 information, 1 warning, 2 error);
+// without a hook a system-modal box of the library's own.
+typedef int (*PR_MessageBoxProc)(int kind, const char* text, const char* caption);
+void PR_SetMessageBoxHandler(PR_MessageBoxProc handler);
+int  PR_MessageBox(int kind, const char* text, const char* caption);
+
 // The name of a Direct3D result; "Unknown Error Code" for any other value.
 const char* PR_GetErrorString(HRESULT result);

@@ -3,13 +3,14 @@
 #include "PR_Hardware.h"
 
 #include "PR_Buffer.h"
-#include "PR_D3DTexture.h"
+#include "PR_TextureFormat.h"
 #include "PR_Error.h"
 #include "PR_GFX.h"
 #include "PR_Input.h"
 #include "PR_Math.h"
 #include "PR_Memory.h"
 #include "PR_Shader.h"
+#include "PR_Surface.h"
 
 #include <cmath>
 
@@ -367,6 +368,7 @@ void PR_ShutdownHardware() {
   if (s_hw.device)
     for (DWORD stage = 0; stage < PR_STAGES; ++stage) s_hw.device->SetTexture(stage, nullptr);
   PR_ClearStreamSources();
+  PR_ClearDest();
   if (s_hw.backBuffer) s_hw.backBuffer->Release();
   s_hw.backBuffer = nullptr;
   for (PR_AdapterRecord& row : s_hw.adapters) {

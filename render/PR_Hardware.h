@@ -3,6 +3,8 @@
 // in, the tick timer, start-up, mode setting, the frame start, shutdown,
 // and the caches through which every device state is set.
 #pragma once
+#include "PR_Camera.h"
+
 #include <windows.h>
 #include <d3d9.h>
 
@@ -60,6 +62,17 @@ struct PR_DeviceRecord {
   int        bitDepth;
   uint8_t    usable[3];  // usable[0] is the hardware flag
 };
+
+// A row of the texture-format table: the formats the device accepts.
+struct PR_TextureFormat {
+  D3DFORMAT format;
+  int       palettized;
+  int       redBits, blueBits, greenBits, indexBits, alphaBits;
+};
+
+// Default texture-format slots: rows of the table, -1 for none.
+enum { PR_SLOT_RGB565, PR_SLOT_RGB555, PR_SLOT_RGBA4444, PR_SLOT_RGBA8888, PR_SLOT_PALETTIZED, PR_SLOT_COUNT };
+enum { PR_MAX_TEXTURE_FORMATS = 18 };
 
 // A display-mode row; an index of -1 ends the table.
 struct PR_ModeRecord {
@@ -121,6 +134,21 @@ struct PR_HardwareState {
 
   PR_GetContextProc getContext;
   PR_SetContextProc setContext;
+
+  // Cameras and viewports.
+  PR_Camera*  activeCamera;
+  PR_Matrix   viewMatrix;       // with the projection's x and y scale
+  PR_Matrix   plainViewMatrix;
+  PR_Matrix   projectionScale;
+  PR_Matrix   projection;       // the Direct3D projection last built
+  PR_Viewport currentViewport;
+
+  // Texture formats, rebuilt by every PR_SetMode.
+  PR_TextureFormat textureFormats[PR_MAX_TEXTURE_FORMATS];
+  int              textureFormatCount;
+  int              formatSlots[PR_SLOT_COUNT];
+
+  uint32_t trianglesDrawn;  // by indexed vertex lists
 };
 
 PR_Settings*      PR_GetSettings();

@@ -1,6 +1,7 @@
 // The 3D library on a real Direct3D 9 device in a window: start-up and its
 // tables, the windowed mode, a cleared and presented frame read back, the
 // default states, the state caches and shutdown.
+#include "PR_DeviceFixture.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "SqTestWindow.h"
@@ -22,6 +23,7 @@ void RecordError(int code) { Errors().push_back(code); }
 class DeviceTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    PR_StopTestDevice();  // this suite starts the library its own way
     window = new SqTestWindow(640, 480);
     PR_SetErrorHandler(RecordError);
     PR_SetWindow(window->handle(), window->instance());

@@ -1,0 +1,76 @@
+// Texture conversion: a 512 x 512 block of 32-bit pixels turned into an
+// A8R8G8B8 texture with its mip-map levels, against a plain copy of the
+// same pixels into a locked texture of that format, on a real device.
+#include "PR_Hardware.h"
+#include "PR_TextureFormat.h"
+#include "R0Time.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 512;
+constexpr int kRuns = 20;
+
+HWND MakeWindow() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "TextureBench";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "TextureBench", "TextureBench", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+  ShowWindow(window, SW_SHOWNORMAL);
+  return window;
+}
+
+template <typename Body> double msPerRun(Body body) {
+  const uint64_t start = R0TimeGetMicroseconds();
+  for (int i = 0; i < kRuns; ++i) body();
+  return double(R0TimeGetMicroseconds() - start) / 1000.0 / kRuns;
+}
+
+}  // namespace
+
+int main() {
+  HWND window = MakeWindow();
+  PR_SetWindow(window, GetModuleHandleA(nullptr));
+  PR_GetSettings()->windowed = 1;
+  PR_GetSettings()->color32 = 1;
+  PR_InitializeLibrary();
+  IDirect3DDevice9* device = PR_SetMode(320, 240, 60) == 1 ? PR_GetHardwareState()->device : nullptr;
+  if (!device) {
+    printf("TextureBench: no device\n");
+    return 1;
+  }
+  PR_GetHardwareState()->requestedTextureFormat = PR_TEXTURE_RGBA8888;
+  PR_GetSettings()->mipLevelLimit = 0;
+  std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 2654435761u >> 24);
+
+  int levels = 0;
+  const double convert = msPerRun([&] {
+    IDirect3DTexture9* texture = PR_ConvertTexture32(pixels.data(), kSize, kSize, 0, &levels);
+    if (texture) texture->Release();
+  });
+  const double copy = msPerRun([&] {
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr))) return;
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
+      for (int y = 0; y < kSize; ++y)
+        memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[size_t(y) * kSize * 4], kSize * 4);
+      texture->UnlockRect(0);
+    }
+    texture->Release();
+  });
+  printf("TextureBench: %d x %d, 32-bit to A8R8G8B8, %d levels: conversion %.2f ms, plain copy %.2f ms, ratio %.2f\n",
+         kSize, kSize, levels, convert, copy, convert / copy);
+  PR_ShutdownLibrary();
+  DestroyWindow(window);
+  return 0;
+}

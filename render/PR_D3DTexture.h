@@ -1,4 +1,0 @@
-// Texture formats the device accepts.
-#pragma once
-
-void PR_EnumerateTextureFormats();
