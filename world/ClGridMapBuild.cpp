@@ -1,7 +1,7 @@
 // Building a grid map from a terrain mesh that lies on a regular grid: the
 // spacing from the X direction, the counts with a quarter cell of slack,
-// corner heights from the vertices, and each face's colour word and the
-// cell's diagonal from the face's centroid.
+// corner heights from the vertices, and each cell's diagonal and each face's
+// colour word from the face's centroid.
 #include "ClGridMap.h"
 
 #include "GrGridMapStandIn.h"
@@ -62,28 +62,50 @@ static void PlaceCorners(int32_t nx, int32_t nz, const ClGridMapVertex* vertices
   }
 }
 
+// The cell a face lies in and its centroid's offset inside it; false for a
+// face with a vertex outside the mesh or a centroid outside the grid.
+struct FacePlace {
+  int32_t cell;
+  float dx, dz;
+};
+
+static bool PlaceOf(const ClGridMap* map, const ClGridMapVertex* vertices, int32_t vertexCount,
+                    const ClGridMapFace& face, float minX, float minZ, FacePlace* out) {
+  for (int32_t v : face.vertices) {
+    if (v < 0 || v >= vertexCount) return false;
+  }
+  MpVector3D g = vertices[face.vertices[0]].position;
+  g += vertices[face.vertices[1]].position;
+  g += vertices[face.vertices[2]].position;
+  g *= 0.333333f;
+  float size = map->size, inv = map->inverseSize;
+  int32_t col = int32_t((g.x - minX) * inv), row = int32_t((g.z - minZ) * inv);
+  if (col < 0 || col >= map->nx || row < 0 || row >= map->nz) return false;
+  *out = {col + row * map->nx, g.x - float(col) * size - minX, g.z - float(row) * size - minZ};
+  return true;
+}
+
+// First the diagonals: a face in the cell's +X half and its -Z half marks
+// the diagonal P0-P3. Then the words: across the diagonal P1-P2 the +X face
+// is the second triangle; across P0-P3 the second triangle is the one on
+// P2's side, so a face there goes to word 1 when it lies nearer +Z than +X.
 static void PlaceFaces(ClGridMap* map, const ClGridMapVertex* vertices, int32_t vertexCount,
                        const ClGridMapFace* faces, int32_t faceCount, R0GrObject* drawObject, float minX,
                        float minZ) {
-  float size = map->size, inv = map->inverseSize;
+  float half = map->size / 2.0f;
+  FacePlace at;
+  for (int32_t f = 0; f < faceCount; f++) {
+    if (PlaceOf(map, vertices, vertexCount, faces[f], minX, minZ, &at) && at.dx > half && at.dz < half) {
+      map->flags[at.cell] = 1;
+    }
+  }
   uint32_t word = 0;
   for (int32_t f = 0; f < faceCount; f++) {
     const ClGridMapFace& face = faces[f];
     if (f == 0 || face.material != faces[f - 1].material) word = FaceWord(drawObject, face.material);
-    bool valid = true;
-    for (int32_t v : face.vertices) valid &= v >= 0 && v < vertexCount;
-    if (!valid) continue;
-    MpVector3D g = vertices[face.vertices[0]].position;
-    g += vertices[face.vertices[1]].position;
-    g += vertices[face.vertices[2]].position;
-    g *= 0.333333f;
-    int32_t col = int32_t((g.x - minX) * inv), row = int32_t((g.z - minZ) * inv);
-    if (col < 0 || col >= map->nx || row < 0 || row >= map->nz) continue;
-    float dx = g.x - float(col) * size - minX, dz = g.z - float(row) * size - minZ;
-    int slot = dx > size / 2.0f ? 1 : 0;
-    int32_t cell = col + row * map->nx;
-    if (slot == 1 && dz < size / 2.0f) map->flags[cell] = 1;
-    map->words[2 * cell + slot] = word;
+    if (!PlaceOf(map, vertices, vertexCount, face, minX, minZ, &at)) continue;
+    int slot = map->flags[at.cell] ? (at.dz > at.dx ? 1 : 0) : (at.dx > half ? 1 : 0);
+    map->words[2 * at.cell + slot] = word;
   }
 }
 
