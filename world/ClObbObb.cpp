@@ -212,14 +212,14 @@ int Cull(Candidate* c, int n, int room) {
   }
   std::swap(c[0], c[deepest]);
   for (int kept = 1; kept < room; kept++) {
-    int far = kept;
+    int pick = kept;
     float farthest = -1.0f;
     for (int k = kept; k < n; k++) {
       float sum = 0.0f;
       for (int j = 0; j < kept; j++) sum += MpVector3DDistance(&c[k].point, &c[j].point);
-      if (sum > farthest) farthest = sum, far = k;
+      if (sum > farthest) farthest = sum, pick = k;
     }
-    std::swap(c[kept], c[far]);
+    std::swap(c[kept], c[pick]);
   }
   return room;
 }
