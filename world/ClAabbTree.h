@@ -131,3 +131,9 @@ int ClAabbTreeSphereContacts(const ClAabbTree* tree, const MpBoundSphere* sphere
 // The nearest hit; every output may be null (leaf -1 on a miss).
 int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector3D* point, MpVector3D* normal,
                       int32_t* leaf, uint32_t* surface);
+
+// From a node (0 the root) down: the leaves' triangles in the first colour,
+// the node boxes in the second when asked; points through the matrix when
+// one is given.
+int ClAabbTreeDebugDraw(const ClAabbTree* tree, int32_t node, const float colour[4], const float boxColour[4],
+                        const MpMatrix43* matrix, int flags, int drawBoxes);

@@ -1,46 +1,48 @@
-// Walking a tree (by box, every leaf, the leaf under a point) and the mesh
+// Walking a tree (by box, every leaf, the leaf under a point), the mesh
 // queries, which hand each triangle of the leaves they reach to the shared
-// per-triangle steps.
+// per-triangle steps, and debug drawing.
 #include "ClAabbTree.h"
 
 #include "ClMeshQuery.h"
+#include "GrGridMapStandIn.h"
 #include "MpGeometryUtil.h"
+#include "R0GrDebugDraw.h"
 
 // The walk follows the links rather than recursing, so a tree of any shape
-// that preparation accepted is walked in constant stack. test answers -1
-// (prune), 0 (look below) or 1 (everything below is inside); leaf returns
-// false to stop.
+// that preparation accepted is walked in constant stack, from a node down.
+// test answers -1 (prune), 0 (look below) or 1 (everything below is
+// inside); leaf returns false to stop.
 template <class Test, class Leaf>
-static bool Walk(const ClAabbTree* tree, Test test, Leaf leaf) {
-  if (!tree->nodes || tree->nodeCount == 0) return true;
+static bool Walk(const ClAabbTree* tree, int32_t start, Test test, Leaf leaf) {
+  if (!tree->nodes || start < 0 || uint32_t(start) >= tree->nodeCount) return true;
   const ClAabbTreeNode* nodes = tree->nodes;
-  int32_t i = 0, within = -1;  // within: the node whose whole subtree is inside
+  int32_t i = start, within = -1;  // within: the node whose whole subtree is inside
   for (;;) {
     const ClAabbTreeNode& n = nodes[i];
-    int answer = within >= 0 ? 1 : test(n.box);
+    int answer = within >= 0 ? 1 : test(n);
     if (answer >= 0 && n.firstChild < 0 && !leaf(n, i)) return false;
     if (answer >= 0 && n.firstChild >= 0) {
       if (answer == 1 && within < 0) within = i;
       i = n.firstChild;
       continue;
     }
-    while (i != 0 && nodes[i].nextSibling < 0) {
+    while (i != start && nodes[i].nextSibling < 0) {
       if (i == within) within = -1;
       i = nodes[i].parent;
     }
     if (i == within) within = -1;
-    if (i == 0) return true;
+    if (i == start) return true;
     i = nodes[i].nextSibling;
   }
 }
 
 int ClAabbTreeQueryBox(const ClAabbTree* tree, const MpAabb* box, ClAabbTreeLeafCallback callback, void* context) {
-  auto test = [box](const MpAabb& b) {
-    int c = MpAabbClassify(box, &b);
+  auto test = [box](const ClAabbTreeNode& n) {
+    int c = MpAabbClassify(box, &n.box);
     return c == -1 ? -1 : c == 1 ? 1 : 0;
   };
   auto leaf = [&](const ClAabbTreeNode& n, int32_t i) { return callback(tree, &n, i, context) != 0; };
-  return Walk(tree, test, leaf) ? 1 : 0;
+  return Walk(tree, 0, test, leaf) ? 1 : 0;
 }
 
 int ClAabbTreeForEachLeaf(const ClAabbTree* tree, ClAabbTreeLeafCallback callback, void* context) {
@@ -70,7 +72,7 @@ int32_t ClAabbTreeFindLeaf(const ClAabbTree* tree, const MpAabb* box) {
 static void Visit(const ClAabbTree* tree, const MpAabb& box, bool (*step)(const ClTriangle*, uint32_t)) {
   R0ReturnZero();
   if (!tree->vertices || !tree->triangles) return;  // a block without its geometry holds nothing to test
-  auto test = [&box](const MpAabb& b) { return MpAabbOverlaps(&box, &b) ? 0 : -1; };
+  auto test = [&box](const ClAabbTreeNode& n) { return MpAabbOverlaps(&box, &n.box) ? 0 : -1; };
   auto leaf = [&](const ClAabbTreeNode& n, int32_t) {
     for (uint32_t k = 0; k < n.triangleCount; k++) {
       ClTriangle t;
@@ -79,7 +81,7 @@ static void Visit(const ClAabbTree* tree, const MpAabb& box, bool (*step)(const 
     }
     return true;
   };
-  Walk(tree, test, leaf);
+  Walk(tree, 0, test, leaf);
 }
 
 static MpAabb Grown(const MpAabb& box, float by) {
@@ -147,7 +149,7 @@ int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector
   int32_t hitLeaf = -1;
   R0ReturnZero();
   if (tree->vertices && tree->triangles) {
-    auto test = [&box](const MpAabb& b) { return MpAabbOverlaps(&box, &b) ? 0 : -1; };
+    auto test = [&box](const ClAabbTreeNode& n) { return MpAabbOverlaps(&box, &n.box) ? 0 : -1; };
     auto visit = [&](const ClAabbTreeNode& n, int32_t i) {
       for (uint32_t k = 0; k < n.triangleCount; k++) {
         ClTriangle t;
@@ -159,7 +161,7 @@ int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector
       }
       return true;
     };
-    Walk(tree, test, visit);
+    Walk(tree, 0, test, visit);
   }
   if (leaf) *leaf = hitLeaf;
   if (!g_ClMeshQuery.found) return 0;
@@ -167,4 +169,39 @@ int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector
   if (normal) *normal = g_ClMeshQuery.normal;
   if (surface) *surface = g_ClMeshQuery.surface;
   return 1;
+}
+
+// Drawing ---------------------------------------------------------------------
+
+static void Line(const MpMatrix43* matrix, MpVector3D a, MpVector3D b) {
+  if (matrix) MpMatrix43TransformPoint(matrix, &a, &a), MpMatrix43TransformPoint(matrix, &b, &b);
+  R0GrDrawLine(&a, &b);
+}
+
+int ClAabbTreeDebugDraw(const ClAabbTree* tree, int32_t node, const float colour[4], const float boxColour[4],
+                        const MpMatrix43* matrix, int flags, int drawBoxes) {
+  auto box = [&](const ClAabbTreeNode& n) {
+    if (!drawBoxes || MpAabbIsEmpty(&n.box)) return 0;
+    MpVector3D corners[8];
+    MpAabbGetCorners(&n.box, corners);
+    R0GrSetDrawColor(boxColour);
+    for (int i = 0; i < 8; i++) {
+      for (int bit = 1; bit < 8; bit <<= 1) {
+        if (!(i & bit)) Line(matrix, corners[i], corners[i | bit]);
+      }
+    }
+    return 0;
+  };
+  auto leaf = [&](const ClAabbTreeNode& n, int32_t) {
+    R0GrSetDrawColor(colour);
+    for (uint32_t k = 0; tree->vertices && tree->triangles && k < n.triangleCount; k++) {
+      ClTriangle t;
+      ClAabbTreeGetTriangle(tree, n.triangles[k], &t);
+      if (matrix) MpMatrix43TransformPoints(matrix, t.vertices, 3, t.vertices);
+      R0GrDrawTriangle(&t.vertices[0], &t.vertices[1], &t.vertices[2], flags);
+    }
+    return true;
+  };
+  Walk(tree, node, box, leaf);
+  return 0;
 }
