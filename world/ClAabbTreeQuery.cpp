@@ -84,52 +84,23 @@ static void Visit(const ClAabbTree* tree, const MpAabb& box, bool (*step)(const 
   Walk(tree, 0, test, leaf);
 }
 
-static MpAabb Grown(const MpAabb& box, float by) {
-  MpAabb b = box;
-  b.minimum -= MpVector3D{by, by, by};
-  b.maximum += MpVector3D{by, by, by};
-  return b;
-}
-
 int ClAabbTreeSphereTest(const ClAabbTree* tree, const MpBoundSphere* sphere, ClContactSet* output) {
-  ClMeshQueryBeginSphere(sphere, output);
-  MpAabb box;
-  MpBoundSphereGetBox(sphere, &box);
-  Visit(tree, box, ClMeshQuerySphere);
+  Visit(tree, ClMeshQueryBeginSphere(sphere, output), ClMeshQuerySphere);
   return g_ClMeshQuery.found;
 }
 
 int ClAabbTreeBoxTest(const ClAabbTree* tree, const MpObb* box, ClContactSet* output) {
-  ClMeshQueryBeginBox(box, output);
-  MpAabb bounds;
-  MpObbGetBounds(box, &bounds);
-  Visit(tree, bounds, ClMeshQueryBox);
+  Visit(tree, ClMeshQueryBeginBox(box, output), ClMeshQueryBox);
   return g_ClMeshQuery.found;
 }
 
 int ClAabbTreeSweepSphere(const ClAabbTree* tree, const MpSegment* segment, float radius, ClContactSet* output) {
-  ClMeshQueryBeginSweepSphere(segment, radius, output);
-  MpAabb box;
-  MpSegmentGetBounds(segment, &box);
-  Visit(tree, Grown(box, radius), ClMeshQuerySweepSphere);
+  Visit(tree, ClMeshQueryBeginSweepSphere(segment, radius, output), ClMeshQuerySweepSphere);
   return ClMeshQueryFinishSweepSphere();
 }
 
-// The box's bounds at the start joined with the same bounds moved by the
-// motion.
-static MpAabb SweptBounds(const MpObb* box, const MpVector3D& motion) {
-  MpAabb start, moved;
-  MpObbGetBounds(box, &start);
-  moved = start;
-  moved.minimum += motion;
-  moved.maximum += motion;
-  MpAabbUnion(&start, &moved, &start);
-  return start;
-}
-
 int ClAabbTreeSweepBox(const ClAabbTree* tree, const MpObb* box, const MpMatrix43* endMatrix, ClContactSet* output) {
-  ClMeshQueryBeginSweepBox(box, endMatrix, output);
-  Visit(tree, SweptBounds(box, g_ClMeshQuery.segment.delta), ClMeshQuerySweepBox);
+  Visit(tree, ClMeshQueryBeginSweepBox(box, endMatrix, output), ClMeshQuerySweepBox);
   return ClMeshQueryFinishSweepBoxFirst();
 }
 
@@ -143,9 +114,7 @@ int ClAabbTreeSphereContacts(const ClAabbTree*, const MpBoundSphere* sphere, ClC
 
 int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector3D* point, MpVector3D* normal,
                       int32_t* leaf, uint32_t* surface) {
-  ClMeshQueryBeginRay(segment, 1);
-  MpAabb box;
-  MpSegmentGetBounds(segment, &box);
+  MpAabb box = ClMeshQueryBeginRay(segment, 1);
   int32_t hitLeaf = -1;
   R0ReturnZero();
   if (tree->vertices && tree->triangles) {
@@ -164,11 +133,7 @@ int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector
     Walk(tree, 0, test, visit);
   }
   if (leaf) *leaf = hitLeaf;
-  if (!g_ClMeshQuery.found) return 0;
-  if (point) *point = g_ClMeshQuery.point;
-  if (normal) *normal = g_ClMeshQuery.normal;
-  if (surface) *surface = g_ClMeshQuery.surface;
-  return 1;
+  return ClMeshQueryFinishRay(point, normal, surface);
 }
 
 // Drawing ---------------------------------------------------------------------

@@ -116,52 +116,27 @@ static void Visit(const ClGridMap* map, const MpAabb& box, bool (*step)(const Cl
 
 int ClGridMapRayTest(const ClGridMap* map, const MpSegment* segment, MpVector3D* point, MpVector3D* normal,
                      uint32_t* surface) {
-  ClMeshQueryBeginRay(segment, 0);
-  MpAabb box;
-  MpSegmentGetBounds(segment, &box);
-  Visit(map, box, ClMeshQueryRay);
-  if (!g_ClMeshQuery.found) return 0;
-  if (point) *point = g_ClMeshQuery.point;
-  if (normal) *normal = g_ClMeshQuery.normal;
-  if (surface) *surface = g_ClMeshQuery.surface;
-  return 1;
+  Visit(map, ClMeshQueryBeginRay(segment, 0), ClMeshQueryRay);
+  return ClMeshQueryFinishRay(point, normal, surface);
 }
 
 int ClGridMapSphereTest(const ClGridMap* map, const MpBoundSphere* sphere, ClContactSet* output) {
-  ClMeshQueryBeginSphere(sphere, output);
-  MpAabb box;
-  MpBoundSphereGetBox(sphere, &box);
-  Visit(map, box, ClMeshQuerySphere);
+  Visit(map, ClMeshQueryBeginSphere(sphere, output), ClMeshQuerySphere);
   return g_ClMeshQuery.found;
 }
 
 int ClGridMapBoxTest(const ClGridMap* map, const MpObb* box, ClContactSet* output) {
-  ClMeshQueryBeginBox(box, output);
-  MpAabb bounds;
-  MpObbGetBounds(box, &bounds);
-  Visit(map, bounds, ClMeshQueryBox);
+  Visit(map, ClMeshQueryBeginBox(box, output), ClMeshQueryBox);
   return g_ClMeshQuery.found;
 }
 
 int ClGridMapSweepSphere(const ClGridMap* map, const MpSegment* segment, float radius, ClContactSet* output) {
-  ClMeshQueryBeginSweepSphere(segment, radius, output);
-  MpAabb box;
-  MpSegmentGetBounds(segment, &box);
-  box.minimum -= MpVector3D{radius, radius, radius};
-  box.maximum += MpVector3D{radius, radius, radius};
-  Visit(map, box, ClMeshQuerySweepSphere);
+  Visit(map, ClMeshQueryBeginSweepSphere(segment, radius, output), ClMeshQuerySweepSphere);
   return ClMeshQueryFinishSweepSphere();
 }
 
 int ClGridMapSweepBox(const ClGridMap* map, const MpObb* box, const MpMatrix43* endMatrix, ClContactSet* output) {
-  ClMeshQueryBeginSweepBox(box, endMatrix, output);
-  MpAabb start, moved;
-  MpObbGetBounds(box, &start);
-  moved = start;
-  moved.minimum += g_ClMeshQuery.segment.delta;
-  moved.maximum += g_ClMeshQuery.segment.delta;
-  MpAabbUnion(&start, &moved, &start);
-  Visit(map, start, ClMeshQuerySweepBox);
+  Visit(map, ClMeshQueryBeginSweepBox(box, endMatrix, output), ClMeshQuerySweepBox);
   return ClMeshQueryFinishSweepBoxBest();
 }
 

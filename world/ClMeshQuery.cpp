@@ -23,34 +23,61 @@ static bool Full(const ClContactSet* output) {
   return output && output->count >= output->capacity;
 }
 
-void ClMeshQueryBeginSphere(const MpBoundSphere* sphere, ClContactSet* output) {
+MpAabb ClMeshQueryBeginSphere(const MpBoundSphere* sphere, ClContactSet* output) {
   Begin(output);
   g_ClMeshQuery.sphere = *sphere;
+  MpAabb box;
+  MpBoundSphereGetBox(sphere, &box);
+  return box;
 }
 
-void ClMeshQueryBeginBox(const MpObb* box, ClContactSet* output) {
+MpAabb ClMeshQueryBeginBox(const MpObb* box, ClContactSet* output) {
   Begin(output);
   g_ClMeshQuery.boxMatrix = *box->matrix;
   g_ClMeshQuery.box = {box->minimum, box->maximum, &g_ClMeshQuery.boxMatrix};
+  MpAabb bounds;
+  MpObbGetBounds(box, &bounds);
+  return bounds;
 }
 
-void ClMeshQueryBeginSweepSphere(const MpSegment* path, float radius, ClContactSet* output) {
+MpAabb ClMeshQueryBeginSweepSphere(const MpSegment* path, float radius, ClContactSet* output) {
   Begin(output);
   g_ClMeshQuery.segment = *path;
   g_ClMeshQuery.radius = radius;
   g_ClMeshQuery.best = path->length;
+  MpAabb box;
+  MpSegmentGetBounds(path, &box);
+  box.minimum -= MpVector3D{radius, radius, radius};
+  box.maximum += MpVector3D{radius, radius, radius};
+  return box;
 }
 
-void ClMeshQueryBeginSweepBox(const MpObb* box, const MpMatrix43* endMatrix, ClContactSet* output) {
-  ClMeshQueryBeginBox(box, output);
+MpAabb ClMeshQueryBeginSweepBox(const MpObb* box, const MpMatrix43* endMatrix, ClContactSet* output) {
+  MpAabb start = ClMeshQueryBeginBox(box, output), moved = start;
   MpSegmentInit(&g_ClMeshQuery.segment, &box->matrix->translation, &endMatrix->translation);
   g_ClMeshQuery.best = g_ClMeshQuery.segment.length;
+  moved.minimum += g_ClMeshQuery.segment.delta;
+  moved.maximum += g_ClMeshQuery.segment.delta;
+  MpAabbUnion(&start, &moved, &start);
+  return start;
 }
 
-void ClMeshQueryBeginRay(const MpSegment* segment, int strictEdges) {
+MpAabb ClMeshQueryBeginRay(const MpSegment* segment, int strictEdges) {
   Begin(nullptr);
   g_ClMeshQuery.segment = *segment;
   g_ClMeshQuery.strictEdges = strictEdges;
+  MpAabb box;
+  MpSegmentGetBounds(segment, &box);
+  return box;
+}
+
+int ClMeshQueryFinishRay(MpVector3D* point, MpVector3D* normal, uint32_t* surface) {
+  const ClMeshQuery& q = g_ClMeshQuery;
+  if (!q.found) return 0;
+  if (point) *point = q.point;
+  if (normal) *normal = q.normal;
+  if (surface) *surface = q.surface;
+  return 1;
 }
 
 // Fills a record's triangle fields.

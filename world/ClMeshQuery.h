@@ -30,11 +30,12 @@ extern ClMeshQuery g_ClMeshQuery;
 
 void ClMeshQueryReset();  // back to the start state
 
-void ClMeshQueryBeginSphere(const MpBoundSphere* sphere, ClContactSet* output);
-void ClMeshQueryBeginBox(const MpObb* box, ClContactSet* output);
-void ClMeshQueryBeginSweepSphere(const MpSegment* path, float radius, ClContactSet* output);
-void ClMeshQueryBeginSweepBox(const MpObb* box, const MpMatrix43* endMatrix, ClContactSet* output);
-void ClMeshQueryBeginRay(const MpSegment* segment, int strictEdges);
+// Each beginning returns the box the query must walk.
+MpAabb ClMeshQueryBeginSphere(const MpBoundSphere* sphere, ClContactSet* output);
+MpAabb ClMeshQueryBeginBox(const MpObb* box, ClContactSet* output);
+MpAabb ClMeshQueryBeginSweepSphere(const MpSegment* path, float radius, ClContactSet* output);
+MpAabb ClMeshQueryBeginSweepBox(const MpObb* box, const MpMatrix43* endMatrix, ClContactSet* output);
+MpAabb ClMeshQueryBeginRay(const MpSegment* segment, int strictEdges);
 
 // The per-triangle steps; surface is the triangle's user value.
 bool ClMeshQuerySphere(const ClTriangle* triangle, uint32_t surface);
@@ -50,6 +51,8 @@ bool ClMeshQueryRay(const ClTriangle* triangle, uint32_t surface);
 int ClMeshQueryFinishSweepSphere();
 int ClMeshQueryFinishSweepBoxFirst();
 int ClMeshQueryFinishSweepBoxBest();
+// The ray's nearest hit into the outputs (each may be null); 0 for none.
+int ClMeshQueryFinishRay(MpVector3D* point, MpVector3D* normal, uint32_t* surface);
 
 // Second phase over the triangles the last swept query gathered: the sphere
 // against those it touches (their planes' contacts; every plane the sphere

@@ -285,31 +285,7 @@ void Exercise(const ClAabbTree* tree) {
 
 TEST(ClAabbTreeBlob, EveryPrefixAndSingleByteCorruptionIsRefusedOrSafe) {
   const std::vector<uint8_t> whole = OneLeafBlock();
-  for (size_t length = 0; length < whole.size(); length++) {
-    std::vector<uint8_t> copy = whole;
-    ASSERT_EQ(ClAabbTreePrepare(copy.data(), uint32_t(length)), RS_BLOB_BAD) << length;
-    ASSERT_EQ(copy, whole) << length;
-  }
-  int refused = 0, prepared = 0;
-  for (size_t at = 0; at < whole.size(); at++) {
-    if (at == 2) continue;  // the prepared flag
-    for (uint8_t change : {uint8_t(0x01), uint8_t(0x80), uint8_t(0xFF)}) {
-      std::vector<uint8_t> copy = whole;
-      copy[at] ^= change;
-      const std::vector<uint8_t> corrupt = copy;
-      int result = ClAabbTreePrepare(copy.data(), uint32_t(copy.size()));
-      if (result == RS_BLOB_BAD) {
-        ASSERT_EQ(copy, corrupt) << at;
-        refused++;
-        continue;
-      }
-      ASSERT_EQ(result, 0) << at;
-      prepared++;
-      Exercise(ClAabbTreeGet(copy.data()));
-    }
-  }
-  EXPECT_GT(refused, 50);
-  EXPECT_GT(prepared, 50);
+  ExpectRefusedOrSafe(whole, ClAabbTreePrepare, [](void* blob) { Exercise(ClAabbTreeGet(blob)); });
 }
 
 TEST(ClAabbTreeFile, SaveAndLoadOneLayoutBothWays) {

@@ -6,6 +6,9 @@
 #include "ClAabbTree.h"
 #include "ClGridMap.h"
 #include "GrGridMapStandIn.h"
+#include "RsBlob.h"
+
+#include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
@@ -82,4 +85,36 @@ inline std::vector<uint8_t> GridBlob(const ClGridMap* map) {
   std::vector<uint8_t> bytes(ClGridMapGetFlatSize(map));
   ClGridMapWrite(map, bytes.data(), uint32_t(bytes.size()));
   return bytes;
+}
+
+// Every prefix of the block is refused and left as it was; every change of
+// one byte (but the prepared flag) is refused, leaving the bytes as they
+// were, or prepares into something every query runs on (use).
+template <class Prepare, class Use>
+void ExpectRefusedOrSafe(const std::vector<uint8_t>& whole, Prepare prepare, Use use) {
+  for (size_t length = 0; length < whole.size(); length++) {
+    std::vector<uint8_t> copy = whole;
+    ASSERT_EQ(prepare(copy.data(), uint32_t(length)), RS_BLOB_BAD) << length;
+    ASSERT_EQ(copy, whole) << length;
+  }
+  int refused = 0, prepared = 0;
+  for (size_t at = 0; at < whole.size(); at++) {
+    if (at == 2) continue;
+    for (uint8_t change : {uint8_t(0x01), uint8_t(0x80), uint8_t(0xFF)}) {
+      std::vector<uint8_t> copy = whole;
+      copy[at] ^= change;
+      const std::vector<uint8_t> corrupt = copy;
+      int result = prepare(copy.data(), uint32_t(copy.size()));
+      if (result == RS_BLOB_BAD) {
+        ASSERT_EQ(copy, corrupt) << at;
+        refused++;
+        continue;
+      }
+      ASSERT_EQ(result, 0) << at;
+      prepared++;
+      use(copy.data());
+    }
+  }
+  EXPECT_GT(refused, 30);
+  EXPECT_GT(prepared, 30);
 }
