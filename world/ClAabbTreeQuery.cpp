@@ -6,7 +6,6 @@
 #include "ClMeshQuery.h"
 #include "GrGridMapStandIn.h"
 #include "MpGeometryUtil.h"
-#include "R0GrDebugDraw.h"
 
 // The walk follows the links rather than recursing, so a tree of any shape
 // that preparation accepted is walked in constant stack, from a node down.
@@ -114,7 +113,7 @@ int ClAabbTreeSphereContacts(const ClAabbTree*, const MpBoundSphere* sphere, ClC
 
 int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector3D* point, MpVector3D* normal,
                       int32_t* leaf, uint32_t* surface) {
-  MpAabb box = ClMeshQueryBeginRay(segment, 1);
+  MpAabb box = ClMeshQueryBeginRay(segment);
   int32_t hitLeaf = -1;
   R0ReturnZero();
   if (tree->vertices && tree->triangles) {
@@ -138,23 +137,12 @@ int ClAabbTreeRayTest(const ClAabbTree* tree, const MpSegment* segment, MpVector
 
 // Drawing ---------------------------------------------------------------------
 
-static void Line(const MpMatrix43* matrix, MpVector3D a, MpVector3D b) {
-  if (matrix) MpMatrix43TransformPoint(matrix, &a, &a), MpMatrix43TransformPoint(matrix, &b, &b);
-  R0GrDrawLine(&a, &b);
-}
-
 int ClAabbTreeDebugDraw(const ClAabbTree* tree, int32_t node, const float colour[4], const float boxColour[4],
                         const MpMatrix43* matrix, int flags, int drawBoxes) {
   auto box = [&](const ClAabbTreeNode& n) {
     if (!drawBoxes || MpAabbIsEmpty(&n.box)) return 0;
-    MpVector3D corners[8];
-    MpAabbGetCorners(&n.box, corners);
     R0GrSetDrawColor(boxColour);
-    for (int i = 0; i < 8; i++) {
-      for (int bit = 1; bit < 8; bit <<= 1) {
-        if (!(i & bit)) Line(matrix, corners[i], corners[i | bit]);
-      }
-    }
+    MpAabbDebugDraw(&n.box, matrix);
     return 0;
   };
   auto leaf = [&](const ClAabbTreeNode& n, int32_t) {
@@ -163,7 +151,7 @@ int ClAabbTreeDebugDraw(const ClAabbTree* tree, int32_t node, const float colour
       ClTriangle t;
       ClAabbTreeGetTriangle(tree, n.triangles[k], &t);
       if (matrix) MpMatrix43TransformPoints(matrix, t.vertices, 3, t.vertices);
-      R0GrDrawTriangle(&t.vertices[0], &t.vertices[1], &t.vertices[2], flags);
+      ClTriangleDebugDraw(&t, flags);
     }
     return true;
   };

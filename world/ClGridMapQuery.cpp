@@ -116,7 +116,7 @@ static void Visit(const ClGridMap* map, const MpAabb& box, bool (*step)(const Cl
 
 int ClGridMapRayTest(const ClGridMap* map, const MpSegment* segment, MpVector3D* point, MpVector3D* normal,
                      uint32_t* surface) {
-  Visit(map, ClMeshQueryBeginRay(segment, 0), ClMeshQueryRay);
+  Visit(map, ClMeshQueryBeginRay(segment), ClMeshQueryRay);
   return ClMeshQueryFinishRay(point, normal, surface);
 }
 
@@ -192,9 +192,8 @@ static void DrawFilled(const ClGridMap* map, const MpMatrix43* matrix, int flags
         float colour[4];
         WordColour(words[k], kAlpha[k], colour);
         R0GrSetDrawColor(colour);
-        MpVector3D* v = t[k].vertices;
-        if (matrix) MpMatrix43TransformPoints(matrix, v, 3, v);
-        R0GrDrawTriangle(&v[0], &v[1], &v[2], flags);
+        if (matrix) MpMatrix43TransformPoints(matrix, t[k].vertices, 3, t[k].vertices);
+        ClTriangleDebugDraw(&t[k], flags);
       }
     }
   }

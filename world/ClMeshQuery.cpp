@@ -62,10 +62,9 @@ MpAabb ClMeshQueryBeginSweepBox(const MpObb* box, const MpMatrix43* endMatrix, C
   return start;
 }
 
-MpAabb ClMeshQueryBeginRay(const MpSegment* segment, int strictEdges) {
+MpAabb ClMeshQueryBeginRay(const MpSegment* segment) {
   Begin(nullptr);
   g_ClMeshQuery.segment = *segment;
-  g_ClMeshQuery.strictEdges = strictEdges;
   MpAabb box;
   MpSegmentGetBounds(segment, &box);
   return box;
@@ -168,18 +167,7 @@ bool ClMeshQuerySweepBox(const ClTriangle* triangle, uint32_t surface) {
 bool ClMeshQueryRay(const ClTriangle* triangle, uint32_t surface) {
   ClMeshQuery& q = g_ClMeshQuery;
   float t;
-  bool hit;
-  if (q.strictEdges) {
-    hit = MpSegmentPlaneIntersect(&q.segment, &triangle->plane, &t, true, true);
-    MpVector3D p;
-    MpSegmentPointAt(&q.segment, t, &p);
-    for (int i = 0; hit && i < 3; i++) {
-      hit = MpVector3DDot(&triangle->edges[i].normal, &p) + triangle->edges[i].d >= 0.0f;
-    }
-  } else {
-    hit = MpSegmentTriangleTest(&q.segment, triangle, &t);
-  }
-  if (!hit || (q.found && !(t < q.best))) return true;
+  if (!MpSegmentTriangleTest(&q.segment, triangle, &t) || (q.found && !(t < q.best))) return true;
   q.found = 1;
   q.best = t;
   MpSegmentPointAt(&q.segment, t, &q.point);

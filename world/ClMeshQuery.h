@@ -20,7 +20,6 @@ struct ClMeshQuery {
   MpObb box;
   MpMatrix43 boxMatrix;
   ClContactSet* output;
-  int strictEdges;  // ray: the hit point must lie on the inner side of each edge exactly
   uint32_t surface;  // the ray's hit
   uint32_t current;  // the surface value of the triangle a grid walk hands out
   MpVector3D point, normal;
@@ -35,7 +34,9 @@ MpAabb ClMeshQueryBeginSphere(const MpBoundSphere* sphere, ClContactSet* output)
 MpAabb ClMeshQueryBeginBox(const MpObb* box, ClContactSet* output);
 MpAabb ClMeshQueryBeginSweepSphere(const MpSegment* path, float radius, ClContactSet* output);
 MpAabb ClMeshQueryBeginSweepBox(const MpObb* box, const MpMatrix43* endMatrix, ClContactSet* output);
-MpAabb ClMeshQueryBeginRay(const MpSegment* segment, int strictEdges);
+// The ray takes the one-sided segment-triangle test with the triangle's
+// edge tolerance, so that it cannot slip through the seam of two triangles.
+MpAabb ClMeshQueryBeginRay(const MpSegment* segment);
 
 // The per-triangle steps; surface is the triangle's user value.
 bool ClMeshQuerySphere(const ClTriangle* triangle, uint32_t surface);

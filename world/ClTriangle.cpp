@@ -1,9 +1,11 @@
 // Triangle tests: building, point inside, nearest edge point, the two-sided
-// sphere test, the one-sided swept sphere (face, edge and vertex cases) and
-// weights by area.
+// sphere test, the one-sided swept sphere (face, edge and vertex cases),
+// weights by area, and debug drawing.
 #include "ClTriangle.h"
 
 #include "ClContact.h"
+#include "GrGridMapStandIn.h"
+#include "R0GrDebugDraw.h"
 
 #include <cmath>
 
@@ -200,5 +202,22 @@ int ClTriangleCentroid(const MpVector3D* a, const MpVector3D* b, const MpVector3
   sum += *b;
   sum += *c;
   *out = sum * 0.33333334f;
+  return 0;
+}
+
+int ClTriangleDebugDraw(const ClTriangle* triangle, int flags) {
+  const MpVector3D* v = triangle->vertices;
+  return R0GrDrawTriangle(&v[0], &v[1], &v[2], flags);
+}
+
+int MpAabbDebugDraw(const MpAabb* box, const MpMatrix43* matrix) {
+  MpVector3D corners[8];
+  MpAabbGetCorners(box, corners);
+  if (matrix) MpMatrix43TransformPoints(matrix, corners, 8, corners);
+  for (int i = 0; i < 8; i++) {
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if (!(i & bit)) R0GrDrawLine(&corners[i], &corners[i | bit]);
+    }
+  }
   return 0;
 }

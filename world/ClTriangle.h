@@ -50,3 +50,7 @@ float ClTriangleArea(const MpVector3D* a, const MpVector3D* b, const MpVector3D*
 int ClTriangleBarycentric(const ClTriangle* triangle, const MpVector3D* point, float weights[3]);
 float ClTriangleInterpolate(const float weights[3], float a, float b, float c);
 int ClTriangleCentroid(const MpVector3D* a, const MpVector3D* b, const MpVector3D* c, MpVector3D* out);
+// Debug drawing in the current colour: the triangle (flags as the debug
+// drawing takes them) and a box's twelve edges.
+int ClTriangleDebugDraw(const ClTriangle* triangle, int flags);
+int MpAabbDebugDraw(const MpAabb* box, const MpMatrix43* matrix);

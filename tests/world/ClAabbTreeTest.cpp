@@ -351,4 +351,36 @@ TEST(ClAabbTreeWalk, QueryStopsWhenTheCallbackSaysSoAndFindLeafKeepsToTheRoot) {
   EXPECT_TRUE(Contains(tree->nodes[leaf].box, inside.minimum) || leaf == 0);
 }
 
+// Rays aimed at the seams of a closed octahedron, from outside towards its
+// centre, all hit it: none slips between two triangles.
+TEST(ClAabbTreeWalk, RaysThroughTheSeamsOfAClosedMeshHit) {
+  const std::vector<MpVector3D> points = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  std::vector<ClAabbTreeInputTriangle> faces;
+  for (int x : {0, 1}) {
+    for (int y : {2, 3}) {
+      for (int z : {4, 5}) {
+        bool flip = (x == 1) ^ (y == 3) ^ (z == 5);  // keep every face facing out
+        faces.push_back({{x, flip ? z : y, flip ? y : z}, uint16_t(faces.size())});
+      }
+    }
+  }
+  TreePtr tree(ClAabbTreeBuild(points.data(), 6, faces.data(), 8, 2, 3, nullptr, 0, CL_TREE_OCTREE));
+  ASSERT_TRUE(tree);
+  std::mt19937 random(21);
+  std::uniform_real_distribution<float> along(0.01f, 0.99f);
+  for (int q = 0; q < 400; q++) {
+    const ClAabbTreeInputTriangle& f = faces[q % 8];
+    const MpVector3D& a = points[f.vertices[q % 3]];
+    const MpVector3D& b = points[f.vertices[(q + 1) % 3]];
+    MpVector3D onSeam = a;
+    onSeam += (b - a) * along(random);
+    MpVector3D from = onSeam * 3, to = onSeam * -0.5f;
+    MpSegment ray;
+    MpSegmentInit(&ray, &from, &to);
+    MpVector3D point;
+    ASSERT_EQ(ClAabbTreeRayTest(tree.get(), &ray, &point, nullptr, nullptr, nullptr), 1) << q;
+    ExpectNear(point, onSeam, 1e-4f);
+  }
+}
+
 }  // namespace
