@@ -9,15 +9,26 @@
 
 class ClContactInfo;
 
+// Request flags of a contact set. The primitive and triangle tests read the
+// low 16 bits; without any of the first three they answer hit or miss only.
+enum : uint32_t {
+  CL_CONTACT_NORMAL = 0x1,
+  CL_CONTACT_DEPTH = 0x2,
+  CL_CONTACT_POINT = 0x4,
+  CL_CONTACT_ONE_SIDED = 0x10,    // plane and box faces one-sided; a sphere reports both crossings
+  CL_CONTACT_EVERY_PART = 0x10000,  // every part of a shape, not only the first one hit
+  CL_CONTACT_PARTS = 0x20000,       // test the parts of shapes that have them
+};
+
 struct ClContact {
   MpVector3D point;
   MpVector3D normal;  // from the other shape towards the tested one
   MpPlaneEquation plane;
-  float depth;
-  int32_t surface;
+  float depth;    // swept mesh queries: taken at the end of the motion
+  int32_t surface;  // the user value of the triangle hit
   uint8_t unused[8];
-  MpVector3D sphereCentre;
-  float sweep;
+  MpVector3D sphereCentre;  // swept queries: the moving centre at the contact
+  float sweep;              // swept queries: distance along the motion
   ClTriangle triangle;
   MpSegment segment;
 };

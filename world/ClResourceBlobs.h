@@ -1,7 +1,8 @@
 // The preparations of the world subsystem's resource blobs, each turning a
 // stored blob of length bytes into its run-time form in place, once (1 when
-// it was prepared already, else 0), and the writers that turn a prepared
-// collision tree or grid map back into one flat blob.
+// it was prepared already, else 0; -3010 for a blob that does not hold
+// together), and the writers that turn a prepared collision tree or grid map
+// back into one flat blob.
 #pragma once
 #include <cstdint>
 

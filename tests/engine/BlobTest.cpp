@@ -3,6 +3,8 @@
 // writers), blob files saved and loaded (sizes checked against the file),
 // blobs in archive tables, and names cut at their extension.
 #include "ArchiveTestSupport.h"
+#include "ClAabbTree.h"
+#include "ClGridMap.h"
 #include "R0StringTable.h"
 #include "RsBlob.h"
 
@@ -19,6 +21,28 @@ const Bytes kTexture = Hex("07 5A 00 00  04000000  DE AD BE EF");
 Bytes OfType(uint8_t type) {
   Bytes bytes = kTexture;
   bytes[0] = type;
+  return bytes;
+}
+
+// The smallest tree (one triangle) or grid map (one cell) as its writer
+// makes it: their preparations check what the blob holds.
+Bytes Written(uint8_t type) {
+  Bytes bytes;
+  if (type == RS_BLOB_AABB_TREE) {
+    const MpVector3D points[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    const ClAabbTreeInputTriangle triangle = {{0, 1, 2}, 7};
+    ClAabbTree* tree = ClAabbTreeBuild(points, 3, &triangle, 1, 4, 2, nullptr, 0, CL_TREE_OCTREE);
+    bytes.resize(ClAabbTreeGetFlatSize(tree, CL_TREE_SECTION_ALL));
+    ClAabbTreeWrite(tree, bytes.data(), uint32_t(bytes.size()), CL_TREE_SECTION_ALL);
+    ClAabbTreeFree(tree);
+  } else {
+    const float heights[4] = {0, 1, 2, 3};
+    const MpVector3D origin = {0, 0, 0};
+    ClGridMap* map = ClGridMapCreate(&origin, 1, 1, 1, heights);
+    bytes.resize(ClGridMapGetFlatSize(map));
+    ClGridMapWrite(map, bytes.data(), uint32_t(bytes.size()));
+    ClGridMapFree(map);
+  }
   return bytes;
 }
 
@@ -51,10 +75,15 @@ TEST(Blob, CheckRefusesBlobsThatClaimMoreThanTheyHoldOrSayPrepared) {
 
 TEST(Blob, PreparationRunsOnceAndTypesWithoutOneKeepTheirFlag) {
   for (uint8_t type : {1, 3, 5, 7, 8, 9, 10, 12, 14, 15, 16}) {
-    Bytes blob = OfType(type);
-    EXPECT_EQ(RsResourcePrepare(blob.data(), 12), 0) << int(type);
+    Bytes blob = type == 8 || type == 12 ? Written(type) : OfType(type);
+    EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 0) << int(type);
     EXPECT_EQ(blob[2], 1) << int(type);
-    EXPECT_EQ(RsResourcePrepare(blob.data(), 12), 1) << int(type);
+    EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 1) << int(type);
+  }
+  for (uint8_t type : {8, 12}) {  // four bytes hold no tree or grid map
+    Bytes blob = OfType(type);
+    EXPECT_EQ(RsResourcePrepare(blob.data(), 12), RS_BLOB_BAD) << int(type);
+    EXPECT_EQ(blob, OfType(type)) << int(type);
   }
   for (uint8_t type : {0, 2, 4, 6, 13, 17, 255}) {
     Bytes blob = OfType(type);
@@ -102,15 +131,17 @@ TEST(Blob, PreparedBlobsAreCopiedOnlyThroughTheirOwnersWriters) {
   const Case cases[] = {{7, false}, {1, false}, {8, true}, {12, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.type));
-    Bytes blob = OfType(c.type);
-    ASSERT_EQ(RsResourcePrepare(blob.data(), 12), 0);
-    Bytes out(12, 0xCC);
-    EXPECT_EQ(RsResourceCopyOut(blob.data(), out.data(), 12), 12u);
-    EXPECT_EQ(out, c.copied ? OfType(c.type) : Bytes(12, 0xCC));  // written back unprepared
+    const Bytes stored = c.copied ? Written(c.type) : OfType(c.type);
+    const uint32_t size = uint32_t(stored.size());
+    Bytes blob = stored;
+    ASSERT_EQ(RsResourcePrepare(blob.data(), size), 0);
+    Bytes out(size, 0xCC);
+    EXPECT_EQ(RsResourceCopyOut(blob.data(), out.data(), size), size);
+    EXPECT_EQ(out, c.copied ? stored : Bytes(size, 0xCC));  // written back unprepared
     void* clone = RsResourceClone(blob.data());
     EXPECT_EQ(clone != nullptr, c.copied);
     if (clone) {
-      EXPECT_EQ(Bytes(static_cast<uint8_t*>(clone), static_cast<uint8_t*>(clone) + 12), OfType(c.type));
+      EXPECT_EQ(Bytes(static_cast<uint8_t*>(clone), static_cast<uint8_t*>(clone) + size), stored);
       EXPECT_EQ(RsResourceFree(clone), 0);
     }
   }

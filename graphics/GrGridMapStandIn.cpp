@@ -1,0 +1,56 @@
+// Stands in until the draw objects, the material table and the debug drawing
+// exist: one colour table that tests fill, no vertices, lines only.
+#include "GrGridMapStandIn.h"
+
+#include "R0GrDebugDraw.h"
+
+#include <cstring>
+
+static constexpr int kRows = 64;
+static float g_colours[kRows][4];
+static bool g_used[kRows];
+static float g_drawColour[4] = {1, 1, 1, 1};
+
+int GrGridMapStandInSetColor(int row, const float rgba[4]) {
+  if (row < 0 || row >= kRows) return -14;
+  memcpy(g_colours[row], rgba, sizeof g_colours[row]);
+  g_used[row] = true;
+  return 0;
+}
+
+void GrGridMapStandInReset() {
+  memset(g_colours, 0, sizeof g_colours);
+  memset(g_used, 0, sizeof g_used);
+  const float white[4] = {1, 1, 1, 1};
+  memcpy(g_drawColour, white, sizeof white);
+}
+
+int R0MaterialGetColor(int row, float rgba[4]) {
+  bool known = row >= 0 && row < kRows && g_used[row];
+  for (int i = 0; i < 4; i++) rgba[i] = known ? g_colours[row][i] : 0.0f;
+  return known ? 0 : -14;
+}
+
+int R0GrObjectGetMaterialColor(R0GrObject*, int material, float rgba[4]) {
+  int result = R0MaterialGetColor(material, rgba);
+  for (int i = 0; i < 4; i++) rgba[i] /= 255.0f;
+  return result == 0 ? 0 : 1;
+}
+
+int R0GrObjectForEachVertex(R0GrObject*, R0GrVertexCallback, int, void*, int) { return 0; }
+
+int R0GrSetDrawColor(const float rgba[4]) {
+  memcpy(g_drawColour, rgba, sizeof g_drawColour);
+  return 0;
+}
+
+int R0GrGetDrawColor(float rgba[4]) {
+  memcpy(rgba, g_drawColour, sizeof g_drawColour);
+  return 0;
+}
+
+int R0GrDrawTriangle(const MpVector3D* a, const MpVector3D* b, const MpVector3D* c, int) {
+  R0GrDrawLine(a, b);
+  R0GrDrawLine(b, c);
+  return R0GrDrawLine(c, a);
+}
