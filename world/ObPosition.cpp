@@ -63,7 +63,7 @@ ObPosition::ObPosition(uint32_t typeId, const void* record, const void* creation
     MpQuaternionToMatrix43(&p.orientation, &stored);
     stored.translation = p.position;
   }
-  // The collision shape of the record's first part comes with collision shapes.
+  // Stands in until collision shapes exist: the record's first part gives no shape yet.
   previous = stored;
   flags |= OB_FLAG_NEW;
   if (s_createHook) s_createHook(this);
