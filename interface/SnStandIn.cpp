@@ -56,6 +56,9 @@ void SnSoundManager::ReleaseAll() {}
 // Stands in until the sound layer exists: no channels to set up.
 int SnSoundManager::Reset() { return 0; }
 
+// Stands in until the sound layer exists: no listener, no sources.
+void SnSoundManager::DetachObject(ObBase*) {}
+
 // Stands in until the sound layer exists: the sound keeps what it was made from and plays nothing.
 SnSound::SnSound(uint32_t resourceId, uint16_t, uint32_t, uint16_t, void* description)
     : m_resourceId(resourceId), m_description(description) {}

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+class ObBase;
+
 int  R0SoundSystemInit(uint32_t ignored);
 int  R0SoundSystemUninit();
 void R0SoundSystemPause();
@@ -17,6 +19,8 @@ public:
   static int  Update();      // per frame
   static void ReleaseAll();  // level change
   static int  Reset();       // level activation
+  // Forgets a world object as listener and as any channel's 3D source.
+  static void DetachObject(ObBase* object);
 };
 
 struct R0EditBox;

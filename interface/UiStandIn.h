@@ -59,6 +59,11 @@ public:
   uint32_t GetItemCount() const { return m_count; }
   UiItem*  GetItem(uint32_t index) const { return index < m_count ? m_items[index] : nullptr; }
   uint32_t GetType() const { return m_type; }
+  // A positioned object shown in the interface is updated, placed and
+  // drawn by it instead of the level.
+  int AddObject(ObBase* object);
+  int RemoveObject(ObBase* object);
+  int PlaceItemObject(ObBase* object);  // the object's update result
 
   UiInterface(const UiInterface&) = delete;
   UiInterface& operator=(const UiInterface&) = delete;

@@ -20,11 +20,15 @@ uint32_t ArcObjectDataSize(uint32_t objectClass) {
   return objectClass < 11 ? sizes[objectClass] : 0;
 }
 
-ArcData ArcObjectData(uint32_t objectClass, uint16_t priority) {
+ArcData ArcObjectData(uint32_t objectClass, uint16_t priority, const std::array<float, 3>& position) {
   ArcData data;
   data.U16(0).U16(priority).U32(0);
   for (int i = 0; i < 4; ++i) data.U32(0xFFFFFFFF);
-  return data.Zeros(ArcObjectDataSize(objectClass) - 24);
+  if (objectClass == 0 || objectClass > 10) return data.Zeros(ArcObjectDataSize(objectClass) - 24);
+  data.Zeros(12).F32(1);
+  for (float p : position) data.F32(p);
+  data.F32(1).F32(1).F32(1).U32(0xFFFFFFFF).U32(0xFFFFFFFF);
+  return data.Zeros(ArcObjectDataSize(objectClass) - 72);
 }
 
 ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles) {
@@ -39,7 +43,7 @@ static ArcData header(const ArcInstance& instance) {
   ArcData data;
   data.U32(instance.resourceId).U16(instance.dataClass).U16(instance.flags).U32(instance.instanceId);
   data.U32(instance.idKey).U32(instance.parentId).U32(0).F32(0);
-  if (instance.flags & 2) data.Append(ArcObjectData(instance.dataClass, instance.priority));
+  if (instance.flags & 2) data.Append(ArcObjectData(instance.dataClass, instance.priority, instance.position));
   return data;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "ArcBuilder.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ ArcChunk ArcLevelTable(std::vector<std::optional<ArcData>> entries, uint32_t poo
 
 // Bytes of a world-object class's creation data (0-10), 0 above.
 uint32_t ArcObjectDataSize(uint32_t objectClass);
-// Creation data of a class: zeros but for the priority and the script and
-// dictionary ids (-1).
-ArcData ArcObjectData(uint32_t objectClass, uint16_t priority = 4);
+// Creation data of a class: zeros but for the priority, the script and
+// dictionary ids (-1) and, for positioned classes, their placement at the
+// position given (orientation quaternion (0, 0, 0, 1) at +24, position at
+// +40, scale 1 at +52, sector and module parameter -1).
+ArcData ArcObjectData(uint32_t objectClass, uint16_t priority = 4, const std::array<float, 3>& position = {});
 
 struct ArcHandle {
   std::string type;  // four characters
@@ -36,6 +39,7 @@ struct ArcInstance {
   uint32_t idKey = 0;
   uint16_t dataClass = 0;  // with flag bit 1
   uint16_t priority = 4;   // of the creation data
+  std::array<float, 3> position = {};  // of the creation data of a positioned class
 };
 // An instance block ("InFm"): one tagged record per instance.
 ArcData ArcInstanceBlock(const std::vector<ArcInstance>& instances);

@@ -1,8 +1,13 @@
-// What engine start-up, shutdown and the frame loop call of the collision
-// manager and the physics module lists. These stand in until the world
-// objects, geometry and collision subsystem has them.
+// What engine start-up, shutdown, the frame loop and the positioned objects
+// call of the collision manager. It stands in until the collision manager
+// exists: its cache is the real one, and no object collides. The physics
+// module lists the engine drives beside it are in MpModuleList.h.
 #pragma once
+#include "MpModuleList.h"
+
 #include <cstdint>
+
+class ObPosition;
 
 class ClCollisionManager {
 public:
@@ -11,16 +16,10 @@ public:
   static void ResetLevel();
   static int  Init();  // level activation
   static int  Update(uint32_t word);  // the frame's collision pass
+  // Bit 16 of either mode runs that kind of test inside the objects' own
+  // updates.
+  static uint32_t GetWorldTestMode();
+  static uint32_t GetObjectTestMode();
+  static int TestObjectAgainstWorld(ObPosition* object);
+  static int TestObjectAgainstObjects(ObPosition* object);
 };
-
-class MpModuleList {
-public:
-  static int  Init(uint32_t context);
-  static void ShutDown();
-  static void ClearCurrent();
-  static void ActivatePending();  // level activation
-};
-
-// The physics modules' two passes of a frame, over the current list.
-int MpModuleListRunFirstPass();
-int MpModuleListRunSecondPass();

@@ -1,9 +1,11 @@
 // The world-object classes that the object factory makes from object
-// records. These stand in until the world objects subsystem has them: each
-// is its base with its class id, and the few operations the resource
-// manager calls to attach objects to their parents.
+// records and that the world objects subsystem does not have yet. These
+// stand in until it has them: each is a positioned object with its class
+// id, and the few operations the resource manager and the positioned
+// objects call of it.
 #pragma once
-#include "ObBase.h"
+#include "ObGroup.h"
+#include "ObPosition.h"
 
 #define OB_STAND_IN_CLASS(Name, Parent, classId)                                                                 \
   class Name : public Parent {                                                                                 \
@@ -13,13 +15,6 @@
     uint16_t GetClass() override { return classId; }                                                           \
   };
 
-class ObPosition : public ObBase {
-public:
-  ObPosition(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held)
-      : ObBase(typeId, record, creation, parts, held) {}
-  uint16_t GetClass() override { return OB_POSITION; }
-};
-
 class ObDraw : public ObPosition {
 public:
   ObDraw(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held)
@@ -27,6 +22,8 @@ public:
   uint16_t GetClass() override { return OB_DRAW; }
   // Stands in until drawn objects have bones: the child follows the object.
   virtual int AttachChildToBone(ObBase* child, uint32_t bone);
+  // Stands in until drawn objects have bones: every bone sits at the object.
+  int GetBoneWorldMatrix(int32_t bone, MpMatrix43* out);
 };
 
 class ObSpline : public ObPosition {
@@ -36,20 +33,22 @@ public:
   uint16_t GetClass() override { return OB_SPLINE; }
   // Stands in until splines move their followers: the follower is a child.
   virtual int AddFollower(ObBase* follower, float position);
+  // Stands in until splines have curves: every point is the spline's own placement.
+  int GetMatrixAt(float fraction, MpMatrix43* out);
 };
 
-// A group creates its members from the member list its record's second
-// resource handle names.
-class ObGroup : public ObPosition {
+class ObWorld : public ObDraw {
 public:
-  ObGroup(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held);
-  uint16_t GetClass() override { return OB_GROUP; }
+  ObWorld(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held)
+      : ObDraw(typeId, record, creation, parts, held) {}
+  uint16_t GetClass() override { return OB_WORLD; }
+  // Stands in until the world keeps sectors: no sector holds the object.
+  int RemoveFromSector(ObPosition* object);
 };
 
 OB_STAND_IN_CLASS(ObAnim, ObDraw, OB_ANIM)
 OB_STAND_IN_CLASS(ObCamera, ObPosition, OB_CAMERA)
 OB_STAND_IN_CLASS(ObLight, ObPosition, OB_LIGHT)
-OB_STAND_IN_CLASS(ObWorld, ObDraw, OB_WORLD)
 OB_STAND_IN_CLASS(ObSphere, ObDraw, OB_SPHERE)
 OB_STAND_IN_CLASS(ObEmitter, ObPosition, OB_EMITTER)
 

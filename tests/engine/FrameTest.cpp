@@ -4,6 +4,7 @@
 // of a frame.
 #include "EvEventManager.h"
 #include "EvEventQueue.h"
+#include "MpModuleList.h"
 #include "PR_Input.h"
 #include "ObBase.h"
 #include "R0EngineFrame.h"
@@ -170,6 +171,36 @@ TEST_F(FrameTest, ARequestedObjectDumpListsTheFramesUpdatesAndAnObjectsQuitEndsT
   EXPECT_EQ(R0EngineFrame(0), -2001);
   EXPECT_TRUE(SqTraceLines({"Progress -- Reinitializing"}).empty());  // no level change after a quit
   EXPECT_EQ(EvEventManager::GetObjectCount(), 1);  // the frame before
+  EvEventManager::DeactivateObject(object);
+  object->Delete();
+}
+
+// What ran in a frame, in order; a plain buffer, since the level's heap
+// serves the frame.
+char g_ran[8];
+size_t g_ranCount = 0;
+void ran(char what) {
+  if (g_ranCount + 1 < sizeof g_ran) g_ran[g_ranCount++] = what, g_ran[g_ranCount] = 0;
+}
+
+struct FramePhysics : MpPhysicsModule {
+  int FirstPass() override { return ran('1'), 0; }
+  int SecondPass() override { return ran('2'), 0; }
+};
+
+TEST_F(FrameTest, PhysicsModulesRunBeforeAndAfterTheObjectUpdates) {
+  g_readings = {4000, 4010, 4020};
+  ASSERT_EQ(RsResourceManager::LoadLevel(2, nullptr), 0);
+  ASSERT_EQ(R0EngineFrame(0), 0);  // activates the level, with an empty module list
+  FramePhysics physics;
+  ASSERT_EQ(MpModuleListAddModule(&physics), 0);
+  static const ObStepFunction update[] = {[](ObBase*, uint32_t) { return ran('U'), int(OB_STEP_REPEAT); }, nullptr};
+  ObBase* object = new ObBase(0x40100000, nullptr, nullptr, nullptr, nullptr);
+  object->SetCallbackList(update);
+  ASSERT_EQ(EvEventManager::ActivateObject(object), 1000);
+  g_ranCount = 0;
+  ASSERT_EQ(R0EngineFrame(0), 0);
+  EXPECT_STREQ(g_ran, "1U2");
   EvEventManager::DeactivateObject(object);
   object->Delete();
 }

@@ -8,6 +8,7 @@
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
 #include "MgMessageManager.h"
+#include "MpModuleList.h"
 #include "R0Window.h"
 #include "RsEngineManager.h"
 #include "SqHeapCheck.h"
@@ -43,10 +44,11 @@ inline int SqBoxHook(int kind, const char* text, const char* caption) {
 }
 
 // Back to no level after a test that activated one: the level's messages
-// dropped, both slots empty, the caller on the global heap and both level
-// heaps released.
+// and module lists dropped, both slots empty, the caller on the global heap
+// and both level heaps released.
 inline void SqResetLevels() {
   MgMessageManagerResetLevel();
+  MpModuleList::ShutDown();
   RsLevelResetAll();
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
   R0MemoryResetHeap(R0_HEAP_LEVEL1);
