@@ -48,9 +48,3 @@ int R0GrGetDrawColor(float rgba[4]) {
   memcpy(rgba, g_drawColour, sizeof g_drawColour);
   return 0;
 }
-
-int R0GrDrawTriangle(const MpVector3D* a, const MpVector3D* b, const MpVector3D* c, int) {
-  R0GrDrawLine(a, b);
-  R0GrDrawLine(b, c);
-  return R0GrDrawLine(c, a);
-}

@@ -4,6 +4,7 @@
 // vertices, and the debug drawing keeps its colour and draws lines only.
 #pragma once
 #include "MpVector3D.h"
+#include "R0GrDebugDraw.h"
 
 struct R0GrObject;
 
@@ -30,4 +31,3 @@ int R0GrObjectForEachVertex(R0GrObject* object, R0GrVertexCallback callback, int
 
 int R0GrSetDrawColor(const float rgba[4]);
 int R0GrGetDrawColor(float rgba[4]);
-int R0GrDrawTriangle(const MpVector3D* a, const MpVector3D* b, const MpVector3D* c, int flags);
