@@ -42,6 +42,8 @@ bool R0SoundPlay(R0Sound* sound, const SnSoundParams* params, const MpVector3D* 
   if (params && (sound->flags & SN_PARAM_3D))
     SkSoundSet3DMinMaxDistance(sound->kitSound, params->minDistance, params->maxDistance);
   if (ranges) R0SoundSetLoopPoints(sound, ranges->loopStart, ranges->loopEnd);
+  // The record keeps one channel: one it played before would go on out of reach.
+  R0SoundStop(sound);
   SkChannel channel;
   if (SkSystemPlaySound(R0SoundKit(), SK_CHANNEL_FREE, sound->kitSound, true, &channel) != SK_OK) return false;
   sound->kitChannel = channel;

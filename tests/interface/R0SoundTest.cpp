@@ -362,6 +362,11 @@ TEST_F(R0SoundTest, SettingsBeforePlayAndRecordsInTheCallersHeap) {
     ASSERT_TRUE(R0SoundPlay(sound, nullptr, &place, nullptr, nullptr));
     EXPECT_EQ(22050, R0SoundGetFrequency(sound));
     EXPECT_TRUE(R0SoundSet3DPosition(sound, &place, nullptr));
+    // Played again, the record's former channel stops: it could be reached no more.
+    SkChannel former = sound->kitChannel;
+    ASSERT_TRUE(R0SoundPlay(sound, nullptr, &place, nullptr, nullptr));
+    bool playing = false;
+    EXPECT_EQ(SK_ERR_INVALID_HANDLE, SkChannelIsPlaying(former, &playing));
     R0SoundStop(sound);
     EXPECT_FALSE(R0SoundIsPlaying(sound));
     EXPECT_EQ(0, R0SoundGetPosition(sound));

@@ -5,9 +5,9 @@
 #include "SkInternal.h"
 #include "SqTestFiles.h"
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
+#include "SqOggEncode.h"
+
 #include <FLAC/stream_encoder.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cstring>
 
@@ -134,58 +134,6 @@ std::string EncodeFlac(const std::vector<int16_t>& samples, int channels, int ra
   return out;
 }
 
-void AppendPage(std::string* out, const ogg_page& page) {
-  out->append(reinterpret_cast<const char*>(page.header), page.header_len);
-  out->append(reinterpret_cast<const char*>(page.body), page.body_len);
-}
-
-// Mono Ogg Vorbis of the samples.
-std::string EncodeOgg(const std::vector<int16_t>& samples, int rate) {
-  std::string out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  vorbis_encode_init_vbr(&vi, 1, rate, 0.6f);
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block vb;
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 7);
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page)) AppendPage(&out, page);
-  auto drain = [&] {
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page)) AppendPage(&out, page);
-      }
-    }
-  };
-  float** buffer = vorbis_analysis_buffer(&vd, int(samples.size()));
-  for (size_t i = 0; i < samples.size(); ++i) buffer[0][i] = samples[i] / 32768.0f;
-  vorbis_analysis_wrote(&vd, int(samples.size()));
-  drain();
-  vorbis_analysis_wrote(&vd, 0);
-  drain();
-  while (ogg_stream_flush(&os, &page)) AppendPage(&out, page);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
-}
-
 }  // namespace
 
 TEST(KitDecode, FlacIsExactAndSeeks) {
@@ -210,7 +158,10 @@ TEST(KitDecode, FlacIsExactAndSeeks) {
 
 TEST(KitDecode, OggIsCloseAndSeeks) {
   std::vector<int16_t> samples = SqTone(22050, 1, 11025, 440);
-  std::string image = EncodeOgg(samples, 22050);
+  std::vector<float> floats(samples.begin(), samples.end());
+  for (float& f : floats) f /= 32768.0f;
+  std::vector<unsigned char> encoded = SqEncodeOgg(floats, 22050);
+  std::string image(encoded.begin(), encoded.end());
   SkSound sound = MemorySound(image);
   SkDecoder* decoder = nullptr;
   ASSERT_EQ(SK_OK, SkDecoderOpen(&sound, &decoder));
