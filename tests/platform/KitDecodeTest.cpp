@@ -7,8 +7,6 @@
 
 #include "SqOggEncode.h"
 
-#include <FLAC/stream_encoder.h>
-
 #include <cstring>
 
 namespace {
@@ -110,31 +108,6 @@ TEST(KitDecode, DamagedWavIsRefused) {
     EXPECT_EQ(SK_ERR_FORMAT, SkDecoderOpen(&sound, &decoder));
   }
 }
-
-namespace {
-
-FLAC__StreamEncoderWriteStatus FlacWrite(const FLAC__StreamEncoder*, const FLAC__byte data[], size_t size, uint32_t,
-                                         uint32_t, void* client) {
-  static_cast<std::string*>(client)->append(reinterpret_cast<const char*>(data), size);
-  return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
-}
-
-std::string EncodeFlac(const std::vector<int16_t>& samples, int channels, int rate) {
-  std::string out;
-  FLAC__StreamEncoder* enc = FLAC__stream_encoder_new();
-  FLAC__stream_encoder_set_channels(enc, channels);
-  FLAC__stream_encoder_set_bits_per_sample(enc, 16);
-  FLAC__stream_encoder_set_sample_rate(enc, rate);
-  FLAC__stream_encoder_set_total_samples_estimate(enc, samples.size() / channels);
-  FLAC__stream_encoder_init_stream(enc, FlacWrite, nullptr, nullptr, nullptr, &out);
-  std::vector<FLAC__int32> wide(samples.begin(), samples.end());
-  FLAC__stream_encoder_process_interleaved(enc, wide.data(), uint32_t(samples.size() / channels));
-  FLAC__stream_encoder_finish(enc);
-  FLAC__stream_encoder_delete(enc);
-  return out;
-}
-
-}  // namespace
 
 TEST(KitDecode, FlacIsExactAndSeeks) {
   std::vector<int16_t> samples = SqTone(22050, 2, 9000, 300);

@@ -4,6 +4,8 @@
 // repeat the right frames. Notices come only inside updates, a channel
 // that ran dry goes on, stale handles reach nothing, groups hold channels.
 #include "KitTestSupport.h"
+#include "SqOggEncode.h"
+#include "SqTestFiles.h"
 
 #include <algorithm>
 
@@ -58,13 +60,15 @@ TEST(KitPlay, FilePlaysToItsEndAsWritten) {
   std::vector<int16_t> left = Glide(frames, 300, 1500, 12000), right = Glide(frames, 1500, 300, 8000);
   std::vector<int16_t> source(2 * frames);
   for (int i = 0; i < frames; ++i) source[2 * i] = left[i], source[2 * i + 1] = right[i];
-  std::string image = SqWavImage(kRate, 2, source);
+  std::string path = SqTestFolder("KitPlay") + ".wav";
+  SqWriteFile(path, SqWavImage(kRate, 2, source));
 
   KitRun kit;
   bool silent = true;
   ASSERT_EQ(SK_OK, SkSystemIsSilent(kit.system(), &silent));
   ASSERT_FALSE(silent) << "the capture configuration gives DirectSound a device";
-  SkSound* sound = kit.FromMemory(image);
+  SkSound* sound = nullptr;
+  ASSERT_EQ(SK_OK, SkSystemCreateStream(kit.system(), path.c_str(), SK_CREATESTREAM, nullptr, &sound));
   uint32_t length = 0;
   SkSoundGetLength(sound, &length);
   EXPECT_EQ(500u, length);
@@ -75,6 +79,7 @@ TEST(KitPlay, FilePlaysToItsEndAsWritten) {
   EXPECT_EQ(SK_CALLBACK_END, KitNotices::All()[0].type);
   EXPECT_TRUE(KitNotices::All()[0].inUpdate);
   SkSoundRelease(sound);
+  DeleteFileA(path.c_str());
   std::vector<int16_t> heard = SqWithoutGaps(kit.Finish());
 
   long onset = SqFirstLoud(heard, 300), end = SqLastLoud(heard, 300);
@@ -82,6 +87,46 @@ TEST(KitPlay, FilePlaysToItsEndAsWritten) {
   EXPECT_NEAR(frames, end - onset, frames / 20) << "frames heard";
   // A window across a seam where the mixer dropped frames may match nothing.
   EXPECT_LE(UnmatchedWindows(heard, onset, source), 3) << "of " << frames / 256;
+}
+
+// The same tone as WAV, Ogg Vorbis and FLAC files plays to its length.
+TEST(KitPlay, EachFormatPlaysToItsLength) {
+  SQ_NEED_CAPTURE();
+  const int frames = 22050 * 3 / 10;
+  std::vector<int16_t> tone = SqTone(22050, 1, frames, 400, 10000);
+  std::vector<float> floats(tone.begin(), tone.end());
+  for (float& f : floats) f /= 32768.0f;
+  std::vector<unsigned char> ogg = SqEncodeOgg(floats, 22050);
+  struct Case {
+    const char* name;
+    std::string image;
+  } cases[] = {
+      {"tone.wav", SqWavImage(22050, 1, tone)},
+      {"tone.ogg", std::string(ogg.begin(), ogg.end())},
+      {"tone.flac", EncodeFlac(tone, 1, 22050)},
+  };
+  std::string folder = SqTestFolder("KitFormats");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = folder + "\\" + c.name;
+    SqWriteFile(path, c.image);
+    KitRun kit;
+    SkSound* sound = nullptr;
+    ASSERT_EQ(SK_OK, SkSystemCreateStream(kit.system(), path.c_str(), SK_CREATESTREAM, nullptr, &sound));
+    uint32_t length = 0;
+    SkSoundGetLength(sound, &length);
+    EXPECT_EQ(300u, length);
+    SkChannel channel = kit.Start(sound);
+    SkChannelSetPaused(channel, false);
+    EXPECT_TRUE(kit.WaitForEnd(channel));
+    EXPECT_EQ(1, KitNotices::Count(SK_CALLBACK_END));
+    SkSoundRelease(sound);
+    std::vector<int16_t> heard = SqWithoutGaps(kit.Finish());
+    long onset = SqFirstLoud(heard, 2000), end = SqLastLoud(heard, 2000);
+    EXPECT_NEAR(kSqCaptureRate * 3 / 10, end - onset, kSqCaptureRate / 50) << "frames heard at the mixer's rate";
+  }
+  SqRemoveTree(folder);
 }
 
 // Each case plays the same mono tone once, changed in one way, in a run of

@@ -5,6 +5,7 @@
 #include "SkKit.h"
 #include "SqSound.h"
 
+#include <FLAC/stream_encoder.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -40,6 +41,28 @@ public:
     return n;
   }
 };
+
+inline FLAC__StreamEncoderWriteStatus KitFlacWrite(const FLAC__StreamEncoder*, const FLAC__byte data[], size_t size, uint32_t,
+                                         uint32_t, void* client) {
+  static_cast<std::string*>(client)->append(reinterpret_cast<const char*>(data), size);
+  return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+}
+
+// 16-bit samples encoded as FLAC in memory.
+inline std::string EncodeFlac(const std::vector<int16_t>& samples, int channels, int rate) {
+  std::string out;
+  FLAC__StreamEncoder* enc = FLAC__stream_encoder_new();
+  FLAC__stream_encoder_set_channels(enc, channels);
+  FLAC__stream_encoder_set_bits_per_sample(enc, 16);
+  FLAC__stream_encoder_set_sample_rate(enc, rate);
+  FLAC__stream_encoder_set_total_samples_estimate(enc, samples.size() / channels);
+  FLAC__stream_encoder_init_stream(enc, KitFlacWrite, nullptr, nullptr, nullptr, &out);
+  std::vector<FLAC__int32> wide(samples.begin(), samples.end());
+  FLAC__stream_encoder_process_interleaved(enc, wide.data(), uint32_t(samples.size() / channels));
+  FLAC__stream_encoder_finish(enc);
+  FLAC__stream_encoder_delete(enc);
+  return out;
+}
 
 // A started kit; Finish() stops it and answers what it mixed.
 class KitRun {
