@@ -37,7 +37,7 @@ uint32_t R0GetOSType() {
 
 void R0SystemBeep() { Beep(750, 300); }
 
-static int R0SystemSoundInit() { return R0SoundSystemInit(0) == 0 ? 0 : -1; }
+static int R0SystemSoundInit() { return R0SoundSystemInit() == 0 ? 0 : -1; }
 
 static int R0SystemGraphicsInit() {
   return R0GrSystemInitializeDevice(0, nullptr, nullptr, g_R0SystemConfig.DefaultWidth,

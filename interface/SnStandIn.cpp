@@ -1,27 +1,6 @@
-// A sound system that starts, pauses and stops and plays nothing, and edit
-// boxes that carry no text, callback or colours of their own.
+// A sound manager that plays nothing, and edit boxes that carry no text,
+// callback or colours of their own.
 #include "SnStandIn.h"
-
-static bool s_soundSystem = false;
-
-// Stands in until the sound layer exists: -1 when the system already runs.
-int R0SoundSystemInit(uint32_t) {
-  if (s_soundSystem) return -1;
-  s_soundSystem = true;
-  return 0;
-}
-
-// Stands in until the sound layer exists.
-int R0SoundSystemUninit() {
-  s_soundSystem = false;
-  return 0;
-}
-
-// Stands in until the sound layer exists: nothing plays, so nothing pauses.
-void R0SoundSystemPause() {}
-
-// Stands in until the sound layer exists.
-void R0SoundSystemResume() {}
 
 // Stands in until the sound layer exists.
 int SnSoundManager::Init(uint32_t) { return 0; }

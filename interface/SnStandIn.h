@@ -1,16 +1,13 @@
-// What the engine calls of the sound layer and the native edit boxes: the
-// sound system's start, pause and stop, the sound manager's start and stop,
-// and the edit-box record calls of the main window procedure. These stand
-// in until the interface, media and sound subsystem exists.
+// What the engine calls of the sound manager and the native edit boxes: the
+// sound manager's start and stop, and the edit-box record calls of the main
+// window procedure. These stand in until the interface, media and sound
+// subsystem exists; the sound system's calls are the sound layer's own.
 #pragma once
+#include "R0Sound.h"
+
 #include <cstdint>
 
 class ObBase;
-
-int  R0SoundSystemInit(uint32_t ignored);
-int  R0SoundSystemUninit();
-void R0SoundSystemPause();
-void R0SoundSystemResume();
 
 class SnSoundManager {
 public:

@@ -3,8 +3,8 @@
 // signal.
 #include <gtest/gtest.h>
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisenc.h>
+#include "SqOggEncode.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -25,74 +25,13 @@ float Tone(int i)
     return 0.5f * static_cast<float>(std::sin(2 * kPi * 440 * i / kRate));
 }
 
-void AppendPage(std::vector<unsigned char>* out, const ogg_page& page)
-{
-    out->insert(out->end(), page.header, page.header + page.header_len);
-    out->insert(out->end(), page.body, page.body + page.body_len);
-}
-
 // Encodes kSamples of Tone as an Ogg Vorbis stream.
 std::vector<unsigned char> Encode()
 {
-    std::vector<unsigned char> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, kRate, 0.5f) != 0) {
-        vorbis_info_clear(&vi);
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_comment_add_tag(&vc, "TITLE", "tone");
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
-
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page))
-        AppendPage(&out, page);
-
-    // Whatever the encoder has ready goes into pages.
-    auto drain = [&] {
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page))
-                    AppendPage(&out, page);
-            }
-        }
-    };
-    constexpr int kChunk = 1024;
-    for (int done = 0; done < kSamples; done += kChunk) {
-        int n = std::min(kChunk, kSamples - done);
-        float** buffer = vorbis_analysis_buffer(&vd, n);
-        for (int i = 0; i < n; i++)
-            buffer[0][i] = Tone(done + i);
-        vorbis_analysis_wrote(&vd, n);
-        drain();
-    }
-    vorbis_analysis_wrote(&vd, 0); // the end of the stream
-    drain();
-    while (ogg_stream_flush(&os, &page))
-        AppendPage(&out, page);
-
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    std::vector<float> tone(kSamples);
+    for (int i = 0; i < kSamples; i++)
+        tone[i] = Tone(i);
+    return SqEncodeOgg(tone, kRate, "tone");
 }
 
 struct MemFile {

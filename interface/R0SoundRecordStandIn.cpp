@@ -1,0 +1,5 @@
+// The recorder's per-frame copy of new input.
+#include "R0SoundRecordStandIn.h"
+
+// Stands in until the recorder exists: nothing records, so nothing is copied.
+int R0SoundRecordUpdate() { return 0; }

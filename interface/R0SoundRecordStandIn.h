@@ -1,0 +1,4 @@
+// What the sound layer calls of the recorder.
+#pragma once
+
+int R0SoundRecordUpdate();
