@@ -54,4 +54,29 @@ TEST(ContainerMemoryDeathTest, NoRoomForAContainerEndsTheProgramWithTheMemoryErr
     EXPECT_EXIT(c.work(), ::testing::ExitedWithCode(1), "box: Memory manager error\\.") << c.what;
 }
 
+// A count past what a vector can ever hold would throw its length error,
+// which ends the program without the box; it takes the memory error path.
+TEST(ContainerMemoryDeathTest, ACountPastAVectorsLargestSizeEndsTheProgramWithTheMemoryError) {
+  const struct {
+    const char* what;
+    void (*work)();
+  } cases[] = {
+      {"rows past a column's largest size",
+       [] {
+         UtTable table;
+         table.AddColumn<unsigned long>(0);
+         R0SystemSetMessageBoxHook(stderrBox);
+         table.SetRowCount(0x40000000);
+       }},
+      {"room for columns past the largest size",
+       [] {
+         UtTable table;
+         R0SystemSetMessageBoxHook(stderrBox);
+         table.ReserveColumns(0x40000000);
+       }},
+  };
+  for (const auto& c : cases)
+    EXPECT_EXIT(c.work(), ::testing::ExitedWithCode(1), "box: Memory manager error\\.") << c.what;
+}
+
 }  // namespace
