@@ -47,6 +47,13 @@ inline void* R0MemoryAllocForContainer(std::size_t count, std::size_t size, R0He
   return block;
 }
 
+// Growing a standard container past its largest size throws a length
+// error that nothing would catch: a count that large ends the program
+// through the memory error path, as a request the heap cannot serve does.
+template <typename Container> void R0MemoryCheckLength(const Container& container, std::size_t count) {
+  if (count > container.max_size()) R0MemoryFatal();
+}
+
 template <typename T> struct R0MemoryAllocator {
   using value_type = T;
   R0MemoryAllocator() noexcept = default;

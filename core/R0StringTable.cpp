@@ -89,7 +89,7 @@ int R0StringTablePrepare(R0StringTable* block, uint32_t bytes) {
 // Only a block prepared in this run may be registered: any other (also one
 // that preparation refused, whatever its prepared byte) holds stored pointers.
 int R0StringTableAdd(R0StringTable* block) {
-  if (!block || !block->prepared || !isPrepared(block)) return -1;
+  if (!block || !isPrepared(block) || !block->prepared) return -1;  // the list first: it reads no unknown address
   for (R0StringTable*& slot : s_slots) {
     if (slot) continue;
     slot = block;
@@ -113,6 +113,13 @@ void R0StringTableReset() {
   R0MemoryFreeToHeap(s_prepared, R0_HEAP_GLOBAL);
   s_prepared = nullptr;
   s_preparedCount = s_preparedRoom = 0;
+}
+
+void R0StringTableForgetHeap(R0HeapID heap) {
+  for (R0StringTable*& slot : s_slots)
+    if (slot && R0MemoryFindHeap(slot) == heap) slot = nullptr;
+  for (uint32_t i = s_preparedCount; i-- > 0;)
+    if (R0MemoryFindHeap(s_prepared[i]) == heap) s_prepared[i] = s_prepared[--s_preparedCount];
 }
 
 R0String* R0StringTableGetString(uint32_t stringId) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "R0Memory.h"
 #include "R0String.h"
 
 // One entry: a fixed 256-byte string record followed by its buffer.
@@ -43,6 +44,10 @@ int R0StringTableRemove(R0StringTable* block);  // 0, or -1 when not registered
 R0String* R0StringTableGetString(uint32_t stringId);
 // Empties the registry and forgets which blocks were prepared (for tests).
 void R0StringTableReset();
+// Forgets every block that lies in a heap about to be reset: it leaves the
+// registry and counts as prepared no more, so that a block made later at
+// the same address is not taken for it.
+void R0StringTableForgetHeap(R0HeapID heap);
 
 uint32_t R0StringTableMakeId(uint32_t table, uint32_t index);
 uint32_t R0StringIdGetTable(uint32_t id);

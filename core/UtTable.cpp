@@ -73,6 +73,8 @@ template <typename T> int UtTable::AddColumn(uint32_t key) {
 }
 
 void UtTable::ReserveColumns(uint32_t count) {
+  R0MemoryCheckLength(m_columns, count);
+  R0MemoryCheckLength(m_keys, count);
   m_columns.reserve(count);
   m_keys.reserve(count);
 }

@@ -71,6 +71,7 @@ public:
       m_elements.erase(m_elements.begin() + count, m_elements.end());
       return;
     }
+    R0MemoryCheckLength(m_elements, count);
     if (m_default) m_elements.resize(count, *m_default);
     else m_elements.resize(count, T());
   }

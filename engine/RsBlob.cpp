@@ -71,7 +71,7 @@ int RsResourcePrepare(void* blob, uint32_t length) {
 
 void* RsResourceGetData(void* blob) { return static_cast<uint8_t*>(blob) + sizeof(RsBlobHeader); }
 uint8_t RsResourceIsPrepared(const void* blob) { return HeaderOf(blob)->prepared; }
-uint32_t RsResourceGetSize(const void* blob) { return HeaderOf(blob)->size + uint32_t(sizeof(RsBlobHeader)); }
+uint32_t RsResourceGetSize(const void* blob) { return TotalOf(blob); }
 
 // Prepared trees and grid maps have writers that flatten them again; other
 // prepared blobs hold addresses and cannot be copied.

@@ -60,7 +60,7 @@ int RsResourcePrepare(void* blob, uint32_t length);
 
 void*    RsResourceGetData(void* blob);
 uint8_t  RsResourceIsPrepared(const void* blob);
-uint32_t RsResourceGetSize(const void* blob);  // data size + 8
+uint32_t RsResourceGetSize(const void* blob);  // data size + 8; 0 when that does not fit 32 bits
 
 // Writes the blob to a new file: 0, -10002 when the file cannot be made,
 // -10004 when the write fails, -10005 for a prepared blob that cannot be

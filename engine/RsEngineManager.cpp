@@ -54,6 +54,7 @@ void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId) {
   for (const auto& [font, resource] : slot->fonts) R0GrDestroyFont(font);
   slot->fonts.clear();
   RsRemoveStringData(&slot->resident);
+  R0StringTableForgetHeap(RsLevelSlotHeap(slot->index));
   RsStoreCloseFiles(&slot->onDemand);
   slot->resident.blocks = nullptr;
   slot->resident.tables = nullptr;

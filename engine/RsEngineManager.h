@@ -97,8 +97,9 @@ R0HeapID     RsLevelSlotHeap(uint8_t slot);
 // (and the caller's), the other level heap is reset and becomes the
 // loading heap, and the slots change roles the same way.
 void RsLevelSwap();
-// Empties a slot: its fonts are destroyed, its string table removed, its
-// files closed and its lists forgotten (the blocks go with the level heap).
+// Empties a slot: its fonts are destroyed, its string table removed and
+// every string table in its heap forgotten, its files closed and its lists
+// forgotten (the blocks go with the level heap).
 void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId);
 // Both slots empty, slot 0 active, both heap ids 1, no extension manager.
 void RsLevelResetAll();

@@ -23,13 +23,50 @@ void RsStoreAddTableForm(RsResidentStore* store, RsTableForm* record) {
   store->tables = record;
 }
 
+// One archive can file on-demand tables in several stores (a level's and
+// the global one): each store that lists the file holds one use of it, and
+// the last store to close its files closes the file, once.
+struct FileUse {
+  R0File* file;
+  uint32_t stores;
+};
+static constexpr uint32_t kMaxFileUses = 8 * RS_MAX_OPEN_FILES;
+static FileUse s_fileUses[kMaxFileUses];
+static uint32_t s_fileUseCount = 0;
+
+static FileUse* FindFileUse(const R0File* file) {
+  for (uint32_t i = 0; i < s_fileUseCount; ++i)
+    if (s_fileUses[i].file == file) return &s_fileUses[i];
+  return nullptr;
+}
+
+static bool AddFileUse(R0File* file) {
+  if (FileUse* use = FindFileUse(file)) {
+    ++use->stores;
+    return true;
+  }
+  if (s_fileUseCount == kMaxFileUses) return false;
+  s_fileUses[s_fileUseCount++] = FileUse{file, 1};
+  return true;
+}
+
+static void DropFileUse(R0File* file) {
+  FileUse* use = FindFileUse(file);
+  if (use && --use->stores) return;
+  if (use) *use = s_fileUses[--s_fileUseCount];
+  R0FileClose(file);
+}
+
 int RsStoreAddOnDemandTable(RsOnDemandStore* store, RsTableForm* record) {
   R0File** files = store->files.GetData();
   uint32_t n = store->files.GetCount(), i = 0;
   while (i < n && files[i] != record->file) ++i;
-  if (i == n && store->files.Add(record->file) < 0) {
-    R0DebugPrintf("ERROR - Too many open resource files (%u)!!\n", unsigned(RS_MAX_OPEN_FILES));
-    return RS_ARCHIVE_NOT_OPENED;
+  if (i == n) {
+    if (store->files.GetCount() == RS_MAX_OPEN_FILES || !AddFileUse(record->file)) {
+      R0DebugPrintf("ERROR - Too many open resource files (%u)!!\n", unsigned(RS_MAX_OPEN_FILES));
+      return RS_ARCHIVE_NOT_OPENED;
+    }
+    store->files.Add(record->file);
   }
   record->next = store->tables;
   store->tables = record;
@@ -149,7 +186,7 @@ void RsStoreClearEntries(RsOnDemandStore* store) {
 
 void RsStoreCloseFiles(RsOnDemandStore* store) {
   R0File** files = store->files.GetData();
-  for (uint32_t i = 0; i < store->files.GetCount(); ++i) R0FileClose(files[i]);
+  for (uint32_t i = 0; i < store->files.GetCount(); ++i) DropFileUse(files[i]);
   store->files.Clear();
   for (RsTableForm* table = store->tables; table; table = table->next) table->file = nullptr;
 }

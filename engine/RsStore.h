@@ -73,7 +73,9 @@ struct RsOnDemandStore {
 };
 
 // Filing. A table read on demand brings its file, which the store keeps open
-// until RsStoreCloseFiles: -3001 when the store already keeps 32 others.
+// until RsStoreCloseFiles: -3001 when the store already keeps 32 others. A
+// file that several stores keep stays open until the last of them closes
+// its files.
 void RsStoreAddBlockForm(RsResidentStore* store, RsBlockForm* record);
 void RsStoreAddTableForm(RsResidentStore* store, RsTableForm* record);
 int  RsStoreAddOnDemandTable(RsOnDemandStore* store, RsTableForm* record);
@@ -104,7 +106,8 @@ void RsTableEntryRelease(RsTableEntry* entry);
 void RsStoreReleaseEntry(RsOnDemandStore* store, RsFormType type, uint32_t index);
 // Forgets every loaded entry without freeing it (its heap is released whole).
 void RsStoreClearEntries(RsOnDemandStore* store);
-// Closes the store's files; its tables then read nothing more.
+// Closes the store's files (a file another store still keeps stays open for
+// that store); the store's tables then read nothing more.
 void RsStoreCloseFiles(RsOnDemandStore* store);
 
 // Frees a form's block (or entry array) into the heap it was allocated in.

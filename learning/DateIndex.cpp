@@ -54,13 +54,19 @@ long DateIndex::FindOrAppendDate(R0CalendarTime time) {
   return row;
 }
 
-// Moves the time a day at a time (hours +-24, normalised by make-time) until
-// its day has a row; -1 once it has passed the limit day.
+// Moves the time a calendar day at a time until its day has a row; -1 once
+// it has passed the limit day. Each step lands at noon of the next or the
+// previous local day, with the daylight flag left to make-time: adding 24
+// hours under the old flag lands two days away when the clocks change in
+// between.
 long DateIndex::WalkDays(R0CalendarTime time, int32_t step, uint32_t limit) {
   for (;;) {
     R0Time local;
     R0TimeGetLocalTime(time, &local);
-    local.hours += step * 24;
+    local.day += step;
+    local.hours = 12;
+    local.minutes = local.seconds = 0;
+    local.daylight = -1;
     R0CalendarTime moved = R0TimeMakeTime(&local);
     if (moved == -1 || (step > 0 ? moved <= time : moved >= time)) return -1;
     time = moved;
@@ -93,7 +99,9 @@ long DateIndex::FindDateOnOrBefore(R0CalendarTime time) {
 }
 
 R0CalendarTime MakeRecordDate(int32_t month, int32_t day, int32_t year) {
-  if (year == 2000) return 0;
+  // 1, 1, 2000 is what the cleared date reads as, so it clears; every other
+  // day of that year is a day like any other.
+  if (year == 2000 && month == 1 && day == 1) return 0;
   R0Time local = {};
   local.day = day;
   local.month = month;

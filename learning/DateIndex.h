@@ -34,7 +34,7 @@ private:
   UtData* m_table;
 };
 
-// 00:00 local time of the day (daylight flag 0); year 2000 is the cleared
-// date, 0. Split gives the local day of a time, and 1, 1, 2000 for 0.
+// 00:00 local time of the day (daylight flag 0); 1 January 2000 is the
+// cleared date, 0. Split gives the local day of a time, and 1, 1, 2000 for 0.
 R0CalendarTime MakeRecordDate(int32_t month, int32_t day, int32_t year);
 void SplitRecordDate(R0CalendarTime time, int32_t* month, int32_t* day, int32_t* year);

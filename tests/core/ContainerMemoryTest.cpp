@@ -1,8 +1,9 @@
 // The standard containers inside dictionaries and tables when the heap has
-// no room: the program ends through the memory error path (the "Memory
-// manager error." box, exit code 1) instead of a container using a null
-// block. One node container and one array container stand for all: they
-// share the one allocator, and each case costs a process of its own.
+// no room, or are asked for more elements than they can ever hold: the
+// program ends through the memory error path (the "Memory manager error."
+// box, exit code 1) instead of a container using a null block or throwing.
+// One node container and one array container stand for all: they share the
+// one allocator, and each case costs a process of its own.
 #include "R0Memory.h"
 #include "R0MemoryHeap.h"
 #include "R0SystemError.h"
@@ -48,6 +49,21 @@ TEST(ContainerMemoryDeathTest, NoRoomForAContainerEndsTheProgramWithTheMemoryErr
          table.AddColumn<unsigned long>(0);
          RunOutOfMemory();
          table.AddRow();
+       }},
+      // A count past what a vector can ever hold would throw its length
+      // error, which ends the program without the box.
+      {"rows past a column's largest size",
+       [] {
+         UtTable table;
+         table.AddColumn<unsigned long>(0);
+         R0SystemSetMessageBoxHook(stderrBox);
+         table.SetRowCount(0x40000000);
+       }},
+      {"room for columns past the largest size",
+       [] {
+         UtTable table;
+         R0SystemSetMessageBoxHook(stderrBox);
+         table.ReserveColumns(0x40000000);
        }},
   };
   for (const auto& c : cases)

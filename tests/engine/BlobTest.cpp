@@ -48,7 +48,16 @@ Bytes Written(uint8_t type) {
 
 TEST(Blob, HeaderFieldsAndSize) {
   Bytes blob = kTexture;
-  EXPECT_EQ(RsResourceGetSize(blob.data()), 12u);
+  // The size with its header, or 0 for a size no blob can have: it never
+  // wraps to a small figure.
+  const struct {
+    uint32_t size, total;
+  } sizes[] = {{4, 12}, {0, 8}, {0xFFFFFFF7, 0xFFFFFFFF}, {0xFFFFFFF8, 0}, {0xFFFFFFFF, 0}};
+  for (const auto& c : sizes) {
+    Bytes sized = kTexture;
+    memcpy(&sized[4], &c.size, 4);
+    EXPECT_EQ(RsResourceGetSize(sized.data()), c.total) << std::hex << c.size;
+  }
   EXPECT_EQ(RsResourceGetData(blob.data()), blob.data() + 8);
   EXPECT_EQ(RsResourceIsPrepared(blob.data()), 0);
   EXPECT_EQ(RsResourceCheck(blob.data(), 12), 0);

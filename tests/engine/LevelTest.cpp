@@ -274,6 +274,66 @@ TEST_F(LevelTest, LevelChangesAlternateSlotsAndHeapsAndLeaveNothingOfTheLevelBef
   EXPECT_EQ(g_call.count, calls);  // level 3 is not in the registry: no procedure
 }
 
+// An archive whose on-demand tables go to the level's store and to the
+// global one is read by both: the level's unload leaves it open for the
+// global entries, and the last store closes it, once (a second close would
+// free its record twice and end the program with the memory error).
+TEST_F(LevelTest, AnArchiveReadByALevelAndTheGlobalStoreStaysOpenUntilBothAreDone) {
+  Write("L2.bfr", Build(ArcMakeCat({
+                      Table("ObFm", false, RS_POOL_LEVEL_ON_DEMAND, 0, {ArcObjectRecord(OB_BASE, 0x0D)}),
+                      Table("ObFm", false, RS_POOL_GLOBAL_ON_DEMAND, 0, {ArcObjectRecord(OB_BASE, 0x0E)}),
+                  })));
+  auto fetchGlobal = [] {
+    RsResourceHandle handle{RsMakeFormType("ObFm"), 0x20000000, nullptr, 0};
+    if (RsResourceManager::FindResource(&handle) < 0) return Bytes();
+    Bytes bytes(static_cast<uint8_t*>(handle.data), static_cast<uint8_t*>(handle.data) + handle.length);
+    RsResourceManager::UnlockResource(&handle);
+    return bytes;
+  };
+  ASSERT_GE(ChangeLevel(2), 0);
+  const Bytes first = fetchGlobal();
+  ASSERT_FALSE(first.empty());
+
+  ASSERT_GE(ChangeLevel(1), 0);  // level 2's slot lets go of the file
+  EXPECT_EQ(fetchGlobal(), first) << "the global entry is read again after the change";
+  EXPECT_FALSE(DeleteFileA(PathOf("L2.bfr").c_str())) << "the global store keeps the archive open";
+
+  RsResourceManager::ShutDown();
+  RsResourceManager::Init(nullptr, 0, 0);
+  EXPECT_TRUE(DeleteFileA(PathOf("L2.bfr").c_str())) << "closed at shutdown";
+}
+
+// A string table made in a level heap is forgotten when the level change
+// resets that heap: neither its old address nor a block stored as prepared
+// that later sits in the same heap is registered, and its id finds nothing.
+TEST_F(LevelTest, AStringTableOfALevelHeapIsForgottenWithItsHeap) {
+  ASSERT_GE(ChangeLevel(1), 0);
+  const R0HeapID heap = RsLevelGetLoadingHeap();  // empty: the table is its first block
+  R0StringTable* table = nullptr;
+  {
+    SqScopedHeapId inHeap(heap);
+    table = R0StringTableCreate(7, 1);
+  }
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(R0MemoryFindHeap(table), heap);
+  ASSERT_EQ(R0StringTableAdd(table), 0);
+  const uint32_t id = R0StringTableMakeId(7, 0);
+  ASSERT_EQ(R0StringTableGetString(id), R0StringTableGetEntry(table, 0));
+  const uint32_t bytes = sizeof(R0StringTable) + sizeof(R0StringTableEntry);
+  const Bytes stored(reinterpret_cast<uint8_t*>(table), reinterpret_cast<uint8_t*>(table) + bytes);
+
+  ASSERT_GE(ChangeLevel(2), 0);  // level 2 loads into the table's heap
+  ASSERT_GE(ChangeLevel(1), 0);  // and its heap is reset when level 1 replaces it
+  ASSERT_EQ(RsLevelGetLoadingHeap(), heap);
+  void* again = R0MemoryAllocFromHeap(bytes, heap);  // most likely at the table's old address
+  ASSERT_NE(again, nullptr);
+  memcpy(again, stored.data(), bytes);
+  EXPECT_EQ(R0StringTableAdd(static_cast<R0StringTable*>(again)), -1) << (again == table ? "same address" : "");
+  EXPECT_EQ(R0StringTableAdd(table), -1);
+  EXPECT_EQ(R0StringTableGetString(id), nullptr);
+  R0MemoryFreeToHeap(again, heap);
+}
+
 TEST_F(LevelTest, AFailedLoadLeavesTheSlotEmptyAndAWrongIdChangesNothing) {
   ASSERT_GE(ChangeLevel(1), 0);
   EXPECT_EQ(RsResourceManager::LoadLevel(4, nullptr), RS_ARCHIVE_NOT_OPENED);  // its second file is missing

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
 namespace {
 
 R0CalendarTime At(int32_t month, int32_t day, int32_t year, int32_t hour = 0) {
@@ -95,9 +99,61 @@ TEST(DateIndexTest, RowsWithoutDatesAndDaysThatDoNotExist) {
   EXPECT_EQ(walks.FindDateOnOrBefore(At(3, 4, 2007)), 1);
 }
 
+// Walks across the days the clocks change on, in a zone of the test's own
+// with daylight saving. A walk that starts late in the evening or just after
+// midnight must reach the day of the change, not land one day beyond it.
+class DateIndexZoneTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetZone("EST5EDT"); }
+  void TearDown() override { SetZone(""); }
+  static void SetZone(const char* zone) {
+    _putenv_s("TZ", zone);
+    _tzset();
+  }
+  static R0Time Day(R0CalendarTime t) {
+    R0Time local;
+    R0TimeGetLocalTime(t, &local);
+    return local;
+  }
+
+  // The local time hour:minute of a day, whatever its offset: the day's
+  // record date (00:00 standard time) moved on, less the hour it is off.
+  static R0CalendarTime Local(const R0Time& day, int32_t hour, int32_t minute) {
+    R0CalendarTime t = MakeRecordDate(day.month, day.day, day.year) + hour * 3600 + minute * 60;
+    int32_t off = Day(t).hours - hour;
+    if (off > 12) off -= 24;
+    if (off < -12) off += 24;
+    return t - off * 3600;
+  }
+};
+
+TEST_F(DateIndexZoneTest, WalksReachTheDaysTheClocksChangeOn) {
+  // The days whose noon has another daylight flag than the noon before.
+  std::vector<R0CalendarTime> changes;
+  R0CalendarTime noon = Local(Day(MakeRecordDate(1, 1, 2007)), 12, 0);
+  for (int32_t n = 0; n < 365; ++n) {
+    R0CalendarTime next = Local(Day(noon + 86400), 12, 0);
+    if (Day(noon).daylight != Day(next).daylight) changes.push_back(next);
+    noon = next;
+  }
+  ASSERT_EQ(changes.size(), 2u) << "the zone has no daylight saving";
+
+  for (R0CalendarTime change : changes) {
+    R0Time day = Day(change);
+    UtData table;
+    DateIndex index(&table);
+    for (int32_t days : {-3, 0, 3}) index.FindOrAppendDate(change + days * 86400);
+    R0CalendarTime lateTheDayBefore = Local(Day(change - 86400), 23, 30);
+    R0CalendarTime earlyTheDayAfter = Local(Day(change + 86400), 0, 30);
+    EXPECT_EQ(index.FindDateOnOrAfter(lateTheDayBefore), 1) << day.month << "/" << day.day;
+    EXPECT_EQ(index.FindDateOnOrBefore(earlyTheDayAfter), 1) << day.month << "/" << day.day;
+  }
+}
+
 TEST(DateIndexTest, RecordDates) {
   int32_t month = 0, day = 0, year = 0;
-  EXPECT_EQ(MakeRecordDate(6, 15, 2000), 0) << "year 2000 clears the date";
+  EXPECT_EQ(MakeRecordDate(1, 1, 2000), 0) << "the date the cleared value reads as clears it";
+  EXPECT_NE(MakeRecordDate(6, 15, 2000), 0) << "any other day of 2000 is a date";
   SplitRecordDate(0, &month, &day, &year);
   EXPECT_EQ(month * 10000 + day * 100 + year, 1 * 10000 + 1 * 100 + 2000);
 

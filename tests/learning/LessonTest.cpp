@@ -523,13 +523,13 @@ TEST_F(LessonTest, RoundsStayOnTheDayTheUserWasOpened) {
   delete entries;
 }
 
-TEST_F(LessonTest, ARoundLoggedWithTheRecordDateCountsAsLogged) {
+TEST_F(LessonTest, ARecordDateInTheYear2000IsADate) {
   MakeAll();
-  EXPECT_EQ(facade.SetRecordDate(6, 15, 2000), 0) << "the year 2000 clears the record date";
-  ASSERT_NE(facade.SetRecordDate(6, 15, 2001), 0);
+  EXPECT_EQ(facade.SetRecordDate(1, 1, 2000), 0) << "the date a cleared record date reads as";
+  ASSERT_NE(facade.SetRecordDate(6, 15, 2000), 0);
   int month = 0, day = 0, year = 0;
   facade.GetRecordDate(&month, &day, &year);
-  EXPECT_EQ(DatePack(month, day, year), DatePack(6, 15, 2001));
+  EXPECT_EQ(DatePack(month, day, year), DatePack(6, 15, 2000));
 
   // A practice round logged with that look-back date is taken as logged:
   // a date read back as "none" would judge it again (and find the skill
@@ -541,7 +541,7 @@ TEST_F(LessonTest, ARoundLoggedWithTheRecordDateCountsAsLogged) {
   lesson->LogRound(true, true);
   UtData* performance = Performance("3:1", 0);
   ASSERT_NE(performance, nullptr);
-  EXPECT_EQ(Element(performance, ATOM_LookBackDate, 0, 0), DatePack(6, 15, 2001));
+  EXPECT_EQ(Element(performance, ATOM_LookBackDate, 0, 0), DatePack(6, 15, 2000));
   EXPECT_TRUE(lesson->IsComplete(false));
 }
 

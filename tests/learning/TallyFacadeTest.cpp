@@ -263,7 +263,7 @@ TEST_F(TallyFacadeTest, HeapSwitchNestsAndRecordDatesRoundTrip) {
     EXPECT_NE(tally.SetRecordDate(3, 14, 2007), 0);
     tally.GetRecordDate(&m, &d, &y);
     EXPECT_EQ(std::vector<int>({m, d, y}), std::vector<int>({3, 14, 2007}));
-    EXPECT_EQ(tally.SetRecordDate(3, 14, 2000), 0);
+    EXPECT_EQ(tally.SetRecordDate(1, 1, 2000), 0);
     tally.GetRecordDate(&m, &d, &y);
     EXPECT_EQ(std::vector<int>({m, d, y}), std::vector<int>({1, 1, 2000}));
 
