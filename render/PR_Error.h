@@ -22,6 +22,7 @@ enum PR_ErrorCode {
 
 typedef void (*PR_ErrorHandler)(int code);
 typedef void (*PR_FatalHandler)(const char* text, const char* caption);
+typedef int (*PR_MessageBoxHook)(const char* text, const char* caption);
 
 void PR_SetErrorHandler(PR_ErrorHandler handler);
 PR_ErrorHandler PR_GetErrorHandler();
@@ -35,6 +36,10 @@ void PR_Error(int code, const char* text, const char* caption);
 // then called instead and the call returns.
 void PR_FatalError(const char* text, const char* caption);
 void PR_SetFatalHandler(PR_FatalHandler handler);
+// The box of the fatal path: the application's hook when one is installed
+// (the engine routes it through its own box), else a system-modal error
+// box over the library's window. Null shows the library's own box again.
+void PR_SetMessageBoxHook(PR_MessageBoxHook hook);
 
 // The name of a Direct3D result; "Unknown Error Code" for any other value.
 const char* PR_GetErrorString(HRESULT result);

@@ -138,4 +138,6 @@ void R0PR_ErrorHandler(int libraryCode) {
   exit(1);
 }
 
-[[noreturn]] void R0MemoryFatal() { R0SystemFatalError(R0_ERROR_MEMORY_MANAGER); }
+void R0SystemMemoryFatal() { R0SystemFatalError(R0_ERROR_MEMORY_MANAGER); }
+
+int R0PR_MessageBox(const char* text, const char* caption) { return R0SystemMessageBoxA(2, text, caption); }
