@@ -16,6 +16,13 @@ int RsResourceManager::LoadResourceFile(uint32_t location, const UtString& path)
   return RsGetEngineManager()->LoadFile(location, path.GetRecord());
 }
 
+// The script block goes to the scripting manager as the global script.
+int RsPrepareScriptData(RsResidentStore* store) {
+  RsBlockForm* block = RsStoreFindBlockForm(store, RsMakeFormType("ScFm"));
+  if (!block) return 0;
+  return ScScriptingManager::LoadGlobalScript(block->data, block->dataSize);
+}
+
 int RsPrepareStore(RsResidentStore* store, bool withScripts) {
   static int (*const steps[])(RsResidentStore*) = {RsPrepareTextureData, RsPrepareMaterialData, RsPrepareIDData,
                                                     RsPrepareStringData, RsPrepareScriptData};
