@@ -2,7 +2,7 @@
 #include "R0GrDebugDraw.h"
 
 // Stands in until the graphics services exist: no viewport is ever active.
-int R0GrDrawLine(const MpVector3D*, const MpVector3D*) { return -1; }
+int R0GrDrawLine(const UtVector3D*, const UtVector3D*) { return -1; }
 
 // Stands in until the graphics services exist: nothing is drawn.
-int R0GrDrawSphere(const MpVector3D*, float, int) { return 0; }
+int R0GrDrawSphere(const UtVector3D*, float, int) { return 0; }
