@@ -2,7 +2,6 @@
 // the handler of the 3D library's fatal errors. Boxes are built in stack
 // buffers: the fatal paths run while a heap may be broken.
 #include "R0SystemError.h"
-#include "R0Memory.h"
 
 #include "R0Debug.h"
 #include "R0Ini.h"
