@@ -3,7 +3,7 @@
 // the preparation of what they brought.
 #include "R0Debug.h"
 #include "R0Loc.h"
-#include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 #include "RsLevelForms.h"
 #include "ScStandIn.h"
 #include "UtString.h"
