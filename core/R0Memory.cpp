@@ -7,6 +7,15 @@
 
 static int32_t  s_tlsSlot = -1;  // where a thread may publish a heap-id byte of its own
 static R0HeapID s_fallbackHeapId = 0;
+static R0MemoryFatalHook s_fatalHook = nullptr;
+
+void R0MemorySetFatalHook(R0MemoryFatalHook hook) { s_fatalHook = hook; }
+
+// The heap may be broken here: nothing runs on the way out but the hook.
+void R0MemoryFatal() {
+  if (s_fatalHook) s_fatalHook();
+  ExitProcess(1);
+}
 
 // Every heap operation holds the heap's re-entry counter; a second holder
 // means two operations overlap, and the program stops before the heap breaks.

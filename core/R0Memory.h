@@ -27,10 +27,13 @@ void* R0MemoryRealloc(void* block, uint32_t size);
 void  R0MemoryFree(void* block);
 void  R0MemoryZero(void* block, uint32_t size);
 
-// Ends the program with the memory error box and exit code 1: a heap
-// entered twice, a block that belongs to no heap or was freed twice, or a
-// standard container that the heap cannot serve. The system layer defines
-// it, as it owns the error box.
+// Ends the program: a heap entered twice, a block that belongs to no heap or
+// was freed twice, or a standard container that the heap cannot serve. The
+// hook is the engine's memory error box, installed at its start-up; without
+// one (the core alone, tools) or should it return, the process ends with
+// exit code 1 and no box. Null takes the hook away again.
+typedef void (*R0MemoryFatalHook)();
+void R0MemorySetFatalHook(R0MemoryFatalHook hook);
 [[noreturn]] void R0MemoryFatal();
 
 // The allocator of the standard containers inside the engine's objects (the

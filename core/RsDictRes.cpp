@@ -3,7 +3,7 @@
 // every nested dictionary and store value goes through.
 #include "RsDictRes.h"
 
-#include "MpVector3D.h"
+#include "UtVector3D.h"
 #include "R0Debug.h"
 #include "RsResInternal.h"
 #include "RsTableRes.h"
@@ -161,7 +161,7 @@ static void ReadEntryValue(UtVariant& value, const RsDictResEntry& entry, const 
       break;
     }
     case UT_TYPE_VECTOR3D: {
-      MpVector3D vector;
+      UtVector3D vector;
       memcpy(&vector, v + 4, 12);
       value.SetMpVector3D(vector);
       break;

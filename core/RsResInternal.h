@@ -40,7 +40,7 @@ uint32_t RsTableArrayResReadF32(const uint8_t* values, const RsTableArrayResHead
 uint32_t RsTableArrayResReadString(const uint8_t* values, const RsTableArrayResHeader* header,
                                    UtTable::TypedArray<UtString>* column);
 uint32_t RsTableArrayResReadVector(const uint8_t* values, const RsTableArrayResHeader* header,
-                                   UtTable::TypedArray<MpVector3D>* column);
+                                   UtTable::TypedArray<UtVector3D>* column);
 uint32_t RsTableArrayResReadDict(const uint8_t* values, const RsTableArrayResHeader* header,
                                  UtTable::TypedArray<UtDict>* column);
 uint32_t RsTableArrayResReadTable(const uint8_t* values, const RsTableArrayResHeader* header,
@@ -56,7 +56,7 @@ uint32_t RsTableArrayResReadF32Arrays(const uint8_t* values, const RsTableArrayR
 uint32_t RsTableArrayResReadStringArrays(const uint8_t* values, const RsTableArrayResHeader* header,
                                          UtTable::TypedArray<UtTable::TypedArray<UtString>>* column);
 uint32_t RsTableArrayResReadVectorArrays(const uint8_t* values, const RsTableArrayResHeader* header,
-                                         UtTable::TypedArray<UtTable::TypedArray<MpVector3D>>* column);
+                                         UtTable::TypedArray<UtTable::TypedArray<UtVector3D>>* column);
 uint32_t RsTableArrayResReadDictArrays(const uint8_t* values, const RsTableArrayResHeader* header,
                                        UtTable::TypedArray<UtTable::TypedArray<UtDict>>* column);
 uint32_t RsTableArrayResReadTableArrays(const uint8_t* values, const RsTableArrayResHeader* header,

@@ -22,7 +22,7 @@ template <typename Visit> static bool VisitColumnType(uint32_t tag, Visit visit)
     case UT_TYPE_SLONG: visit(std::type_identity<long>{}); return true;
     case UT_TYPE_FLOAT: visit(std::type_identity<float>{}); return true;
     case UT_TYPE_STRING: visit(std::type_identity<UtString>{}); return true;
-    case UT_TYPE_VECTOR3D: visit(std::type_identity<MpVector3D>{}); return true;
+    case UT_TYPE_VECTOR3D: visit(std::type_identity<UtVector3D>{}); return true;
     case UT_TYPE_UTDICT: visit(std::type_identity<UtDict>{}); return true;
     case UT_TYPE_UTTABLE: visit(std::type_identity<UtTable>{}); return true;
     case UT_TYPE_UTDATA: visit(std::type_identity<UtData>{}); return true;
@@ -30,7 +30,7 @@ template <typename Visit> static bool VisitColumnType(uint32_t tag, Visit visit)
     case UT_TYPE_SLONG + 1: visit(std::type_identity<UtTableTyped<long>>{}); return true;
     case UT_TYPE_FLOAT + 1: visit(std::type_identity<UtTableTyped<float>>{}); return true;
     case UT_TYPE_STRING + 1: visit(std::type_identity<UtTableTyped<UtString>>{}); return true;
-    case UT_TYPE_VECTOR3D + 1: visit(std::type_identity<UtTableTyped<MpVector3D>>{}); return true;
+    case UT_TYPE_VECTOR3D + 1: visit(std::type_identity<UtTableTyped<UtVector3D>>{}); return true;
     case UT_TYPE_UTDICT + 1: visit(std::type_identity<UtTableTyped<UtDict>>{}); return true;
     case UT_TYPE_UTTABLE + 1: visit(std::type_identity<UtTableTyped<UtTable>>{}); return true;
     case UT_TYPE_UTDATA + 1: visit(std::type_identity<UtTableTyped<UtData>>{}); return true;
@@ -45,7 +45,7 @@ template <typename T> static uint32_t ColumnSize(const UtTableTyped<T>& column);
 
 template <typename T> static uint32_t ValueSize(const T& value) {
   if constexpr (std::is_same_v<T, UtString>) return 12 + RsResPadTo4(value.GetRecord()->length);
-  else if constexpr (std::is_same_v<T, MpVector3D>) return 12;
+  else if constexpr (std::is_same_v<T, UtVector3D>) return 12;
   else if constexpr (std::is_same_v<T, UtDict>) return 4 + RsDictResSize(&value);
   else if constexpr (std::is_same_v<T, UtTable>) return 4 + RsTableResSize(&value);
   else if constexpr (std::is_same_v<T, UtData>) return 4 + RsDictResSize(RootOf(value));
@@ -101,7 +101,7 @@ template <typename T> static uint32_t FillValue(const T& value, const UtEndian* 
     for (int i = 0; i < 3; ++i) RsResConvertWord(converter, at + 4 * i);
     if (text->encoding == R0_STRING_UTF16) RsResConvertUnits(converter, at + 12, text->length / 2);
     return 12 + padded;
-  } else if constexpr (std::is_same_v<T, MpVector3D>) {
+  } else if constexpr (std::is_same_v<T, UtVector3D>) {
     memcpy(at, &value, 12);
     RsResConvertFloats(converter, at, 3);
     return 12;

@@ -35,7 +35,7 @@ template <typename T> static uint32_t ReadValue(const uint8_t* at, T& value) {
     R0StringClear(text);
     if (length) R0StringAssign(text, at + 12, length, Word(at + 8));
     return Word(at);
-  } else if constexpr (std::is_same_v<T, MpVector3D>) {
+  } else if constexpr (std::is_same_v<T, UtVector3D>) {
     memcpy(&value, at, 12);
     return 12;
   } else if constexpr (std::is_same_v<T, UtDict>) {
@@ -87,7 +87,7 @@ uint32_t RsTableArrayResReadString(const uint8_t* values, const RsTableArrayResH
   return ReadColumn(values, *header, column);
 }
 uint32_t RsTableArrayResReadVector(const uint8_t* values, const RsTableArrayResHeader* header,
-                                   UtTableTyped<MpVector3D>* column) {
+                                   UtTableTyped<UtVector3D>* column) {
   return ReadColumn(values, *header, column);
 }
 uint32_t RsTableArrayResReadDict(const uint8_t* values, const RsTableArrayResHeader* header,
@@ -119,7 +119,7 @@ uint32_t RsTableArrayResReadStringArrays(const uint8_t* values, const RsTableArr
   return ReadColumn(values, *header, column);
 }
 uint32_t RsTableArrayResReadVectorArrays(const uint8_t* values, const RsTableArrayResHeader* header,
-                                         UtTableTyped<UtTableTyped<MpVector3D>>* column) {
+                                         UtTableTyped<UtTableTyped<UtVector3D>>* column) {
   return ReadColumn(values, *header, column);
 }
 uint32_t RsTableArrayResReadDictArrays(const uint8_t* values, const RsTableArrayResHeader* header,
@@ -142,7 +142,7 @@ static uint32_t ReadColumnByTag(const uint8_t* values, const RsTableArrayResHead
     case UT_TYPE_SLONG: return RsTableArrayResReadS32(values, h, static_cast<UtTableTyped<long>*>(c));
     case UT_TYPE_FLOAT: return RsTableArrayResReadF32(values, h, static_cast<UtTableTyped<float>*>(c));
     case UT_TYPE_STRING: return RsTableArrayResReadString(values, h, static_cast<UtTableTyped<UtString>*>(c));
-    case UT_TYPE_VECTOR3D: return RsTableArrayResReadVector(values, h, static_cast<UtTableTyped<MpVector3D>*>(c));
+    case UT_TYPE_VECTOR3D: return RsTableArrayResReadVector(values, h, static_cast<UtTableTyped<UtVector3D>*>(c));
     case UT_TYPE_UTDICT: return RsTableArrayResReadDict(values, h, static_cast<UtTableTyped<UtDict>*>(c));
     case UT_TYPE_UTTABLE: return RsTableArrayResReadTable(values, h, static_cast<UtTableTyped<UtTable>*>(c));
     case UT_TYPE_UTDATA: return RsTableArrayResReadData(values, h, static_cast<UtTableTyped<UtData>*>(c));
@@ -155,7 +155,7 @@ static uint32_t ReadColumnByTag(const uint8_t* values, const RsTableArrayResHead
     case UT_TYPE_STRING + 1:
       return RsTableArrayResReadStringArrays(values, h, static_cast<UtTableTyped<UtTableTyped<UtString>>*>(c));
     case UT_TYPE_VECTOR3D + 1:
-      return RsTableArrayResReadVectorArrays(values, h, static_cast<UtTableTyped<UtTableTyped<MpVector3D>>*>(c));
+      return RsTableArrayResReadVectorArrays(values, h, static_cast<UtTableTyped<UtTableTyped<UtVector3D>>*>(c));
     case UT_TYPE_UTDICT + 1:
       return RsTableArrayResReadDictArrays(values, h, static_cast<UtTableTyped<UtTableTyped<UtDict>>*>(c));
     case UT_TYPE_UTTABLE + 1:

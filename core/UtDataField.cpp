@@ -4,7 +4,7 @@
 // its column's type, and later writes of another type are refused.
 #include "UtData.h"
 
-#include "MpVector3D.h"
+#include "UtVector3D.h"
 #include "R0Debug.h"
 #include "UtDataInternal.h"
 #include "UtTable.h"
@@ -20,7 +20,7 @@ template <typename Fn> static bool ForBasicKind(uint32_t tag, Fn&& fn) {
     case UT_TYPE_SLONG: fn(std::type_identity<long>()); return true;
     case UT_TYPE_FLOAT: fn(std::type_identity<float>()); return true;
     case UT_TYPE_STRING: fn(std::type_identity<UtString>()); return true;
-    case UT_TYPE_VECTOR3D: fn(std::type_identity<MpVector3D>()); return true;
+    case UT_TYPE_VECTOR3D: fn(std::type_identity<UtVector3D>()); return true;
     default: return false;
   }
 }
@@ -38,7 +38,7 @@ template <typename T> static decltype(auto) ValueOf(const UtVariant& v) {
   else if constexpr (std::is_same_v<T, long>) return v.GetS32();
   else if constexpr (std::is_same_v<T, float>) return v.GetF32();
   else if constexpr (std::is_same_v<T, UtString>) return v.GetUtString();
-  else if constexpr (std::is_same_v<T, MpVector3D>) return v.GetMpVector3D();
+  else if constexpr (std::is_same_v<T, UtVector3D>) return v.GetMpVector3D();
   else return v.GetUtData();
 }
 
@@ -47,7 +47,7 @@ template <typename T> static T& SlotOf(UtVariant& v) {
   else if constexpr (std::is_same_v<T, long>) return v.GetS32();
   else if constexpr (std::is_same_v<T, float>) return v.GetF32();
   else if constexpr (std::is_same_v<T, UtString>) return v.GetUtString();
-  else if constexpr (std::is_same_v<T, MpVector3D>) return v.GetMpVector3D();
+  else if constexpr (std::is_same_v<T, UtVector3D>) return v.GetMpVector3D();
   else return v.GetUtData();
 }
 
@@ -56,13 +56,13 @@ static int GetCell(const UtTable& t, uint32_t r, uint32_t c, unsigned long& out)
 static int GetCell(const UtTable& t, uint32_t r, uint32_t c, long& out) { return t.GetS32Cell(r, c, out); }
 static int GetCell(const UtTable& t, uint32_t r, uint32_t c, float& out) { return t.GetF32Cell(r, c, out); }
 static int GetCell(const UtTable& t, uint32_t r, uint32_t c, UtString& out) { return t.GetStringCell(r, c, out); }
-static int GetCell(const UtTable& t, uint32_t r, uint32_t c, MpVector3D& out) { return t.GetVectorCell(r, c, out); }
+static int GetCell(const UtTable& t, uint32_t r, uint32_t c, UtVector3D& out) { return t.GetVectorCell(r, c, out); }
 static int GetCell(const UtTable& t, uint32_t r, uint32_t c, UtData& out) { return t.GetDataCell(r, c, out); }
 static int SetCell(UtTable& t, uint32_t r, uint32_t c, const unsigned long& v) { return t.SetU32Cell(r, c, v); }
 static int SetCell(UtTable& t, uint32_t r, uint32_t c, const long& v) { return t.SetS32Cell(r, c, v); }
 static int SetCell(UtTable& t, uint32_t r, uint32_t c, const float& v) { return t.SetF32Cell(r, c, v); }
 static int SetCell(UtTable& t, uint32_t r, uint32_t c, const UtString& v) { return t.SetStringCell(r, c, v); }
-static int SetCell(UtTable& t, uint32_t r, uint32_t c, const MpVector3D& v) { return t.SetVectorCell(r, c, v); }
+static int SetCell(UtTable& t, uint32_t r, uint32_t c, const UtVector3D& v) { return t.SetVectorCell(r, c, v); }
 static int SetCell(UtTable& t, uint32_t r, uint32_t c, const UtData& v) { return t.SetDataCell(r, c, v); }
 
 static uint32_t KeyIdOf(const UtString& name) {

@@ -2,7 +2,7 @@
 // one row's fields into a row of another record, key by key.
 #include "UtData.h"
 
-#include "MpVector3D.h"
+#include "UtVector3D.h"
 #include "R0Debug.h"
 #include "UtDataInternal.h"
 #include "UtTable.h"
@@ -51,7 +51,7 @@ int UtData::CopyRecord(UtDict* record, long row, UtData& destination, UtDict* de
       case UT_TYPE_SLONG: result = copy.operator()<long>(); break;
       case UT_TYPE_FLOAT: result = copy.operator()<float>(); break;
       case UT_TYPE_STRING: result = copy.operator()<UtString>(); break;
-      case UT_TYPE_VECTOR3D: result = copy.operator()<MpVector3D>(); break;
+      case UT_TYPE_VECTOR3D: result = copy.operator()<UtVector3D>(); break;
       case UT_TYPE_UTDATA: result = copy.operator()<UtData>(); break;
       default:
         R0DebugPrintf("UtData::CopyRecord() - unsupported field type\n");

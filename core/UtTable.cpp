@@ -149,7 +149,7 @@ int UtTable::GetU32Cell(uint32_t row, uint32_t column, unsigned long& out) const
 int UtTable::GetS32Cell(uint32_t row, uint32_t column, long& out) const { return GetCell(row, column, out); }
 int UtTable::GetF32Cell(uint32_t row, uint32_t column, float& out) const { return GetCell(row, column, out); }
 int UtTable::GetStringCell(uint32_t row, uint32_t column, UtString& out) const { return GetCell(row, column, out); }
-int UtTable::GetVectorCell(uint32_t row, uint32_t column, MpVector3D& out) const { return GetCell(row, column, out); }
+int UtTable::GetVectorCell(uint32_t row, uint32_t column, UtVector3D& out) const { return GetCell(row, column, out); }
 int UtTable::GetDataCell(uint32_t row, uint32_t column, UtData& out) const { return GetCell(row, column, out); }
 
 unsigned long* UtTable::GetU32CellRef(uint32_t row, uint32_t column) { return GetCellRef<unsigned long>(row, column); }
@@ -162,7 +162,7 @@ int UtTable::SetU32Cell(uint32_t row, uint32_t column, const unsigned long& valu
 int UtTable::SetS32Cell(uint32_t row, uint32_t column, const long& value) { return SetCell(row, column, value); }
 int UtTable::SetF32Cell(uint32_t row, uint32_t column, const float& value) { return SetCell(row, column, value); }
 int UtTable::SetStringCell(uint32_t row, uint32_t column, const UtString& value) { return SetCell(row, column, value); }
-int UtTable::SetVectorCell(uint32_t row, uint32_t column, const MpVector3D& value) { return SetCell(row, column, value); }
+int UtTable::SetVectorCell(uint32_t row, uint32_t column, const UtVector3D& value) { return SetCell(row, column, value); }
 int UtTable::SetDataCell(uint32_t row, uint32_t column, const UtData& value) { return SetCell(row, column, value); }
 
 template <typename T> uint32_t UtTable::GetArraySize(uint32_t row, uint32_t column) const {
@@ -231,29 +231,29 @@ template int UtTable::AddColumn<unsigned long>(uint32_t);
 template int UtTable::AddColumn<long>(uint32_t);
 template int UtTable::AddColumn<float>(uint32_t);
 template int UtTable::AddColumn<UtString>(uint32_t);
-template int UtTable::AddColumn<MpVector3D>(uint32_t);
+template int UtTable::AddColumn<UtVector3D>(uint32_t);
 template int UtTable::AddColumn<UtData>(uint32_t);
 template int UtTable::AddColumn<UtTable::TypedArray<unsigned long>>(uint32_t);
 template int UtTable::AddColumn<UtTable::TypedArray<long>>(uint32_t);
 template int UtTable::AddColumn<UtTable::TypedArray<float>>(uint32_t);
 template int UtTable::AddColumn<UtTable::TypedArray<UtString>>(uint32_t);
-template int UtTable::AddColumn<UtTable::TypedArray<MpVector3D>>(uint32_t);
+template int UtTable::AddColumn<UtTable::TypedArray<UtVector3D>>(uint32_t);
 
 template uint32_t UtTable::GetArraySize<unsigned long>(uint32_t, uint32_t) const;
 template uint32_t UtTable::GetArraySize<long>(uint32_t, uint32_t) const;
 template uint32_t UtTable::GetArraySize<float>(uint32_t, uint32_t) const;
 template uint32_t UtTable::GetArraySize<UtString>(uint32_t, uint32_t) const;
-template uint32_t UtTable::GetArraySize<MpVector3D>(uint32_t, uint32_t) const;
+template uint32_t UtTable::GetArraySize<UtVector3D>(uint32_t, uint32_t) const;
 template int UtTable::GetArrayElement(uint32_t, uint32_t, uint32_t, unsigned long&) const;
 template int UtTable::GetArrayElement(uint32_t, uint32_t, uint32_t, long&) const;
 template int UtTable::GetArrayElement(uint32_t, uint32_t, uint32_t, float&) const;
 template int UtTable::GetArrayElement(uint32_t, uint32_t, uint32_t, UtString&) const;
-template int UtTable::GetArrayElement(uint32_t, uint32_t, uint32_t, MpVector3D&) const;
+template int UtTable::GetArrayElement(uint32_t, uint32_t, uint32_t, UtVector3D&) const;
 template int UtTable::SetArrayElement(uint32_t, uint32_t, uint32_t, const unsigned long&);
 template int UtTable::SetArrayElement(uint32_t, uint32_t, uint32_t, const long&);
 template int UtTable::SetArrayElement(uint32_t, uint32_t, uint32_t, const float&);
 template int UtTable::SetArrayElement(uint32_t, uint32_t, uint32_t, const UtString&);
-template int UtTable::SetArrayElement(uint32_t, uint32_t, uint32_t, const MpVector3D&);
+template int UtTable::SetArrayElement(uint32_t, uint32_t, uint32_t, const UtVector3D&);
 
 template int UtTable::CopyKeyedCell<unsigned long>(uint32_t, const UtDict&, const UtTable&, uint32_t, UtDict&,
                                                    UtTable&, uint32_t);
@@ -263,7 +263,7 @@ template int UtTable::CopyKeyedCell<float>(uint32_t, const UtDict&, const UtTabl
                                            uint32_t);
 template int UtTable::CopyKeyedCell<UtString>(uint32_t, const UtDict&, const UtTable&, uint32_t, UtDict&, UtTable&,
                                               uint32_t);
-template int UtTable::CopyKeyedCell<MpVector3D>(uint32_t, const UtDict&, const UtTable&, uint32_t, UtDict&,
+template int UtTable::CopyKeyedCell<UtVector3D>(uint32_t, const UtDict&, const UtTable&, uint32_t, UtDict&,
                                                 UtTable&, uint32_t);
 template int UtTable::CopyKeyedCell<UtData>(uint32_t, const UtDict&, const UtTable&, uint32_t, UtDict&, UtTable&,
                                             uint32_t);

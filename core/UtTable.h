@@ -11,7 +11,7 @@
 class UtString;
 class UtDict;
 class UtData;
-struct MpVector3D;
+struct UtVector3D;
 
 class UtTable {
 public:
@@ -34,7 +34,7 @@ public:
   const Array* GetColumn(uint32_t column) const;
   uint32_t GetColumnType(uint32_t column) const;  // the UtVariant tag; 0 past the last column
 
-  // T: unsigned long, long, float, UtString, MpVector3D, UtData, or a
+  // T: unsigned long, long, float, UtString, UtVector3D, UtData, or a
   // TypedArray of one of the first five. Gives the new column's index, or -1
   // without memory for it.
   template <typename T> int AddColumn(uint32_t key);
@@ -56,7 +56,7 @@ public:
   int GetS32Cell(uint32_t row, uint32_t column, long& out) const;
   int GetF32Cell(uint32_t row, uint32_t column, float& out) const;
   int GetStringCell(uint32_t row, uint32_t column, UtString& out) const;
-  int GetVectorCell(uint32_t row, uint32_t column, MpVector3D& out) const;
+  int GetVectorCell(uint32_t row, uint32_t column, UtVector3D& out) const;
   int GetDataCell(uint32_t row, uint32_t column, UtData& out) const;
   unsigned long* GetU32CellRef(uint32_t row, uint32_t column);
   long* GetS32CellRef(uint32_t row, uint32_t column);
@@ -67,11 +67,11 @@ public:
   int SetS32Cell(uint32_t row, uint32_t column, const long& value);
   int SetF32Cell(uint32_t row, uint32_t column, const float& value);
   int SetStringCell(uint32_t row, uint32_t column, const UtString& value);
-  int SetVectorCell(uint32_t row, uint32_t column, const MpVector3D& value);
+  int SetVectorCell(uint32_t row, uint32_t column, const UtVector3D& value);
   int SetDataCell(uint32_t row, uint32_t column, const UtData& value);
 
   // Array cells of a TypedArray<TypedArray<T>> column, T one of unsigned
-  // long, long, float, UtString, MpVector3D. A write past the end of a
+  // long, long, float, UtString, UtVector3D. A write past the end of a
   // cell's array grows it so that the value lands at index.
   template <typename T> uint32_t GetArraySize(uint32_t row, uint32_t column) const;
   template <typename T> int GetArrayElement(uint32_t row, uint32_t column, uint32_t index, T& out) const;
@@ -82,7 +82,7 @@ public:
   // new to the destination gets a column (key 0) and a schema entry. -5 for
   // a source row out of range, a key the source schema lacks, or an index
   // that names no column of its table. T: unsigned long, long, float,
-  // UtString, MpVector3D, UtData, TypedArray<unsigned long>.
+  // UtString, UtVector3D, UtData, TypedArray<unsigned long>.
   template <typename T>
   static int CopyKeyedCell(uint32_t key, const UtDict& sourceSchema, const UtTable& sourceTable,
                            uint32_t sourceRow, UtDict& destinationSchema, UtTable& destinationTable,

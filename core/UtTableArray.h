@@ -2,7 +2,7 @@
 // kinds and, one level deep, arrays of each. Elements are held by value in
 // one contiguous array; copies are deep, default value included.
 #pragma once
-#include "MpVector3D.h"
+#include "UtVector3D.h"
 #include "UtData.h"
 #include "UtDict.h"
 #include "UtString.h"
@@ -20,7 +20,7 @@ template <> struct UtTableColumnTag<unsigned long> { static constexpr uint32_t v
 template <> struct UtTableColumnTag<long> { static constexpr uint32_t value = UT_TYPE_SLONG; };
 template <> struct UtTableColumnTag<float> { static constexpr uint32_t value = UT_TYPE_FLOAT; };
 template <> struct UtTableColumnTag<UtString> { static constexpr uint32_t value = UT_TYPE_STRING; };
-template <> struct UtTableColumnTag<MpVector3D> { static constexpr uint32_t value = UT_TYPE_VECTOR3D; };
+template <> struct UtTableColumnTag<UtVector3D> { static constexpr uint32_t value = UT_TYPE_VECTOR3D; };
 template <> struct UtTableColumnTag<UtDict> { static constexpr uint32_t value = UT_TYPE_UTDICT; };
 template <> struct UtTableColumnTag<UtTable> { static constexpr uint32_t value = UT_TYPE_UTTABLE; };
 template <> struct UtTableColumnTag<UtData> { static constexpr uint32_t value = UT_TYPE_UTDATA; };
@@ -33,7 +33,7 @@ template <typename T> struct UtTableColumnTag<UtTable::TypedArray<T>> {
 template <typename T>
 inline constexpr bool UtTableIsBasic = std::is_same_v<T, unsigned long> || std::is_same_v<T, long> ||
                                        std::is_same_v<T, float> || std::is_same_v<T, UtString> ||
-                                       std::is_same_v<T, MpVector3D>;
+                                       std::is_same_v<T, UtVector3D>;
 
 template <typename T> class UtTable::TypedArray : public UtTable::Array {
 public:
@@ -131,7 +131,7 @@ extern template class UtTable::TypedArray<unsigned long>;
 extern template class UtTable::TypedArray<long>;
 extern template class UtTable::TypedArray<float>;
 extern template class UtTable::TypedArray<UtString>;
-extern template class UtTable::TypedArray<MpVector3D>;
+extern template class UtTable::TypedArray<UtVector3D>;
 extern template class UtTable::TypedArray<UtDict>;
 extern template class UtTable::TypedArray<UtTable>;
 extern template class UtTable::TypedArray<UtData>;
@@ -139,7 +139,7 @@ extern template class UtTable::TypedArray<UtTable::TypedArray<unsigned long>>;
 extern template class UtTable::TypedArray<UtTable::TypedArray<long>>;
 extern template class UtTable::TypedArray<UtTable::TypedArray<float>>;
 extern template class UtTable::TypedArray<UtTable::TypedArray<UtString>>;
-extern template class UtTable::TypedArray<UtTable::TypedArray<MpVector3D>>;
+extern template class UtTable::TypedArray<UtTable::TypedArray<UtVector3D>>;
 extern template class UtTable::TypedArray<UtTable::TypedArray<UtDict>>;
 extern template class UtTable::TypedArray<UtTable::TypedArray<UtTable>>;
 extern template class UtTable::TypedArray<UtTable::TypedArray<UtData>>;

@@ -2,7 +2,7 @@
 // and the mismatch rules. A variant changes kind only from or to empty.
 #include "UtVariant.h"
 
-#include "MpVector3D.h"
+#include "UtVector3D.h"
 #include "R0Debug.h"
 #include "R0Memory.h"
 #include "UtData.h"
@@ -38,7 +38,7 @@ template <> struct UtKind<UtString> {
       "UtVariant GetUtString: type is not UT_TYPE_STRING, returning empty string\n";
   static constexpr const char* readMismatch = mismatch;
 };
-template <> struct UtKind<MpVector3D> {
+template <> struct UtKind<UtVector3D> {
   static constexpr uint32_t tag = UT_TYPE_VECTOR3D;
   static constexpr const char* mismatch =
       "UtVariant GetMpVector3D: type is not UT_TYPE_VECTOR3D, returning zero vector\n";
@@ -69,7 +69,7 @@ template <> struct UtKind<void*> {
 };
 
 static_assert(sizeof(UtString) <= SIZEOF_UTDATA && alignof(UtString) <= 8);
-static_assert(sizeof(MpVector3D) <= SIZEOF_UTDATA && alignof(MpVector3D) <= 8);
+static_assert(sizeof(UtVector3D) <= SIZEOF_UTDATA && alignof(UtVector3D) <= 8);
 static_assert(sizeof(UtDict) <= SIZEOF_UTDATA && alignof(UtDict) <= 8);
 static_assert(sizeof(UtTable) <= SIZEOF_UTDATA && alignof(UtTable) <= 8);
 static_assert(sizeof(UtData) <= SIZEOF_UTDATA && alignof(UtData) <= 8);
@@ -175,7 +175,7 @@ UtVariant::UtVariant(unsigned long value) : m_type(UT_TYPE_NONE) { Construct(val
 UtVariant::UtVariant(long value) : m_type(UT_TYPE_NONE) { Construct(value); }
 UtVariant::UtVariant(float value) : m_type(UT_TYPE_NONE) { Construct(value); }
 UtVariant::UtVariant(const UtString& value) : m_type(UT_TYPE_NONE) { Construct(value); }
-UtVariant::UtVariant(const MpVector3D& value) : m_type(UT_TYPE_NONE) { Construct(value); }
+UtVariant::UtVariant(const UtVector3D& value) : m_type(UT_TYPE_NONE) { Construct(value); }
 UtVariant::UtVariant(const UtDict& value) : m_type(UT_TYPE_NONE) { Construct(value); }
 UtVariant::UtVariant(const UtTable& value) : m_type(UT_TYPE_NONE) { Construct(value); }
 UtVariant::UtVariant(const UtData& value) : m_type(UT_TYPE_NONE) { Construct(value); }
@@ -190,7 +190,7 @@ void UtVariant::CopyFrom(const UtVariant& other) {
     case UT_TYPE_SLONG: Construct(other.Value<long>()); break;
     case UT_TYPE_FLOAT: Construct(other.Value<float>()); break;
     case UT_TYPE_STRING: Construct(other.Value<UtString>()); break;
-    case UT_TYPE_VECTOR3D: Construct(other.Value<MpVector3D>()); break;
+    case UT_TYPE_VECTOR3D: Construct(other.Value<UtVector3D>()); break;
     case UT_TYPE_UTDICT: Construct(other.Value<UtDict>()); break;
     case UT_TYPE_UTTABLE: Construct(other.Value<UtTable>()); break;
     case UT_TYPE_UTDATA: Construct(other.Value<UtData>()); break;
@@ -208,7 +208,7 @@ UtVariant& UtVariant::operator=(const UtVariant& other) {
     case UT_TYPE_SLONG: return Set(other.Value<long>());
     case UT_TYPE_FLOAT: return Set(other.Value<float>());
     case UT_TYPE_VOIDPTR: return Set(other.Value<void*>());
-    case UT_TYPE_VECTOR3D: return Set(other.Value<MpVector3D>());
+    case UT_TYPE_VECTOR3D: return Set(other.Value<UtVector3D>());
     default: break;
   }
   if (this == &other) return *this;  // the objects below would copy onto themselves
@@ -242,7 +242,7 @@ int UtVariant::ChangeType(uint32_t tag) {
     case UT_TYPE_SLONG: Construct(Default<long>()); break;
     case UT_TYPE_FLOAT: Construct(Default<float>()); break;
     case UT_TYPE_STRING: Construct(Default<UtString>()); break;
-    case UT_TYPE_VECTOR3D: Construct(Default<MpVector3D>()); break;
+    case UT_TYPE_VECTOR3D: Construct(Default<UtVector3D>()); break;
     case UT_TYPE_UTDICT: Construct(Default<UtDict>()); break;
     case UT_TYPE_UTTABLE: Construct(Default<UtTable>()); break;
     case UT_TYPE_UTDATA: Construct(Default<UtData>()); break;
@@ -258,7 +258,7 @@ unsigned long& UtVariant::GetU32() { return Get<unsigned long>(); }
 long& UtVariant::GetS32() { return Get<long>(); }
 float& UtVariant::GetF32() { return Get<float>(); }
 UtString& UtVariant::GetUtString() { return Get<UtString>(); }
-MpVector3D& UtVariant::GetMpVector3D() { return Get<MpVector3D>(); }
+UtVector3D& UtVariant::GetMpVector3D() { return Get<UtVector3D>(); }
 UtDict& UtVariant::GetUtDict() { return Get<UtDict>(); }
 UtTable& UtVariant::GetUtTable() { return Get<UtTable>(); }
 UtData& UtVariant::GetUtData() { return Get<UtData>(); }
@@ -272,7 +272,7 @@ unsigned long UtVariant::GetU32() const { return Read<unsigned long>(); }
 long UtVariant::GetS32() const { return Read<long>(); }
 float UtVariant::GetF32() const { return Read<float>(); }
 const UtString& UtVariant::GetUtString() const { return Read<UtString>(); }
-const MpVector3D& UtVariant::GetMpVector3D() const { return Read<MpVector3D>(); }
+const UtVector3D& UtVariant::GetMpVector3D() const { return Read<UtVector3D>(); }
 const UtDict& UtVariant::GetUtDict() const { return Read<UtDict>(); }
 const UtTable& UtVariant::GetUtTable() const { return Read<UtTable>(); }
 const UtData& UtVariant::GetUtData() const { return Read<UtData>(); }
@@ -282,7 +282,7 @@ UtVariant& UtVariant::SetU32(unsigned long value) { return Set(value); }
 UtVariant& UtVariant::SetS32(long value) { return Set(value); }
 UtVariant& UtVariant::SetF32(float value) { return Set(value); }
 UtVariant& UtVariant::SetUtString(const UtString& value) { return Set(value); }
-UtVariant& UtVariant::SetMpVector3D(const MpVector3D& value) { return Set(value); }
+UtVariant& UtVariant::SetMpVector3D(const UtVector3D& value) { return Set(value); }
 UtVariant& UtVariant::SetUtDict(const UtDict& value) { return Set(value); }
 UtVariant& UtVariant::SetUtTable(const UtTable& value) { return Set(value); }
 UtVariant& UtVariant::SetUtData(const UtData& value) { return Set(value); }

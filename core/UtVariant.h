@@ -7,7 +7,7 @@ class UtString;
 class UtDict;
 class UtTable;
 class UtData;
-struct MpVector3D;
+struct UtVector3D;
 
 // Type tags; an odd tag (tag + 1) names an array of the even kind below it,
 // which only table columns hold.
@@ -36,7 +36,7 @@ public:
   UtVariant(long value);
   UtVariant(float value);
   UtVariant(const UtString& value);
-  UtVariant(const MpVector3D& value);
+  UtVariant(const UtVector3D& value);
   UtVariant(const UtDict& value);
   UtVariant(const UtTable& value);
   UtVariant(const UtData& value);
@@ -60,7 +60,7 @@ public:
   long& GetS32();
   float& GetF32();
   UtString& GetUtString();
-  MpVector3D& GetMpVector3D();
+  UtVector3D& GetMpVector3D();
   UtDict& GetUtDict();
   UtTable& GetUtTable();
   UtData& GetUtData();
@@ -76,7 +76,7 @@ public:
   long GetS32() const;
   float GetF32() const;
   const UtString& GetUtString() const;
-  const MpVector3D& GetMpVector3D() const;
+  const UtVector3D& GetMpVector3D() const;
   const UtDict& GetUtDict() const;
   const UtTable& GetUtTable() const;
   const UtData& GetUtData() const;
@@ -88,7 +88,7 @@ public:
   UtVariant& SetS32(long value);
   UtVariant& SetF32(float value);
   UtVariant& SetUtString(const UtString& value);
-  UtVariant& SetMpVector3D(const MpVector3D& value);
+  UtVariant& SetMpVector3D(const UtVector3D& value);
   UtVariant& SetUtDict(const UtDict& value);
   UtVariant& SetUtTable(const UtTable& value);
   UtVariant& SetUtData(const UtData& value);

@@ -12,7 +12,7 @@
 #include "SkKit.h"
 #include "SnSoundParams.h"
 
-struct MpVector3D;
+#include "MpVector3D.h"
 struct R0Sound;
 
 typedef void (*R0SoundSyncCallback)(const char* name, int nameLength, R0Sound* sound);

@@ -1,18 +1,34 @@
 // Failure reporting of the 3D library: the engine installs a handler that
-// ends the process with its own error box; without one the library ends it.
+// ends the process with its own error box; without one the library ends it,
+// showing its box through the hook the engine installs, or its own.
 #include "PR_Error.h"
 
 #include "PR_Hardware.h"
-#include "R0SystemError.h"
 
 #include <d3d9.h>
 
 static PR_ErrorHandler s_errorHandler = nullptr;
 static PR_FatalHandler s_fatalHandler = nullptr;
+static PR_MessageBoxHook s_boxHook = nullptr;
 
 void PR_SetErrorHandler(PR_ErrorHandler handler) { s_errorHandler = handler; }
 PR_ErrorHandler PR_GetErrorHandler() { return s_errorHandler; }
 void PR_SetFatalHandler(PR_FatalHandler handler) { s_fatalHandler = handler; }
+PR_MessageBoxHook PR_SetMessageBoxHook(PR_MessageBoxHook hook) {
+  const PR_MessageBoxHook previous = s_boxHook;
+  s_boxHook = hook;
+  return previous;
+}
+
+static int showBox(HWND owner, int kind, const char* text, const char* caption) {
+  if (s_boxHook) return s_boxHook(kind, text, caption);
+  const UINT icon = kind == 2 ? MB_ICONHAND : kind == 1 ? MB_ICONWARNING : MB_ICONINFORMATION;
+  return MessageBoxA(owner, text, caption ? caption : "", icon | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+}
+
+int PR_MessageBox(int kind, const char* text, const char* caption) {
+  return showBox(PR_GetHardwareState()->window, kind, text, caption);
+}
 
 void PR_Error(int code, const char* text, const char* caption) {
   if (s_errorHandler) {
@@ -28,22 +44,12 @@ void PR_FatalError(const char* text, const char* caption) {
     return;
   }
   const bool debug = PR_GetSettings()->debug != 0;
+  const HWND owner = PR_GetHardwareState()->window;
   if (debug) PR_LogMessage(PR_LOG_ERROR, "%s %s", text, caption);
   PR_ShutdownLibrary();
   if (debug) PR_LogMessage(PR_LOG_INFO, "Library shut down after a fatal error");
-  // The engine's box hook answers for tests; the box itself is system-modal.
-  R0SystemMessageBoxA(2, text, caption);
+  showBox(owner, 2, text, caption);
   ExitProcess(1);
-}
-
-static PR_MessageBoxProc s_messageBox = nullptr;
-
-void PR_SetMessageBoxHandler(PR_MessageBoxProc handler) { s_messageBox = handler; }
-
-int PR_MessageBox(int kind, const char* text, const char* caption) {
-  if (s_messageBox) return s_messageBox(kind, text, caption);
-  const UINT icon = kind == 2 ? MB_ICONHAND : kind == 1 ? MB_ICONWARNING : MB_ICONINFORMATION;
-  return MessageBoxA(PR_GetHardwareState()->window, text, caption ? caption : "", icon | MB_SYSTEMMODAL);
 }
 
 struct PR_ErrorName {

@@ -22,6 +22,8 @@ enum PR_ErrorCode {
 
 typedef void (*PR_ErrorHandler)(int code);
 typedef void (*PR_FatalHandler)(const char* text, const char* caption);
+// kind 0 information, 1 warning, 2 error.
+typedef int (*PR_MessageBoxHook)(int kind, const char* text, const char* caption);
 
 void PR_SetErrorHandler(PR_ErrorHandler handler);
 PR_ErrorHandler PR_GetErrorHandler();
@@ -35,12 +37,13 @@ void PR_Error(int code, const char* text, const char* caption);
 // then called instead and the call returns.
 void PR_FatalError(const char* text, const char* caption);
 void PR_SetFatalHandler(PR_FatalHandler handler);
-
-// The engine's message box (kind 0 information, 1 warning, 2 error);
-// without a hook a system-modal box of the library's own.
-typedef int (*PR_MessageBoxProc)(int kind, const char* text, const char* caption);
-void PR_SetMessageBoxHandler(PR_MessageBoxProc handler);
-int  PR_MessageBox(int kind, const char* text, const char* caption);
+// Every box the library shows, the fatal one included (kind 2), goes
+// through the application's hook when one is installed (the engine routes
+// it through its own boxes), else a system-modal box over the library's
+// window. Null shows the library's own box again; the previous hook is
+// returned so that a caller can put it back.
+PR_MessageBoxHook PR_SetMessageBoxHook(PR_MessageBoxHook hook);
+int PR_MessageBox(int kind, const char* text, const char* caption);
 
 // The name of a Direct3D result; "Unknown Error Code" for any other value.
 const char* PR_GetErrorString(HRESULT result);

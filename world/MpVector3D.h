@@ -1,27 +1,12 @@
-// MpVector3D: the engine's 3-component single-precision vector, a plain
-// record (stored by value in variants, table columns and resource blocks),
-// and its free functions. Inputs come first and the output last; an output
-// may be one of the inputs. The small operations are inline: they run
-// thousands of times a frame.
+// MpVector3D: the engine's 3-component single-precision vector, the core's
+// plain record (UtVector3D.h) under the maths' name, and its free
+// functions. Inputs come first and the output last; an output may be one of
+// the inputs. The small operations are inline: they run thousands of times
+// a frame.
 #pragma once
-#include <cstddef>
-#include <type_traits>
+#include "UtVector3D.h"
 
-struct MpVector3D {
-  float x;
-  float y;
-  float z;
-
-  MpVector3D operator-(const MpVector3D& b) const;  // this - b
-  MpVector3D operator*(float s) const;
-  MpVector3D& operator+=(const MpVector3D& b);
-  MpVector3D& operator-=(const MpVector3D& b);
-  MpVector3D& operator*=(float s);
-  MpVector3D& ScaleBy(const MpVector3D& b);  // component-wise product, in place
-};
-static_assert(sizeof(MpVector3D) == 12);
-static_assert(offsetof(MpVector3D, x) == 0 && offsetof(MpVector3D, y) == 4 && offsetof(MpVector3D, z) == 8);
-static_assert(std::is_trivial_v<MpVector3D> && std::is_standard_layout_v<MpVector3D>);
+using MpVector3D = UtVector3D;
 
 inline MpVector3D* MpVector3DSet(MpVector3D* v, float x, float y, float z) {
   v->x = x, v->y = y, v->z = z;
@@ -70,35 +55,3 @@ float MpVector3DDistance(const MpVector3D* a, const MpVector3D* b);  // 0 up to 
 // A direction drawn from the maths' random source (MpRandom.h); (0, 1, 0)
 // when the draw cannot be normalised.
 int MpVector3DRandomUnit(MpVector3D* out);
-
-inline MpVector3D MpVector3D::operator-(const MpVector3D& b) const {
-  MpVector3D r;
-  MpVector3DSubtract(this, &b, &r);
-  return r;
-}
-
-inline MpVector3D MpVector3D::operator*(float s) const {
-  MpVector3D r;
-  MpVector3DScale(this, s, &r);
-  return r;
-}
-
-inline MpVector3D& MpVector3D::operator+=(const MpVector3D& b) {
-  MpVector3DAdd(this, &b, this);
-  return *this;
-}
-
-inline MpVector3D& MpVector3D::operator-=(const MpVector3D& b) {
-  MpVector3DSubtract(this, &b, this);
-  return *this;
-}
-
-inline MpVector3D& MpVector3D::operator*=(float s) {
-  MpVector3DScale(this, s, this);
-  return *this;
-}
-
-inline MpVector3D& MpVector3D::ScaleBy(const MpVector3D& b) {
-  x *= b.x, y *= b.y, z *= b.z;
-  return *this;
-}

@@ -58,9 +58,17 @@ inline PR_TestDevice& PR_SharedTestDevice() {
   return device;
 }
 
+// The box hook the test program had before the device's tests took it
+// (the quiet boxes of every test program), put back when the device stops.
+inline PR_MessageBoxHook& PR_PreviousBoxHook() {
+  static PR_MessageBoxHook hook = nullptr;
+  return hook;
+}
+
 inline void PR_InstallTestHooks() {
   PR_SetErrorHandler(PR_RecordError);
-  PR_SetMessageBoxHandler(PR_RecordBox);
+  const PR_MessageBoxHook previous = PR_SetMessageBoxHook(PR_RecordBox);
+  if (previous != PR_RecordBox) PR_PreviousBoxHook() = previous;
   PR_SetMemoryFunctions(PR_CountedAlloc, PR_CountedFree);
 }
 
@@ -70,7 +78,7 @@ inline void PR_StopTestDevice() {
   PR_ShutdownLibrary();
   PR_SetWindow(nullptr, nullptr);
   PR_SetMemoryFunctions(nullptr, nullptr);
-  PR_SetMessageBoxHandler(nullptr);
+  PR_SetMessageBoxHook(PR_PreviousBoxHook());
   PR_SetErrorHandler(nullptr);
   delete shared.window;
   shared = {};

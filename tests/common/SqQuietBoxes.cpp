@@ -1,6 +1,8 @@
 // The message-box hook every test program starts with.
 #include "SqQuietBoxes.h"
 
+#include "PR_Error.h"
+#include "R0Memory.h"
 #include "R0SystemError.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,11 @@ int SqUnexpectedBox(int, const char* text, const char* caption) {
 
 namespace {
 struct InstallQuietBoxes {
-  InstallQuietBoxes() { R0SystemSetMessageBoxHook(SqUnexpectedBox); }
+  InstallQuietBoxes() {
+    R0SystemSetMessageBoxHook(SqUnexpectedBox);
+    // The fatal paths below the engine show its boxes, as after its start-up.
+    R0MemorySetFatalHook(R0SystemMemoryFatal);
+    PR_SetMessageBoxHook(R0SystemMessageBoxA);
+  }
 } s_quietBoxes;
 }  // namespace

@@ -70,4 +70,17 @@ TEST(ContainerMemoryDeathTest, NoRoomForAContainerEndsTheProgramWithTheMemoryErr
     EXPECT_EXIT(c.work(), ::testing::ExitedWithCode(1), "box: Memory manager error\\.") << c.what;
 }
 
+// The core without the engine's hook (tools, the core alone) ends as
+// quietly: exit code 1 and no box.
+TEST(ContainerMemoryDeathTest, WithoutTheEngineHookTheProcessEndsWithoutABox) {
+  EXPECT_EXIT(
+      {
+        R0MemorySetFatalHook(nullptr);
+        UtDict dict;
+        RunOutOfMemory();
+        dict[1].SetU32(1);
+      },
+      ::testing::ExitedWithCode(1), "^$");
+}
+
 }  // namespace

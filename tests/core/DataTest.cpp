@@ -98,7 +98,7 @@ protected:
     store.SetValue(nullptr, Key("delta"), UtVariant(-4l), 1);
     store.SetValue(nullptr, Key("ratio"), UtVariant(0.25f), 2);
     store.SetValue(nullptr, Key("label"), UtVariant(SqStr("first")), 0);
-    store.SetValue(nullptr, Key("pos"), UtVariant(MpVector3D{1, 2, 3}), 1);
+    store.SetValue(nullptr, Key("pos"), UtVariant(UtVector3D{1, 2, 3}), 1);
     store.SetValue(nullptr, Key("inner"), UtVariant(SqSample<UtData>::Make(6)), 2);
     store.SetArrayElementValue(nullptr, Key("hits"), UtVariant(7ul), 1, 0);
     store.SetArrayElementValue(nullptr, Key("hits"), UtVariant(9ul), 1, 1);
@@ -322,7 +322,7 @@ protected:
       store.SetValue(nullptr, Key("s"), UtVariant(-row - 1), row);
       store.SetValue(nullptr, Key("f"), UtVariant(row + 0.5f), row);
       store.SetValue(nullptr, Key("text"), UtVariant(SqNumbered("t", int(row))), row);
-      store.SetValue(nullptr, Key("vec"), UtVariant(MpVector3D{float(row), 0, 0}), row);
+      store.SetValue(nullptr, Key("vec"), UtVariant(UtVector3D{float(row), 0, 0}), row);
       store.SetValue(nullptr, Key("sub"), UtVariant(SqSample<UtData>::Make(int(row))), row);
       store.SetArrayElementValue(nullptr, Key("ua"), UtVariant((unsigned long)(row + 10)), row, 1);
     }

@@ -26,7 +26,7 @@ TEST(TableColumn, TagsOfTheSixteenClasses) {
       {UtTable::TypedArray<long>::GetStaticType(), 4},
       {UtTable::TypedArray<float>::GetStaticType(), 6},
       {UtTable::TypedArray<UtString>::GetStaticType(), 8},
-      {UtTable::TypedArray<MpVector3D>::GetStaticType(), 10},
+      {UtTable::TypedArray<UtVector3D>::GetStaticType(), 10},
       {UtTable::TypedArray<UtDict>::GetStaticType(), 12},
       {UtTable::TypedArray<UtTable>::GetStaticType(), 14},
       {UtTable::TypedArray<UtData>::GetStaticType(), 16},
@@ -34,7 +34,7 @@ TEST(TableColumn, TagsOfTheSixteenClasses) {
       {UtTable::TypedArray<S32Column>::GetStaticType(), 5},
       {UtTable::TypedArray<F32Column>::GetStaticType(), 7},
       {UtTable::TypedArray<UtTable::TypedArray<UtString>>::GetStaticType(), 9},
-      {UtTable::TypedArray<UtTable::TypedArray<MpVector3D>>::GetStaticType(), 11},
+      {UtTable::TypedArray<UtTable::TypedArray<UtVector3D>>::GetStaticType(), 11},
       {UtTable::TypedArray<UtTable::TypedArray<UtDict>>::GetStaticType(), 13},
       {UtTable::TypedArray<UtTable::TypedArray<UtTable>>::GetStaticType(), 15},
       {UtTable::TypedArray<UtTable::TypedArray<UtData>>::GetStaticType(), 17},
@@ -107,8 +107,8 @@ TEST(TableColumn, CopyElementNeedsTheSameClassAndIndexesInRange) {
 // inside, for nested dictionaries, tables and stores) leaves the source alone.
 template <typename E> class TableColumnCopy : public ::testing::Test {};
 using ColumnElements =
-    ::testing::Types<unsigned long, long, float, UtString, MpVector3D, UtDict, UtTable, UtData, U32Column, S32Column,
-                     F32Column, UtTable::TypedArray<UtString>, UtTable::TypedArray<MpVector3D>,
+    ::testing::Types<unsigned long, long, float, UtString, UtVector3D, UtDict, UtTable, UtData, U32Column, S32Column,
+                     F32Column, UtTable::TypedArray<UtString>, UtTable::TypedArray<UtVector3D>,
                      UtTable::TypedArray<UtDict>, UtTable::TypedArray<UtTable>, UtTable::TypedArray<UtData>>;
 TYPED_TEST_SUITE(TableColumnCopy, ColumnElements);
 
@@ -277,19 +277,19 @@ TEST(TableCells, EveryCellKindRoundTrips) {
   t.AddColumn<long>(0);
   t.AddColumn<float>(0);
   t.AddColumn<UtString>(0);
-  t.AddColumn<MpVector3D>(0);
+  t.AddColumn<UtVector3D>(0);
   t.AddColumn<UtData>(0);
   EXPECT_EQ(t.SetU32Cell(0, 0, 4000000000ul), 0);
   EXPECT_EQ(t.SetS32Cell(0, 1, -5), 0);
   EXPECT_EQ(t.SetF32Cell(0, 2, 2.25f), 0);
   EXPECT_EQ(t.SetStringCell(0, 3, SqStr("cell")), 0);
-  EXPECT_EQ(t.SetVectorCell(0, 4, MpVector3D{1, 2, 3}), 0);
+  EXPECT_EQ(t.SetVectorCell(0, 4, UtVector3D{1, 2, 3}), 0);
   EXPECT_EQ(t.SetDataCell(0, 5, SqSample<UtData>::Make(3)), 0);
   unsigned long u = 0;
   long s = 0;
   float x = 0;
   UtString text;
-  MpVector3D v{};
+  UtVector3D v{};
   UtData data;
   EXPECT_EQ(t.GetU32Cell(0, 0, u), 0);
   EXPECT_EQ(t.GetS32Cell(0, 1, s), 0);

@@ -6,6 +6,7 @@
 #include "ArchiveTestSupport.h"
 #include "R0StringTable.h"
 #include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 #include "RsResourceManager.h"
 #include "SqSystemTest.h"
 

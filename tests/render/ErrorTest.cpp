@@ -8,6 +8,7 @@
 
 #include <d3d9.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -66,6 +67,21 @@ TEST_F(ErrorTest, WithoutAHandlerTheFatalPathTakesTheText) {
   PR_Error(PR_ERROR_NO_MODES, "Could not find the video mode you requested.", "PR_SetMode");
   EXPECT_EQ(Seen::text(), "Could not find the video mode you requested.");
   EXPECT_EQ(Seen::boxes(), 0);
+}
+
+// The library's own fatal path, with the box going where the application
+// sends it: the text and caption reach the hook, and the process ends with 1.
+TEST(ErrorDeathTest, TheFatalBoxGoesThroughTheLibrarysHookAndTheProcessEnds) {
+  EXPECT_EXIT(
+      {
+        PR_SetMessageBoxHook([](int, const char* text, const char* caption) {
+          fprintf(stderr, "library box: %s: %s\n", caption, text);
+          fflush(stderr);
+          return IDOK;
+        });
+        PR_FatalError("Lock failed while loading surface.", "PR_Texture");
+      },
+      ::testing::ExitedWithCode(1), "library box: PR_Texture: Lock failed while loading surface\\.");
 }
 
 }  // namespace

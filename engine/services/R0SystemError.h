@@ -54,3 +54,6 @@ int R0PRErrorToEngineCode(int libraryCode);
 // Shows the built-in text of an error code and ends the process with exit
 // code 1. Touches no engine heap, so it is safe from inside a broken one.
 [[noreturn]] void R0SystemFatalError(int code);
+// The fatal error of the memory manager (-8): the core's fatal memory hook,
+// which the system start-up installs.
+[[noreturn]] void R0SystemMemoryFatal();

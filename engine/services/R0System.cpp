@@ -9,7 +9,6 @@
 #include "PR_Input.h"
 #include "R0BoundApplication.h"
 #include "R0Debug.h"
-#include "R0EngineFrame.h"
 #include "R0Loc.h"
 #include "R0Memory.h"
 #include "R0MultiByte.h"
@@ -57,6 +56,9 @@ int R0SystemInit(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   R0SystemState& state = g_R0SystemState;
   state = {};
   state.instance = instance;
+  // The core's and the 3D library's fatal paths end with the engine's boxes.
+  R0MemorySetFatalHook(R0SystemMemoryFatal);
+  PR_SetMessageBoxHook(R0SystemMessageBoxA);
   R0BoundApplicationReset();
   R0WindowsResetState();
   state.osType = R0GetOSType();
@@ -81,7 +83,6 @@ int R0SystemInit(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   R0InitConfig();
 
   PR_SetErrorHandler(R0PR_ErrorHandler);
-  PR_SetMessageBoxHandler(R0SystemMessageBoxA);
   PR_InitializeTimer(120);
   R0SystemResetMinFrameTime();
 

@@ -9,7 +9,7 @@
 #include "MpStandIn.h"
 #include "ObStandIn.h"
 #include "R0Debug.h"
-#include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 #include "RsLevelForms.h"
 #include "ScStandIn.h"
 #include "SnStandIn.h"

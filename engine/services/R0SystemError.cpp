@@ -2,7 +2,6 @@
 // the handler of the 3D library's fatal errors. Boxes are built in stack
 // buffers: the fatal paths run while a heap may be broken.
 #include "R0SystemError.h"
-#include "R0Memory.h"
 
 #include "R0Debug.h"
 #include "R0Ini.h"
@@ -138,4 +137,5 @@ void R0PR_ErrorHandler(int libraryCode) {
   exit(1);
 }
 
-[[noreturn]] void R0MemoryFatal() { R0SystemFatalError(R0_ERROR_MEMORY_MANAGER); }
+void R0SystemMemoryFatal() { R0SystemFatalError(R0_ERROR_MEMORY_MANAGER); }
+

@@ -104,48 +104,15 @@ void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId);
 // Both slots empty, slot 0 active, both heap ids 1, no extension manager.
 void RsLevelResetAll();
 
-// One step of the loading progress display: its text for the fraction,
-// then the display drawn with it.
-void RsProgressStep(float fraction);
-// The progress an instance block reports while its objects are made: base
-// plus span times the share of the block done; a span of 0 reports nothing.
-void RsInstanceProgress(float base, float span);
-// The world object an interface item shows, made from the instance header
-// behind the item, numbered and bound in the caller's level slot; null when
-// it cannot be made.
-struct RsInstanceHeader;
-ObBase* RsCreateItemObject(RsInstanceHeader* header);
-// Releases each entry of a null-terminated entry list, then frees the list.
-void RsReleaseEntryList(RsTableEntry** list);
-
-// The five preparation steps over one resident store; each gives 0 when the
-// store has no such block.
+// Four of the five preparation steps over one resident store (the fifth,
+// the script, is the top's: RsLevelLoad.h); each gives 0 when the store has
+// no such block.
 int RsPrepareTextureData(RsResidentStore* store);
 int RsPrepareMaterialData(RsResidentStore* store);
 int RsPrepareIDData(RsResidentStore* store);
 int RsPrepareStringData(RsResidentStore* store);
-int RsPrepareScriptData(RsResidentStore* store);
-// The five steps over a store in order, stopping at the first failure; with
-// scripts, each drawn on the loading display first (0.2, 0.3, 0.4, 0.45,
-// 0.5), else the script step is left out.
-int RsPrepareStore(RsResidentStore* store, bool withScripts);
 // Removes the string table of a prepared string-data block, when there is one.
 void RsRemoveStringData(RsResidentStore* store);
-
-// One progress frame up to the end of its scene: cleared, begun and drawn
-// (by the callback or the built-in display); false, with nothing touched,
-// while the display is off or no viewport is active. DrawProgress ends the
-// scene and presents it.
-bool RsProgressDrawFrame(const R0String* text, float fraction);
-// The progress display back to its start state: shown, no callback or
-// message, the default colours.
-void RsProgressReset();
-
-struct RsLvFmEntry;
-// Loads the files a level entry lists, in order, into a manager; a name
-// that would leave the location is refused with -3001. With stopAtFailure
-// the first failure ends the list; else the result is the last file's.
-int RsLoadLevelFiles(RsManager* manager, RsLvFmEntry* level, uint32_t location, bool stopAtFailure);
 
 template <typename T> T* RsSlotAllocator<T>::allocate(std::size_t count) {
   return static_cast<T*>(R0MemoryAllocForContainer(count, sizeof(T), RsLevelSlotHeap(slot)));

@@ -50,6 +50,13 @@ void R0SystemActivate(HWND window, WPARAM wParam);
 
 int R0SystemBeginFrame();
 
+// Minimum frame time the pump paces to, in ticks of the 3D library's timer
+// (120 a second).
+extern float g_R0MinFrameTime;
+uint32_t R0SystemGetMinFrameTime();  // whole milliseconds
+void     R0SystemSetMinFrameTime(uint32_t milliseconds);
+void     R0SystemResetMinFrameTime();
+
 typedef int (*R0SystemEventListener)(int event);
 enum { R0_EVENT_PAUSED = 1, R0_EVENT_RESUMED = 2, R0_EVENT_APP_BOUND = 3, R0_EVENT_APP_UNBOUND = 4 };
 int R0SystemAddEventListener(R0SystemEventListener listener);

@@ -4,13 +4,12 @@
 #include "EvEventManager.h"
 
 #include "EvEventInternal.h"
-#include "R0EngineFrame.h"
 #include "R0InputDevice.h"
 #include "R0Time.h"
+#include "R0Window.h"
 #include "RsResourceManager.h"
 
 
-static const float MILLISECONDS_PER_TICK = 8.333333f;
 static const uint32_t FRAMES_PER_RATE = 10;
 
 static struct {
@@ -86,8 +85,7 @@ int EvEventManager::SetFrameRateLimit(float rate) {
     R0SystemResetMinFrameTime();
     return 0;
   }
-  uint32_t milliseconds = uint32_t(1000.0f / rate);
-  g_R0MinFrameTime = float(milliseconds) / MILLISECONDS_PER_TICK;
+  R0SystemSetMinFrameTime(uint32_t(1000.0f / rate));
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #include "EvEventManager.h"
 #include "ObStandIn.h"
 #include "R0Debug.h"
-#include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 #include "RsObjectRecords.h"
 
 static float s_progressBase = 0;

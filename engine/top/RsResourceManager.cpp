@@ -5,7 +5,7 @@
 #include "EvEventManager.h"
 #include "R0Debug.h"
 #include "R0Loc.h"
-#include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 #include "RsLevelForms.h"
 #include "RsObjectRecords.h"
 #include "UtString.h"

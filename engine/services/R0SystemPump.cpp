@@ -7,7 +7,6 @@
 #include "PR_Input.h"
 #include "R0BoundApplication.h"
 #include "R0Debug.h"
-#include "R0EngineFrame.h"
 #include "R0System.h"
 #include "R0SystemConfig.h"
 #include "R0Time.h"
@@ -18,6 +17,14 @@ static const int MAX_LISTENERS = 32;
 static R0SystemEventListener s_listeners[MAX_LISTENERS];
 static int s_listenerCount = 0;
 static uint32_t s_pausedAt = 0;  // engine milliseconds when the pause began
+static const float MILLISECONDS_PER_TICK = 8.333333f;
+
+float g_R0MinFrameTime = 1.0f;
+
+// Truncated after the float round trip's noise: 33 ms stored as 3.96 ticks reads back as 33, not 32.
+uint32_t R0SystemGetMinFrameTime() { return uint32_t(double(g_R0MinFrameTime) * (1000.0 / 120.0) + 0.001); }
+void R0SystemSetMinFrameTime(uint32_t milliseconds) { g_R0MinFrameTime = float(milliseconds) / MILLISECONDS_PER_TICK; }
+void R0SystemResetMinFrameTime() { g_R0MinFrameTime = 1.0f; }
 
 int R0SystemAddEventListener(R0SystemEventListener listener) {
   if (s_listenerCount == MAX_LISTENERS) return -1;

@@ -3,7 +3,7 @@
 // the preparation of what they brought.
 #include "R0Debug.h"
 #include "R0Loc.h"
-#include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 #include "RsLevelForms.h"
 #include "ScStandIn.h"
 #include "UtString.h"
@@ -14,6 +14,13 @@ int RsResourceManager::LoadResourceFile(const UtString& path) { return LoadResou
 
 int RsResourceManager::LoadResourceFile(uint32_t location, const UtString& path) {
   return RsGetEngineManager()->LoadFile(location, path.GetRecord());
+}
+
+// The script block goes to the scripting manager as the global script.
+int RsPrepareScriptData(RsResidentStore* store) {
+  RsBlockForm* block = RsStoreFindBlockForm(store, RsMakeFormType("ScFm"));
+  if (!block) return 0;
+  return ScScriptingManager::LoadGlobalScript(block->data, block->dataSize);
 }
 
 int RsPrepareStore(RsResidentStore* store, bool withScripts) {

@@ -2,7 +2,7 @@
 // plain background, or the game's own drawing through its callback. The
 // texts live in fixed buffers: progress is drawn while level heaps are
 // swapped and reset, so nothing of it may sit in a level heap.
-#include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 
 #include "GrResourceStandIn.h"
 #include "R0String.h"

@@ -7,7 +7,6 @@
 #include "R0StringTable.h"
 #include "RsBlob.h"
 #include "RsIdRes.h"
-#include "ScStandIn.h"
 
 #include <new>
 
@@ -185,12 +184,6 @@ int RsPrepareStringData(RsResidentStore* store) {
   if (R0StringTableAdd(reinterpret_cast<R0StringTable*>(block->data)) < 0)
     R0DebugPrintf("WARNING - RsPrepareStringData --> the string table cannot be registered.\n");
   return 0;
-}
-
-int RsPrepareScriptData(RsResidentStore* store) {
-  RsBlockForm* block = RsStoreFindBlockForm(store, RsMakeFormType("ScFm"));
-  if (!block) return 0;
-  return ScScriptingManager::LoadGlobalScript(block->data, block->dataSize);
 }
 
 void RsRemoveStringData(RsResidentStore* store) {

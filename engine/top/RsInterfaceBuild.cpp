@@ -1,6 +1,6 @@
 // Building a screen interface and its items from an "IfFm" resource.
 #include "R0Debug.h"
-#include "RsEngineManager.h"
+#include "RsLevelLoad.h"
 #include "RsInterfaceForms.h"
 #include "RsObjectData.h"
 #include "UiStandIn.h"

@@ -20,19 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 
-static const float MILLISECONDS_PER_TICK = 8.333333f;
 static const uint32_t CLOCK_RESET_MS = 8;  // about one tick: the first frame after a reset
 
-float g_R0MinFrameTime = 1.0f;
 static bool s_clockStarted = false;
 static int32_t s_nesting = 0;  // a frame entered again from inside a frame only pumps
 static bool s_dumpRequested = false;
 static FILE* s_dumpFile = nullptr;
-
-// Truncated after the float round trip's noise: 33 ms stored as 3.96 ticks reads back as 33, not 32.
-uint32_t R0SystemGetMinFrameTime() { return uint32_t(double(g_R0MinFrameTime) * (1000.0 / 120.0) + 0.001); }
-void R0SystemSetMinFrameTime(uint32_t milliseconds) { g_R0MinFrameTime = float(milliseconds) / MILLISECONDS_PER_TICK; }
-void R0SystemResetMinFrameTime() { g_R0MinFrameTime = 1.0f; }
 
 void R0EngineRequestObjectDump() { s_dumpRequested = true; }
 

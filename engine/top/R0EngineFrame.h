@@ -6,9 +6,6 @@
 #pragma once
 #include <cstdint>
 
-// Minimum frame time in ticks of the 3D library's timer (120 a second).
-extern float g_R0MinFrameTime;
-
 // Runs frames until one ends the loop: 0 after a quit, or the failure of a
 // level change that could not activate its level.
 int R0EngineRun(uint32_t context);
@@ -20,10 +17,6 @@ int R0EngineFrame(uint32_t context);
 void R0EngineFrameReset();
 // Asks for the object dump file of the next frame.
 void R0EngineRequestObjectDump();
-
-uint32_t R0SystemGetMinFrameTime();  // whole milliseconds
-void     R0SystemSetMinFrameTime(uint32_t milliseconds);
-void     R0SystemResetMinFrameTime();
 
 struct R0ProfileCounter {
   R0ProfileCounter* next;
