@@ -1,6 +1,7 @@
 // Animation controllers: the key lookup of a step, rate and length, the
 // flag setters, copies and key ownership, sets, and the flat blocks against
 // hand-written bytes with every prefix and single-byte corruption.
+#include "FlatBlockSupport.h"
 #include "R0Anim.h"
 #include "R0Hash.h"
 #include "RsBlob.h"
@@ -33,18 +34,6 @@ AnimPtr TwoKeys() {
   R0AnimSetKey(anim.get(), 1, 5, 0, kData1, 8);
   return anim;
 }
-
-// Words of a block, written at byte offsets.
-struct Block {
-  std::vector<uint32_t> words;
-  explicit Block(uint32_t bytes) : words(bytes / 4) {}
-  void Word(uint32_t at, uint32_t value) { words[at / 4] = value; }
-  void Float(uint32_t at, float value) { memcpy(&words[at / 4], &value, 4); }
-  void Bytes(uint32_t at, const char* text, uint32_t n) { memcpy(reinterpret_cast<uint8_t*>(words.data()) + at, text, n); }
-  uint8_t* data() { return reinterpret_cast<uint8_t*>(words.data()); }
-  const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(words.data()); }
-  uint32_t size() const { return uint32_t(words.size() * 4); }
-};
 
 // The flat form of TwoKeys(), straight from the layout: record, key table
 // at 72, the first key at 80 with its 5 bytes padded to 8, the second key
@@ -84,27 +73,6 @@ Block SetBlock() {
   b.Word(144 + 32, uint32_t(-1));
   b.Word(144 + 48, R0ANIM_OWNED);
   return b;
-}
-
-bool Inside(const Block& b, const void* p, uint32_t size) {
-  const uint8_t* at = static_cast<const uint8_t*>(p);
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(b.words.data());
-  return at >= base && at + size <= base + b.size();
-}
-
-// Everything a relocated controller points at lies inside the block.
-bool AnimInside(const Block& b, const R0Anim* anim) {
-  if (!Inside(b, anim, sizeof(R0Anim)) || anim->ownership != R0ANIM_IN_BLOCK) return false;
-  if (anim->keyCount && !Inside(b, anim->keys, anim->keyCount * 4u)) return false;
-  for (int32_t i = -1; i < anim->keyCount; i++) {
-    const R0AnimKey* key = i < 0 ? anim->defaultKey : anim->keys[i];
-    if (!key) {
-      if (i >= 0) return false;
-      continue;
-    }
-    if (!Inside(b, key, 16) || (key->reference && !Inside(b, key->reference, key->size))) return false;
-  }
-  return true;
 }
 
 TEST(R0AnimTest, KeyLookupStopsAtTheWindowOrTheFollowingKey) {
@@ -247,29 +215,6 @@ TEST(R0AnimTest, RelocationTurnsOffsetsIntoPointersInTheBlock) {
   EXPECT_EQ(set->anims[0]->keys[1]->time, 5u);
   EXPECT_EQ(R0AnimSetFindByKey(set, 0xABCD), 0);
   R0AnimSetFree(set);  // nothing of it was allocated
-}
-
-// Relocates a copy of `good` changed by `change`; a refusal must leave every
-// byte, an acceptance must point only inside the block.
-template <class Relocate, class Check>
-void Corrupt(const Block& good, Relocate relocate, Check check) {
-  for (uint32_t length = 0; length < good.size(); length++) {
-    Block b = good;
-    EXPECT_EQ(relocate(b, length), RS_BLOB_BAD) << "prefix " << length;
-    EXPECT_EQ(b.words, good.words) << "prefix " << length;
-  }
-  for (uint32_t at = 0; at < good.size(); at++) {
-    for (uint8_t value : {uint8_t(0), uint8_t(0xFF), uint8_t(good.data()[at] ^ 1), uint8_t(good.data()[at] ^ 0x80)}) {
-      Block b = good;
-      b.data()[at] = value;
-      Block before = b;
-      if (relocate(b, b.size()) == 0) {
-        EXPECT_TRUE(check(b)) << "byte " << at << " = " << int(value);
-      } else {
-        EXPECT_EQ(b.words, before.words) << "byte " << at << " = " << int(value);
-      }
-    }
-  }
 }
 
 TEST(R0AnimTest, CorruptControllersAreRefusedOrStayInsideTheBlock) {
