@@ -276,6 +276,21 @@ int MpSplineGetMatrixAtDistance(const MpSpline* curve, float distance, MpMatrix4
 }
 
 int MpSplineGetCurrentMatrix(const MpSpline* curve, MpMatrix43* out) { return MpSplineGetMatrixAt(curve, curve->time, out); }
+int MpSplineGetCurrentPosition(const MpSpline* curve, MpVector3D* out) { return MpSplineGetPositionAt(curve, curve->time, out); }
+int MpSplineGetCurrentRotation(const MpSpline* curve, MpQuaternion* out) { return MpSplineGetRotationAt(curve, curve->time, out); }
+
+int MpSplineGetBounds(const MpSpline* curve, MpVector3D* max, MpVector3D* min) {
+  bool any = false;
+  for (uint32_t i = 0; i < curve->count; i++) {
+    if (!curve->points[i].position) continue;
+    const MpVector3D& p = curve->points[i].position->position;
+    if (!any) *max = *min = p;
+    any = true;
+    *max = {std::fmax(max->x, p.x), std::fmax(max->y, p.y), std::fmax(max->z, p.z)};
+    *min = {std::fmin(min->x, p.x), std::fmin(min->y, p.y), std::fmin(min->z, p.z)};
+  }
+  return any ? 0 : 1;
+}
 
 float MpSplineMeasureLength(MpSpline* curve, int32_t samples) {
   if (curve->flags & MP_SPLINE_TIMED) return curve->count ? curve->points[curve->count - 1].parameter : 0;
@@ -394,6 +409,14 @@ R0AnimKey* MpSplineFindScriptKey(const MpSpline* curve, float from, float delta,
                                               MpRoundProduct(delta, float(MP_SPLINE_STEPS)), &steps);
   if (t) *t = float(steps) * 0.00001f;
   return key;
+}
+
+R0AnimKey* MpSplineGetDefaultScriptKey(const MpSpline* curve) {
+  return curve->track ? R0AnimGetDefaultKey(curve->track) : nullptr;
+}
+
+int MpSplineSetDefaultScriptKey(MpSpline* curve, uint32_t selector, void* reference, uint32_t size) {
+  return curve->track ? R0AnimSetDefaultKey(curve->track, selector, reference, size) : -1;
 }
 
 int MpSplineSetScriptKeyCount(MpSpline* curve, int32_t count) {

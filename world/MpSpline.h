@@ -96,6 +96,10 @@ int MpSplineGetRotationAt(const MpSpline* curve, float t, MpQuaternion* out);
 int MpSplineGetMatrixAt(const MpSpline* curve, float t, MpMatrix43* out);
 int MpSplineGetMatrixAtDistance(const MpSpline* curve, float distance, MpMatrix43* out);
 int MpSplineGetCurrentMatrix(const MpSpline* curve, MpMatrix43* out);
+int MpSplineGetCurrentPosition(const MpSpline* curve, MpVector3D* out);
+int MpSplineGetCurrentRotation(const MpSpline* curve, MpQuaternion* out);
+// The box of the control points' positions; 1 when no point has one.
+int MpSplineGetBounds(const MpSpline* curve, MpVector3D* max, MpVector3D* min);
 
 void MpSplineSetTime(MpSpline* curve, float ms);
 void MpSplineAdvanceTime(MpSpline* curve, float ms);
@@ -107,5 +111,7 @@ int MpSplineFindNearest(const MpSpline* curve, const MpVector3D* point, float st
 // *steps is where the move stops short or ends.
 R0AnimKey* MpSplineFindScriptKeySteps(const MpSpline* curve, int32_t from, int32_t delta, int32_t* steps);
 R0AnimKey* MpSplineFindScriptKey(const MpSpline* curve, float from, float delta, float* t);
+R0AnimKey* MpSplineGetDefaultScriptKey(const MpSpline* curve);
+int MpSplineSetDefaultScriptKey(MpSpline* curve, uint32_t selector, void* reference, uint32_t size);
 int MpSplineSetScriptKeyCount(MpSpline* curve, int32_t count);
 int MpSplineSetScriptKey(MpSpline* curve, int32_t i, int32_t steps, uint32_t selector, void* reference, uint32_t size);

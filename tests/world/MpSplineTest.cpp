@@ -49,6 +49,10 @@ TEST(MpSplineTest, AUniformCurveSharesTheRangeEquallyAndAClosedOneWraps) {
   ExpectNear(At(open.get(), 0.5f), five[2]);
   ExpectNear(At(open.get(), 0.75f), five[3]);
   ExpectNear(At(open.get(), 1.0f), five[4]);
+  MpVector3D max = kNone, min = kNone;
+  ASSERT_EQ(MpSplineGetBounds(open.get(), &max, &min), 0);
+  ExpectNear(max, {1, 1, 3});
+  ExpectNear(min, {0, 0, 0});
   CurvePtr closed(MpSplineCreate(5, five, nullptr, nullptr, MP_SPLINE_UNIFORM | MP_SPLINE_CLOSED, 1));
   ExpectNear(At(closed.get(), 0.8f), five[4]);
   ExpectNear(At(closed.get(), 1.0f), five[0]);
@@ -211,6 +215,7 @@ TEST(MpSplineTest, FilesKeepTheCurveAndItsKeys) {
   char data[] = "hello";
   ASSERT_EQ(MpSplineSetScriptKeyCount(curve.get(), 1), 0);
   ASSERT_EQ(MpSplineSetScriptKey(curve.get(), 0, 25000, 4, data, 5), 0);
+  ASSERT_EQ(MpSplineSetDefaultScriptKey(curve.get(), 9, nullptr, 0), 0);
   MpSplineSetSpeed(curve.get(), 3);
 
   std::string folder = SqTestFolder("spline");
@@ -235,6 +240,8 @@ TEST(MpSplineTest, FilesKeepTheCurveAndItsKeys) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->time, 25000u);
   EXPECT_EQ(memcmp(key->reference, "hello", 5), 0);
+  ASSERT_NE(MpSplineGetDefaultScriptKey(loaded.get()), nullptr);
+  EXPECT_EQ(MpSplineGetDefaultScriptKey(loaded.get())->selector, 9u);
 
   // Short, foreign and missing files give no curve; nor does a write fail quietly.
   Block good(MpSplineGetSerializedSize(curve.get()) + 3);
