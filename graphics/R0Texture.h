@@ -123,3 +123,9 @@ uint32_t        R0TextureGetSaveAllSize();
 uint32_t        R0TextureWriteAll(void* out, uint32_t capacity);  // the block, 0 when it does not fit
 int             R0TextureSaveAll(uint32_t location, const R0String* name);
 int             R0TextureSave(R0TextureHandle handle, uint32_t location, const R0String* name, uint32_t kind);
+
+// JPEG files of a rectangle of a texture (0 and 0 for the whole); quality
+// 5 to 100, 80 at start (1 for any other value, which is not taken).
+int R0TextureSaveJPEG(R0TextureHandle handle, uint32_t location, const R0String* name, int x, int y, int width,
+                      int height);
+int R0TextureSetJPEGQuality(int reserved, int quality);

@@ -124,6 +124,7 @@ R0TextureHandle R0TextureLoadRecordBlob(const void* blob, uint32_t size) {
 }
 
 int R0TextureSave(R0TextureHandle handle, uint32_t location, const R0String* name, uint32_t kind) {
+  if (kind == 1) return R0TextureSaveJPEG(handle, location, name, 0, 0, 0, 0);
   if (kind != 2) return -1;
   const uint32_t recordSize = R0TextureGetRecordSize(handle);
   if (!recordSize) return -1;

@@ -7,6 +7,8 @@
 #include "R0D3DRawTexture.h"
 #include "R0Hash.h"
 #include "R0Loc.h"
+#include "R0MemFile.h"
+#include "R0PixelFormat.h"
 #include "R0Memory.h"
 #include "R0Texture.h"
 #include "RsBlob.h"
@@ -43,6 +45,16 @@ void SetPixel(R0TextureHandle handle, int x, int y, uint32_t value) {
 uint16_t References(R0TextureHandle handle) {
   const R0TextureEntry* row = R0TextureGetEntry(handle);
   return row ? row->references : 0;
+}
+
+Bytes ReadWhole(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  Bytes bytes(GetFileSize(h, nullptr));
+  DWORD n = 0;
+  ReadFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr);
+  CloseHandle(h);
+  return bytes;
 }
 
 R0TextureHandle FromMemory(const std::string& name, const Bytes& file) {
@@ -397,6 +409,37 @@ TEST_F(TextureTest, ALevelStopFreesOnlyItsOwnRows) {
   EXPECT_EQ(R0TextureLoadBlock(again.data(), 1), 0);
   EXPECT_EQ(R0TextureFindByName("global"), 0u);
   EXPECT_NE(R0TextureFindByKey(0x1234), 0u);
+}
+
+TEST_F(TextureTest, AJpegOfATextureDecodesCloseToItsSourceAtTheSetQuality) {
+  SqText name("photo");
+  const R0TextureHandle handle = R0TextureCreate(name.get(), 16, 8, 8, 0);
+  const float left[4] = {0.8f, 0.2f, 0.1f, 1.0f}, right[4] = {0.1f, 0.3f, 0.9f, 1.0f};
+  R0TextureFill(handle, left);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 8; x < 16; ++x) ASSERT_EQ(R0TextureSetPixel(handle, x, y, right), 0);
+  EXPECT_EQ(R0TextureSetPixel(handle, 16, 0, right), 1);
+
+  EXPECT_EQ(R0TextureSetJPEGQuality(0, 101), 1);
+  EXPECT_EQ(R0TextureSetJPEGQuality(0, 4), 1);
+  EXPECT_EQ(R0TextureSetJPEGQuality(0, 95), 0);
+  SqText whole = PathOf("whole.jpg"), part = PathOf("part.jpg");
+  ASSERT_EQ(R0TextureSave(handle, R0_LOC_NATIVEPATH_ID, whole.get(), 1), 0);
+  ASSERT_EQ(R0TextureSaveJPEG(handle, R0_LOC_NATIVEPATH_ID, part.get(), 12, -3, 100, 0), 0);
+  R0TextureSetJPEGQuality(0, 80);
+
+  const R0TextureHandle read = FromMemory("read.jpg", ReadWhole(folder + "\\whole.jpg"));
+  ASSERT_NE(read, 0u);
+  ASSERT_EQ(R0TextureGetWidth(read), 16u);
+  for (int x : {1, 6, 9, 14}) {
+    float got[4];
+    ASSERT_EQ(R0TextureGetPixel(read, x, 4, got), 0);
+    const float* want = x < 8 ? left : right;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.06f) << x << " channel " << i;
+  }
+  const R0TextureHandle clipped = FromMemory("part.jpg", ReadWhole(folder + "\\part.jpg"));
+  EXPECT_EQ(R0TextureGetWidth(clipped), 4u);  // from 12 to the edge
+  EXPECT_EQ(R0TextureGetHeight(clipped), 8u);
 }
 
 }  // namespace
