@@ -16,7 +16,7 @@ using namespace archivetest;
 namespace {
 
 // A texture block: type 7, owner byte 0x5A, unprepared, 4 bytes of data.
-const Bytes kTexture = Hex("07 5A 00 00  04000000  DE AD BE EF");
+const Bytes kTexture = Hex("07 5A 00 00  04000000  00 00 00 00");  // an empty texture block
 
 // A blob of the given type over a copy of kTexture's data.
 Bytes OfType(uint8_t type) {
