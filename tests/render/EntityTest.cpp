@@ -16,6 +16,7 @@ protected:
     PR_MathFixture::SetUp();
     PR_Reports().liveBlocks = 0;
     PR_SetMemoryFunctions(PR_CountedAlloc, PR_CountedFree);
+    model = PR_BuildTestModel("keyed", {{"Root", {{0, 0, 0}}, {}}, {"Arm", {{1, 0, 0}}, {}}});
   }
   void TearDown() override {
     PR_FreeEntity(entity);
@@ -45,7 +46,7 @@ protected:
     return X();
   }
 
-  PR_Object* model = PR_BuildTestModel("keyed", {{"Root", {{0, 0, 0}}, {}}, {"Arm", {{1, 0, 0}}, {}}});
+  PR_Object* model = nullptr;
   PR_Entity* entity = nullptr;
 };
 
@@ -165,9 +166,11 @@ TEST_F(EntityTest, RotationKeysAccumulateAndSlerp) {
   ExpectNear(entity->segmentStates[0].rotation, Identity());
 
   PR_AnimateEntity(entity, 15);  // 90 degrees, then half of the next 90
-  PR_Matrix image = Apply(entity->segmentStates[0].rotation, 1, 0, 0);
-  EXPECT_NEAR(image.m[3][0], -0.7071068f, 1e-5f);
-  EXPECT_NEAR(image.m[3][1], 0.7071068f, 1e-5f);
+  PR_Quaternion turn;
+  PR_Matrix expected;
+  PR_QuaternionFromAxisAngle(&turn, 0, 0, 1, 3 * 3.14159265f / 4);
+  PR_QuaternionToMatrix(&turn, &expected);
+  ExpectNear(entity->segmentStates[0].rotation, expected);
   EXPECT_NE(entity->segmentFlags[0] & PR_ENTITY_CHANGED, 0u);
 }
 

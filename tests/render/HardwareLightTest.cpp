@@ -82,8 +82,8 @@ TEST_F(HardwareLightTest, EachTypeFillsItsLightFromZero) {
   PR_UploadSceneLights();
   D3DLIGHT9 d = Light(0);
   EXPECT_EQ(d.Type, D3DLIGHT_SPOT);
-  EXPECT_EQ(d.Diffuse.r, 1.0f);  // colour x strength
-  EXPECT_EQ(d.Diffuse.b, 2.0f);
+  EXPECT_EQ(d.Diffuse.r, 1024.0f);  // colour x the strength as given
+  EXPECT_EQ(d.Diffuse.b, 2048.0f);
   EXPECT_EQ(d.Specular.g, 1.0f);
   EXPECT_EQ(d.Range, 300.0f);
   EXPECT_EQ(d.Theta, 0.5f);

@@ -91,14 +91,15 @@ TEST_F(ModelFrameTest, AnAnimatedModelsProjectedEdgesAreDrawnAndSaved) {
     previousX = bodyX;
   }
   // At time 10 the body stands in the middle; the arm above it is turned by
-  // 45 degrees, so its corner 0 (-5, -5, -5) turns onto the vertical axis.
+  // half its key's quarter turn, which brings its corner 1 (5, -5, -5) onto
+  // the vertical axis.
   PR_AnimateEntity(entity, 10);
   PR_TransformEntity(entity);
   const PR_ScreenVertex* arm = model->segments[1].screenVertices;
   const PR_ScreenVertex* body = model->segments[0].screenVertices;
   EXPECT_NEAR(body[0].screenX + body[1].screenX, 640.0f, 1.0f);  // symmetric about the centre column
-  EXPECT_LT(arm[0].screenY, body[3].screenY);                     // above the body's top
-  EXPECT_NEAR(arm[0].screenX, 320.0f, 1.0f);
+  EXPECT_LT(arm[1].screenY, body[3].screenY);                     // above the body's top
+  EXPECT_NEAR(arm[1].screenX, 320.0f, 1.0f);
 
   D3DLOCKED_RECT locked;
   ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);

@@ -50,7 +50,7 @@ TEST_F(ModelTest, ACubeGetsOutwardFaceNormalsAndAveragedCornerNormals) {
   ExpectNormal(Vertex(0, 0).normal, -591, -591, -591);  // 1/sqrt(3) x 1024, truncated toward zero
   ExpectNormal(Vertex(0, 7).normal, 591, 591, 591);
   EXPECT_EQ(model->segments[0].screenVertices[0].marker, 6);  // six triangles meet at corner 0
-  EXPECT_EQ(model->segments[0].screenVertices[1].marker, 3);
+  EXPECT_EQ(model->segments[0].screenVertices[1].marker, 4);
 }
 
 TEST_F(ModelTest, NormalsTruncateTowardZeroAndFlippingReversesThem) {

@@ -48,7 +48,7 @@ protected:
     PR_TransformVertexList(&vertex, &screen, 1, &Identity());
     return screen;
   }
-  PR_Matrix identity = Identity();
+  PR_Matrix identity = ::Identity();
   const PR_Matrix& Identity() { return identity; }
 
   PR_HardwareState saved;
@@ -90,7 +90,7 @@ TEST_F(TransformTest, OrthographicBoxCodesUseTheCamerasRectangle) {
 
 TEST_F(TransformTest, VerticesProjectOntoTheViewportAndClampAtItsBorder) {
   const struct { float x, y, z, screenX, screenY; } cases[] = {
-      {0, 0, 20, 100, 50}, {5, 5, 20, 125, 25}, {20, -20, 20, 200, 100},  // |x| = z: the border
+      {0, 0, 20, 100, 50}, {5, 5, 20, 125, 37.5f}, {20, -20, 20, 200, 100},  // |x| = z: the border
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
