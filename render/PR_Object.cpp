@@ -187,8 +187,11 @@ void PR_ObjectCalcBoundingBox(PR_Object* model) {
   CompleteBox(box);
 }
 
-static void Release(void* block) {
+// Frees a block through the library's hook and forgets it.
+template <typename T>
+static void Release(T*& block) {
   if (block) PR_MemFree(block);
+  block = nullptr;
 }
 
 void PR_FreeSegment(PR_Segment* segment) {
@@ -201,16 +204,9 @@ void PR_FreeSegment(PR_Segment* segment) {
   Release(segment->positionKeys);
   Release(segment->scaleKeys);
   for (int k = 0; k < segment->layerCount && k < 7; ++k) Release(segment->layers[k]);
+  std::fill_n(segment->layers, 7, nullptr);
   // The segment's own lights would otherwise outlive it.
   Release(segment->lights.lights);
-  segment->name = nullptr;
-  segment->faces = nullptr;
-  segment->vertices = nullptr;
-  segment->screenVertices = nullptr;
-  segment->rotationKeys = nullptr;
-  segment->positionKeys = nullptr;
-  segment->scaleKeys = nullptr;
-  std::fill_n(segment->layers, 7, nullptr);
   segment->layerCount = 0;
   segment->lights = PR_LightList{};
 }
@@ -230,10 +226,9 @@ void PR_FreeObject(PR_Object* model) {
   // The buffer table's batches are released by the buffer code, which owns
   // their layout; the table itself goes here.
   Release(model->segmentBuffers);
-  if (model->segments) {
+  if (model->segments)
     for (int s = 0; s < model->segmentCount; ++s) PR_FreeSegment(&model->segments[s]);
-    PR_MemFree(model->segments);
-  }
+  Release(model->segments);
   Release(model->name);
   PR_MemFree(model);
 }
