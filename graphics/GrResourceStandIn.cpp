@@ -19,9 +19,3 @@ int R0PixelMapSave(R0PixelMap*, uint32_t, const R0String*, uint32_t, uint32_t) {
 
 // Stands in until the graphics services exist: no pixel map is made.
 R0PixelMap* R0PixelMapFromResource(void*) { return nullptr; }
-
-// Stands in until the graphics services exist: no font is made.
-R0GrFont* R0GrCreateFontFromResource(void*, uint32_t, uint32_t, uint32_t) { return nullptr; }
-
-// Stands in until the graphics services exist.
-void R0GrDestroyFont(R0GrFont*) {}
