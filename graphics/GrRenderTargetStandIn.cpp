@@ -2,6 +2,7 @@
 #include "R0D3DRenderTarget.h"
 
 #include "PR_Hardware.h"
+#include "PR_Surface.h"
 #include "R0GrSystem.h"
 #include "R0GrViewport.h"
 
@@ -26,8 +27,12 @@ R0D3DRenderTarget* R0D3DGetBackBufferTarget() {
   return &s_backBuffer;
 }
 
-// Stands in until the render-target slots exist: the back buffer stays current.
-void R0D3DSelectRenderTarget(R0D3DRenderTarget*) {}
+// Stands in until the render-target slots exist: the back buffer stays
+// current and is the 2D drawing's destination.
+void R0D3DSelectRenderTarget(R0D3DRenderTarget*) {
+  IDirect3DSurface9* back = PR_GetHardwareState()->backBuffer;
+  if (back && PR_GetDest()->surface != back) PR_SetDest(back);
+}
 
 // Stands in until the render-target slots exist.
 HDC R0D3DGetRenderTargetDC(R0D3DRenderTarget* target) {

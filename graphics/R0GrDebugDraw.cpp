@@ -14,14 +14,17 @@
 
 static PR_VertexList s_lines = {};
 static PR_VertexList s_screen = {};
+static bool s_listsMade = false;  // the lists allocate on first use
 static float s_drawColor[4] = {1, 1, 1, 1};
 static float s_defaultTint[4] = {1, 1, 1, 1};
 static R0Material s_lineMaterial;
 static bool s_lineMaterialMade = false;
 
 int R0GrDebugListsCreate() {
-  if (!s_lines.data) PR_InitVertexList(&s_lines, 16, D3DFVF_XYZ | D3DFVF_DIFFUSE, PR_GROW_STEP, 512);
-  if (!s_screen.data) PR_InitVertexList(&s_screen, 20, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, PR_GROW_STEP, 64);
+  if (s_listsMade) return 0;
+  PR_InitVertexList(&s_lines, 16, D3DFVF_XYZ | D3DFVF_DIFFUSE, PR_GROW_STEP, 512);
+  PR_InitVertexList(&s_screen, 20, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, PR_GROW_STEP, 64);
+  s_listsMade = true;
   return 0;
 }
 
@@ -30,6 +33,7 @@ void R0GrDebugListsFree() {
   PR_FreeVertexList(&s_lines);
   s_screen = {};
   s_lines = {};
+  s_listsMade = false;
 }
 
 void R0GrDebugListsEmpty() { s_lines.count = s_screen.count = 0; }
@@ -55,7 +59,7 @@ void R0GrDebugDrawReset() {
 }
 
 int R0GrDrawLine(const UtVector3D* a, const UtVector3D* b) {
-  if (!R0GrGetViewport() || !s_lines.data) return -1;
+  if (!R0GrGetViewport() || !s_listsMade) return -1;
   const uint32_t colour = R0GrPackColor(s_drawColor);
   PR_AddColoredVertex(&s_lines, a->x, a->y, a->z, colour);
   PR_AddColoredVertex(&s_lines, b->x, b->y, b->z, colour);

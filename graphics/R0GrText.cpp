@@ -46,10 +46,16 @@ void R0GrTextReset() {
   R0GrDeleteFillBrush();
 }
 
+// The text is cut before it is converted: the conversion refuses a text
+// that does not fit its room rather than cutting it.
 int R0GrDrawText(const R0String* text, int x, int y) {
   if (!text) return 0;
-  char buffer[1024];
-  R0StringGetText(buffer, sizeof buffer, R0_STRING_DEFAULT, text);
+  constexpr uint32_t kMaxBytes = 1023;
+  R0String cut = *text;
+  if (cut.length > kMaxBytes) cut.length = cut.encoding == R0_STRING_ANSI ? kMaxBytes : kMaxBytes & ~1u;
+  char buffer[2 * (kMaxBytes + 1)];
+  R0StringGetText(buffer, sizeof buffer, R0_STRING_DEFAULT, &cut);
+  buffer[kMaxBytes] = 0;
   if (const R0GrViewport* v = R0GrGetViewport()) {
     x += v->viewport.x1;
     y += v->viewport.y1;
