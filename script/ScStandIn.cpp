@@ -17,6 +17,9 @@ int ScScriptingManager::SetupLevel() { return 0; }
 // Stands in until the script machine exists: no script runs.
 int ScScriptingManager::CallFunction(ObBase*, int32_t, uint32_t) { return 0; }
 
+// Stands in until the script machine exists: no script runs; a required reference without a function is -2.
+int ScScriptingManager::RunObjectScript(ObBase*, const ScObjectScriptRef* ref) { return ref && ref->selector == -1 && ref->required ? -2 : 0; }
+
 // Stands in until the script machine exists: the script is not run.
 int ScScriptingManager::LoadGlobalScript(const void*, uint32_t) { return 0; }
 
