@@ -128,8 +128,8 @@ bool ObSplineKeyWalk::Move(int64_t f, bool loop) {
 namespace {
 
 // A follower's walk: its record follows every step, and a key's script that
-// moves the follower on the curve, takes it off its parent or destroys it
-// ends the walk.
+// moves the follower on the curve, takes it off its parent, deletes or
+// destroys it ends the walk.
 class FollowerWalk : public ObSplineKeyWalk {
 public:
   FollowerWalk(ObSplinePosition* position, ObPosition* object, const MpSpline* curve)
@@ -152,7 +152,8 @@ protected:
     position->distance = DistanceAt(curve, at);
   }
   bool Kept(int32_t at) override {
-    return !destroyed && object->parent == parent && position->steps == uint32_t(at);
+    if (destroyed || (object->flags & OB_FLAG_DELETING)) return false;
+    return object->parent == parent && position->steps == uint32_t(at);
   }
 
 private:
