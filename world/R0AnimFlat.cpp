@@ -183,10 +183,9 @@ int R0AnimPrepare(void* blob, uint32_t length) {
   if (head->prepared) return 1;
   uint8_t kind = head->ownerByte;
   if (kind < R0TRACK_TEXTURE || kind > R0TRACK_SET) return RS_BLOB_BAD;
-  uint32_t body = length - sizeof(RsBlobHeader);
-  uint32_t held = head->size < body ? head->size : body;
+  if (head->size > length - sizeof(RsBlobHeader)) return RS_BLOB_BAD;  // claims more than is held
   uint8_t* track = static_cast<uint8_t*>(blob) + sizeof(RsBlobHeader);
-  if (R0AnimRelocateTrack(kind, track, held) != 0) return RS_BLOB_BAD;
+  if (R0AnimRelocateTrack(kind, track, head->size) != 0) return RS_BLOB_BAD;
   head->prepared = 1;
   return 0;
 }
