@@ -1,18 +1,3 @@
-// What the engine, the resource manager and the world objects call of the
-// scripting manager. These stand in until the script machine exists.
+// The scripting manager's header under the name its callers include.
 #pragma once
-#include <cstdint>
-
-class ObBase;
-
-class ScScriptingManager {
-public:
-  static int  Init();
-  static void ShutDown();
-  static void ResetLevel();
-  static int  SetupLevel();  // level activation
-  // Runs a function of the object's script; the callers ignore the result.
-  static int CallFunction(ObBase* object, int32_t selector, uint32_t argument);
-  static int  LoadGlobalScript(const void* image, uint32_t size);
-  static int  LoadLevelScript(bool global, const void* image, uint32_t size);
-};
+#include "ScScriptingManager.h"

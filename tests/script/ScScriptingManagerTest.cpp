@@ -1,0 +1,143 @@
+// The scripting manager: selectors reaching the global script, the level's
+// own script and the extension nodes, the object under `this`, and images
+// that fail to load leaving their instance reusable. Scripts report what
+// they saw through the process-wide property list.
+#include "AmxNatives.h"
+#include "AmxTestScript.h"
+#include "R0Memory.h"
+#include "ScScriptingManager.h"
+
+namespace {
+
+// Public a sets property id to `this`, public b sets property id + 1.
+std::string Recorder(int id) {
+  std::string source = ".public a\n.public b\n.native this\n.native setproperty\n.data\nk: .string \"k\"\n.code\n";
+  for (int i = 0; i < 2; i++)
+    source += std::string(i ? "b" : "a") + ": proc\npush.c 0\nsysreq.c this\nstack 4\npush.c k\npush.pri\n" +
+              "push.c k\npush.c " + std::to_string(id + i) + "\npush.c 16\nsysreq.c setproperty\nstack 20\nretn\n";
+  return source;
+}
+
+// The bare image, as an archive holds it: it does not reach its stack top.
+std::vector<uint8_t> Image(const std::string& source) { return AssembleOrFail(source); }
+
+int Load(const std::vector<uint8_t>& image) {
+  return ScScriptingManager::LoadGlobalScript(image.data(), (uint32_t)image.size());
+}
+
+int LoadNode(int kind, const std::vector<uint8_t>& image) {
+  return ScScriptingManager::LoadLevelScript(kind, image.data(), (uint32_t)image.size());
+}
+
+cell Property(int id) {
+  Script s(".main main\n.native getproperty\n.data\nk: .string \"k\"\nout: .zero 4\n.code\nmain: proc\n"
+           "push.c out\npush.c 0\npush.c k\npush.c " + std::to_string(id) +
+           "\npush.c 16\nsysreq.c getproperty\nstack 20\nretn\n");
+  amx_CoreInit(&s.amx);
+  cell value = -99;
+  EXPECT_EQ(s.Run("", &value), AMX_ERR_NONE);
+  return value;
+}
+
+ObBase* const kObjectA = reinterpret_cast<ObBase*>(0x1000);
+ObBase* const kObjectB = reinterpret_cast<ObBase*>(0x2000);
+
+class ScriptingManager : public ::testing::Test {
+protected:
+  void SetUp() override {
+    R0SystemMemoryInit();
+    ScScriptingManager::Init();
+    amx_CoreCleanup(nullptr);
+  }
+  void TearDown() override {
+    ScScriptingManager::ResetLevel();
+    ScScriptingManager::ClearNextLevel();
+    R0MemorySetHeapID(R0_HEAP_GLOBAL);
+    R0MemoryResetHeap(R0_HEAP_LEVEL1);
+    ScScriptingManager::Init();
+    amx_CoreCleanup(nullptr);
+  }
+};
+
+TEST_F(ScriptingManager, GlobalSelectorsRunPublicsWithTheObjectUnderThis) {
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), SC_ERR_RUN);  // none loaded
+  ASSERT_EQ(Load(Image(Recorder(10))), 0);
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), 0);
+  cell a = Property(10);
+  EXPECT_NE(a, 0);
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000001, 0), 0);
+  EXPECT_EQ(Property(11), a);  // the same handle every time
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectB, (int32_t)0x80000000, 0), 0);
+  EXPECT_NE(Property(10), a);
+  EXPECT_EQ(ScScriptingManager::CallFunction(nullptr, (int32_t)0x80000000, 0), 0);
+  EXPECT_EQ(Property(10), 0);
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000002, 0), SC_ERR_NO_FUNCTION);
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80020000, 0), SC_ERR_RUN);  // no context
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, 0, 0), SC_ERR_RUN);
+
+  ScObjectScriptRef none{-1, 0}, required{-1, 1}, second{(int32_t)0x80000001, 0};
+  EXPECT_EQ(ScScriptingManager::RunObjectScript(kObjectB, nullptr), 0);
+  EXPECT_EQ(ScScriptingManager::RunObjectScript(kObjectB, &none), 0);
+  EXPECT_EQ(ScScriptingManager::RunObjectScript(kObjectB, &required), SC_ERR_REQUIRED);
+  EXPECT_EQ(ScScriptingManager::RunObjectScript(kObjectB, &second), 0);
+  EXPECT_NE(Property(11), a);
+}
+
+TEST_F(ScriptingManager, RefusedImagesLeaveTheInstanceEmptyAndReusable) {
+  std::vector<uint8_t> good = Image(Recorder(10));
+  auto patched = [&](size_t at, int32_t value) {
+    std::vector<uint8_t> image = good;
+    memcpy(&image[at], &value, 4);
+    return image;
+  };
+  std::vector<uint8_t> shortImage(good.begin(), good.begin() + 40);
+  std::vector<uint8_t> cut(good.begin(), good.end() - 4);
+  std::vector<std::vector<uint8_t>> refused = {
+      shortImage,
+      patched(4, 0x1234),                   // magic
+      cut,                                  // the header's size beyond the block
+      patched(offsetof(AMX_HEADER, stp), (int32_t)good.size() - 4),  // stack top inside the image
+      Image(".public a\n.native nosuchnative\n.code\na: proc\npush.c 0\nsysreq.c nosuchnative\nstack 4\nretn\n"),
+  };
+  for (size_t i = 0; i < refused.size(); i++) {
+    ASSERT_EQ(Load(good), 0);
+    EXPECT_EQ(Load(refused[i]), SC_ERR_LOAD) << i;
+    EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), SC_ERR_RUN) << i;
+  }
+  ASSERT_EQ(Load(good), 0);
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), 0);
+  EXPECT_NE(Property(10), 0);
+}
+
+TEST_F(ScriptingManager, LevelContextsNodesByKindAndHandlesRetiredWithTheLevel) {
+  ASSERT_EQ(Load(Image(Recorder(10))), 0);  // the global script, heap 0
+  R0MemorySetHeapID(R0_HEAP_LEVEL1);
+  EXPECT_EQ(LoadNode(1, Image(Recorder(30))), SC_ERR_LOAD);  // no context yet
+  ASSERT_EQ(ScScriptingManager::SetupNextLevel(), 0);
+  EXPECT_EQ(ScScriptingManager::SetupNextLevel(), SC_ERR_NEXT_LEVEL_EXISTS);
+  ASSERT_EQ(Load(Image(Recorder(20))), 0);  // the level's own script
+  ASSERT_EQ(LoadNode(1, Image(Recorder(30))), 0);
+  ASSERT_EQ(LoadNode(3, Image(Recorder(40))), 0);
+  ASSERT_EQ(LoadNode(2, Image(Recorder(50))), 0);
+  EXPECT_EQ(LoadNode(0, Image(".public a\n.native nosuchnative\n.code\na: proc\nretn\n")), SC_ERR_LOAD);
+  ASSERT_EQ(ScScriptingManager::SetupLevel(), 0);  // adopts the prepared context
+
+  struct Case {
+    int32_t selector;
+    int property;
+  } cases[] = {{0, 20}, {1, 21}, {(int32_t)0x80020000, 50}, {0x20001, 41}, {(int32_t)0x80000000, 10}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, c.selector, 0), 0) << std::hex << c.selector;
+    EXPECT_NE(Property(c.property), 0) << std::hex << c.selector;
+  }
+  cell before = Property(20);
+
+  ScScriptingManager::ResetLevel();
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, 0, 0), SC_ERR_RUN);
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, 0x20000, 0), SC_ERR_RUN);
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), 0);
+  EXPECT_NE(Property(10), before);  // the old level's objects lost their handles
+  EXPECT_NE(Property(10), 0);
+}
+
+}  // namespace
