@@ -5,6 +5,7 @@
 // heap and stack in the block. Contexts and nodes live in the level's heap
 // and go with it without destructors.
 #include "ScScriptingManager.h"
+#include "ScScript.h"
 #include "AmxNatives.h"
 #include "ScGameNatives.h"
 #include "ScHandle.h"
@@ -12,12 +13,6 @@
 #include <cstring>
 
 namespace {
-
-struct ScScript {
-  AMX amx;
-  void* block;  // the program's copy, stp bytes
-  R0HeapID heap;
-};
 
 struct ScScriptNode {
   ScScriptNode* next;
@@ -35,7 +30,9 @@ ScScript g_global;
 ScLevelScriptContext* g_active;
 ScLevelScriptContext* g_next;
 
-void clearScript(ScScript* s) {
+}  // namespace
+
+void ScClearScript(ScScript* s) {
   if (s->amx.base)
     amx_Cleanup(&s->amx);
   if (s->block)
@@ -43,11 +40,20 @@ void clearScript(ScScript* s) {
   memset(s, 0, sizeof *s);
 }
 
+int ScBindNatives(AMX* amx) {
+  amx_CoreInit(amx);
+  amx_FloatInit(amx);
+  amx_StringInit(amx);
+  return ScGameNativesInit(amx);  // only the last binding counts
+}
+
+namespace {
+
 // Checks the image as the machine will, copies it into a block of stp bytes
 // of the heap and binds the four native tables; a failure leaves the script
 // empty and reusable.
 int initScript(ScScript* s, const void* image, uint32_t size, R0HeapID heap) {
-  clearScript(s);
+  ScClearScript(s);
   if (!image || size < sizeof(AMX_HEADER))
     return SC_ERR_LOAD;
   AMX_HEADER h;
@@ -60,14 +66,10 @@ int initScript(ScScript* s, const void* image, uint32_t size, R0HeapID heap) {
   s->heap = heap;
   memcpy(s->block, image, (size_t)h.size);
   int err = amx_Init(&s->amx, s->block, (uint32_t)h.stp);
-  if (err == AMX_ERR_NONE) {
-    amx_CoreInit(&s->amx);
-    amx_FloatInit(&s->amx);
-    amx_StringInit(&s->amx);
-    err = ScGameNativesInit(&s->amx);  // only the last binding counts
-  }
+  if (err == AMX_ERR_NONE)
+    err = ScBindNatives(&s->amx);
   if (err != AMX_ERR_NONE) {
-    clearScript(s);
+    ScClearScript(s);
     return SC_ERR_LOAD;
   }
   return 0;
@@ -122,7 +124,8 @@ ScScript* chooseScript(int32_t selector) {
 }  // namespace
 
 int ScScriptingManager::Init() {
-  clearScript(&g_global);
+  ScClearScript(&g_global);
+  ScClearScriptFile();
   g_active = g_next = nullptr;
   ScHandleReset();
   return 0;

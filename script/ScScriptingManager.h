@@ -44,4 +44,7 @@ public:
   // An extension script: kind 1 and 2 answer global-side node selectors,
   // the others level-side ones.
   static int LoadLevelScript(int kind, const void* image, uint32_t size);
+  // Loads, or reuses, a compiled script file and runs its main: 0 or -5006.
+  // The name is a plain relative one under the location.
+  static int RunScriptFile(uint32_t location, const char* name);
 };

@@ -4,8 +4,11 @@
 // they saw through the process-wide property list.
 #include "AmxNatives.h"
 #include "AmxTestScript.h"
+#include "R0Loc.h"
 #include "R0Memory.h"
+#include "R0MultiByte.h"
 #include "ScScriptingManager.h"
+#include "SqTestFiles.h"
 
 namespace {
 
@@ -138,6 +141,91 @@ TEST_F(ScriptingManager, LevelContextsNodesByKindAndHandlesRetiredWithTheLevel) 
   EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), 0);
   EXPECT_NE(Property(10), before);  // the old level's objects lost their handles
   EXPECT_NE(Property(10), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// main counts its runs in a global and sets property id to the count.
+std::string Counter(int id, int stackCells = 64) {
+  return ".main main\n.native setproperty\n.stack " + std::to_string(stackCells) +
+         "\n.data\nk: .string \"k\"\nn: .cell 0\n.code\nmain: proc\n"
+         "load.pri n\nadd.c 1\nstor.pri n\npush.c k\npush.pri\npush.c k\npush.c " + std::to_string(id) +
+         "\npush.c 16\nsysreq.c setproperty\nstack 20\nretn\n";
+}
+
+std::string Bytes(const std::vector<uint8_t>& image) { return std::string(image.begin(), image.end()); }
+
+class ScriptFiles : public ScriptingManager {
+protected:
+  void SetUp() override {
+    ScriptingManager::SetUp();
+    ASSERT_TRUE(R0InitMultiByte());
+    ASSERT_TRUE(R0LocationsStaticInit());
+    root = SqTestFolder("sqrun");
+    name = root.substr(root.rfind('\\') + 1);
+    SqRemoveTree(root);
+    CreateDirectoryA(root.c_str(), nullptr);
+  }
+  void TearDown() override {
+    SqRemoveTree(root);
+    ScriptingManager::TearDown();
+  }
+  void Write(const char* file, const std::string& bytes) { SqWriteFile(root + "\\" + file, bytes); }
+  int Run(const char* file) { return ScScriptingManager::RunScriptFile(R0_LOC_TEMP_ID, (name + "\\" + file).c_str()); }
+
+  std::string root, name;
+};
+
+TEST_F(ScriptFiles, ASecondRunKeepsTheGlobalsAndAnotherNameLoadsAfresh) {
+  Write("a.amx", Bytes(Image(Counter(60))));
+  Write("b.amx", Bytes(Image(Counter(61))));
+  EXPECT_EQ(Run("a.amx"), 0);
+  EXPECT_EQ(Run("a.amx"), 0);
+  EXPECT_EQ(Property(60), 2);
+  EXPECT_EQ(Run("b.amx"), 0);
+  EXPECT_EQ(Run("a.amx"), 0);
+  EXPECT_EQ(Property(60), 1);
+  EXPECT_EQ(Property(61), 1);
+}
+
+TEST_F(ScriptFiles, RefusedFilesAndNamesLeaveNothingCached) {
+  std::vector<uint8_t> good = Image(Counter(60));
+  std::string wrongMagic = Bytes(good);
+  wrongMagic[4] = 0;
+  std::string shortRead = Bytes(good).substr(0, good.size() - 8);
+  Write("magic.amx", wrongMagic);
+  Write("short.amx", shortRead);
+  Write("header.amx", Bytes(good).substr(0, 40));
+  Write("big.amx", Bytes(Image(Counter(62, 8200))));  // stack top past the working image
+  for (const char* file : {"missing.amx", "magic.amx", "short.amx", "header.amx", "big.amx"})
+    EXPECT_EQ(Run(file), SC_ERR_RUN) << file;
+  Write("magic.amx", Bytes(good));  // a failed name is read again
+  EXPECT_EQ(Run("magic.amx"), 0);
+  EXPECT_EQ(Property(60), 1);
+
+  Write("a.amx", Bytes(good));
+  std::string escapes[] = {"..\\" + name + "\\a.amx", name + "\\..\\" + name + "\\a.amx", "\\" + name + "\\a.amx",
+                           "/" + name + "/a.amx", root + "\\a.amx", ""};
+  for (const std::string& path : escapes)
+    EXPECT_EQ(ScScriptingManager::RunScriptFile(R0_LOC_TEMP_ID, path.c_str()), SC_ERR_RUN) << path;
+  EXPECT_EQ(ScScriptingManager::RunScriptFile(0x7777, "a.amx"), SC_ERR_RUN);  // no such location
+}
+
+TEST_F(ScriptFiles, TheSameNameAtAnotherLocationIsAnotherFile) {
+  Write("a.amx", Bytes(Image(Counter(60))));
+  std::string other = root + "\\other";
+  CreateDirectoryA(other.c_str(), nullptr);
+  CreateDirectoryA((other + "\\" + name).c_str(), nullptr);
+  SqWriteFile(other + "\\" + name + "\\a.amx", Bytes(Image(Counter(61))));
+  R0String path;
+  std::string otherName = name + "\\other";
+  ASSERT_TRUE(R0LocSetCurrentPath(R0_LOC_TEMP_ID, R0StringViewCString(&path, otherName.c_str())));
+  EXPECT_EQ(Run("a.amx"), 0);
+  EXPECT_EQ(ScScriptingManager::RunScriptFile(R0_LOC_CURRENT_ID, (name + "\\a.amx").c_str()), 0);
+  EXPECT_EQ(Property(60), 1);
+  EXPECT_EQ(Property(61), 1);
 }
 
 }  // namespace
