@@ -14,5 +14,7 @@ struct ScScript {
 void ScClearScript(ScScript* s);
 // Binds core, float, string and the game's table; the last result counts.
 int ScBindNatives(AMX* amx);
+// The script a selector reaches from the calling thread; null when none.
+ScScript* ScChooseScript(int32_t selector);
 // Forgets the cached script file (start-up).
 void ScClearScriptFile();

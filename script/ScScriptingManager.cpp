@@ -105,7 +105,9 @@ void forgetContext(ScLevelScriptContext** context) {
   ScHandleRetireHeap(c->owner);
 }
 
-ScScript* chooseScript(int32_t selector) {
+}  // namespace
+
+ScScript* ScChooseScript(int32_t selector) {
   bool global = ((uint32_t)selector >> 28) == 8;
   bool node = (selector & 0x20000) != 0;
   if (global && !node)
@@ -120,8 +122,6 @@ ScScript* chooseScript(int32_t selector) {
       return &n->script;
   return nullptr;
 }
-
-}  // namespace
 
 int ScScriptingManager::Init() {
   ScClearScript(&g_global);
@@ -182,7 +182,7 @@ int ScScriptingManager::LoadLevelScript(int kind, const void* image, uint32_t si
 }
 
 int ScScriptingManager::CallFunction(ObBase* object, int32_t selector, uint32_t) {
-  ScScript* s = chooseScript(selector);
+  ScScript* s = ScChooseScript(selector);
   if (!s || !s->amx.base)
     return SC_ERR_RUN;
   AMX* amx = &s->amx;

@@ -7,6 +7,7 @@
 #include "R0Loc.h"
 #include "R0Memory.h"
 #include "R0MultiByte.h"
+#include "ScScript.h"
 #include "ScScriptingManager.h"
 #include "SqTestFiles.h"
 
@@ -226,6 +227,38 @@ TEST_F(ScriptFiles, TheSameNameAtAnotherLocationIsAnotherFile) {
   EXPECT_EQ(ScScriptingManager::RunScriptFile(R0_LOC_CURRENT_ID, (name + "\\a.amx").c_str()), 0);
   EXPECT_EQ(Property(60), 1);
   EXPECT_EQ(Property(61), 1);
+}
+
+}  // namespace
+
+
+namespace {
+
+std::string Record(int id) {
+  return "push.c 0\nsysreq.c this\nstack 4\npush.c k\npush.pri\npush.c k\npush.c " + std::to_string(id) +
+         "\npush.c 16\nsysreq.c setproperty\nstack 20\n";
+}
+
+// Stands for a game native that deletes an object and so runs its script.
+cell RunInner(AMX*, const cell*) { return ScScriptingManager::CallFunction(kObjectB, (int32_t)0x80000001, 0); }
+
+TEST_F(ScriptingManager, ANestedCallPutsTheOuterObjectBackUnderThis) {
+  ASSERT_EQ(Load(Image(".public a\n.public b\n.native this\n.native setproperty\n.native ObObjectDelete\n"
+                       ".data\nk: .string \"k\"\n.code\na: proc\n" +
+                       Record(70) + "push.c 0\nsysreq.c ObObjectDelete\nstack 4\n" + Record(71) + "retn\nb: proc\n" +
+                       Record(72) + "retn\n")),
+            0);
+  AMX* amx = &ScChooseScript((int32_t)0x80000000)->amx;
+  int index;
+  ASSERT_EQ(amx_FindNative(amx, "ObObjectDelete", &index), AMX_ERR_NONE);
+  const AMX_HEADER* h = (const AMX_HEADER*)amx->base;
+  ((AMX_FUNCSTUB*)(amx->base + h->natives + index * h->defsize))->address = (ucell)(uintptr_t)RunInner;
+
+  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), 0);
+  EXPECT_NE(Property(70), 0);
+  EXPECT_NE(Property(72), 0);
+  EXPECT_NE(Property(72), Property(70));
+  EXPECT_EQ(Property(71), Property(70));
 }
 
 }  // namespace
