@@ -67,7 +67,7 @@ plus7:  .string "+7"
 twelve: .string "12ab"
 long50: .string "11111111111111111111111111111111111111111111111111"
 f25:   .string "2.5"
-f59:   .string "0.50000000000000000000000000000000000000000000000000000000"
+f59:   .string "0.500000000000000000000000000000000000000000000000000000000"
 f60:   .string "100000000000000000000000000000000000000000000000000000000000"
 almost: .cell 0x00FFFFFF 0
 mark:  .cell 0x01000000 0
@@ -283,7 +283,8 @@ TEST(AmxNatives, StringsReadBothFormsAndStayInsideTheirBuffers) {
       {"strcat", {"out", "pcd", "16"}, 2, AMX_ERR_NONE, "u:abcd"},   // dest's form
       {"strcat", {"out", "abc", "4"}, 1, AMX_ERR_NONE, "u:aba"},
       {"strcat", {"blank", "pabc", "8"}, 3, AMX_ERR_NONE, "p:abc", 64},  // empty: source's form
-      {"strcat", {"tail", "abc", "16"}, 0, AMX_ERR_NATIVE},
+      {"strcat", {"tail", "abc", "16"}, 0, AMX_ERR_MEMACCESS},  // dest has no terminator
+      {"strcat", {"mark", "long64", "100"}, 0, AMX_ERR_NATIVE},  // the result runs past the data
       {"strcmp", {"abc", "abd", "0", "2"}, 0},
       {"strcmp", {"abc", "abd", "0", "3"}, -1},
       {"strcmp", {"abd", "abc", "0", "10"}, 1},
@@ -314,7 +315,7 @@ TEST(AmxNatives, StringsReadBothFormsAndStayInsideTheirBuffers) {
       {"strins", {"out", "cd", "2", "5"}, 1, AMX_ERR_NONE, "u:abcd"},
       {"strins", {"out", "cd", "3", "16"}, 0, AMX_ERR_NATIVE},  // beyond the end
       {"strins", {"out", "cd", "0", "4"}, 0, AMX_ERR_NATIVE},   // does not fit
-      {"strins", {"tail", "cd", "0", "16"}, 0, AMX_ERR_NATIVE},
+      {"strins", {"mark", "long64", "0", "100"}, 0, AMX_ERR_NATIVE},
       {"strval", {"minus42"}, -42},
       {"strval", {"twelve"}, 12},
       {"strval", {"plus7"}, 7},
