@@ -156,6 +156,7 @@ cell n_setproperty(AMX* amx, const cell* params) {
     return 0;
   if (name.chars.empty() && !amxNativeReadText(amx, params[4], &text))
     return amxNativeFail(amx, AMX_ERR_MEMACCESS);
+  AmxGlobalHeapScope global;
   cell old = 0;
   if (p) {
     old = p->value;
@@ -179,6 +180,7 @@ cell n_deleteproperty(AMX* amx, const cell* params) {
     return 0;
   cell value = p->value;
   *link = p->next;
+  AmxGlobalHeapScope global;
   delete p;
   return value;
 }
@@ -206,6 +208,7 @@ const AMX_NATIVE_INFO kCoreNatives[] = {
 int amx_CoreInit(AMX* amx) { return amx_Register(amx, kCoreNatives, -1); }
 
 int amx_CoreCleanup(AMX*) {
+  AmxGlobalHeapScope global;
   while (g_properties) {
     Property* next = g_properties->next;
     delete g_properties;

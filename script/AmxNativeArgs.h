@@ -3,6 +3,7 @@
 // texts are read only as far as their own region of the data reaches.
 #pragma once
 #include "AmxInternal.h"
+#include "R0Memory.h"
 #include <vector>
 
 // The cells from address to the end of its region: the data and heap below
@@ -64,3 +65,13 @@ bool amxNativeWriteText(AMX* amx, cell address, const ucell* chars, int64_t leng
 // outside 0..255 come back unchanged.
 ucell amxLowerChar(ucell c);
 ucell amxUpperChar(ucell c);
+
+// What lives for the whole process (the property list, the object handles)
+// is allocated in the global heap, whatever heap the calling thread uses:
+// a level's heap is reset whole when the level goes.
+struct AmxGlobalHeapScope {
+  R0HeapID saved = R0MemoryGetHeapID();
+  AmxGlobalHeapScope() { R0MemorySetHeapID(R0_HEAP_GLOBAL); }
+  ~AmxGlobalHeapScope() { R0MemorySetHeapID(saved); }
+  AmxGlobalHeapScope(const AmxGlobalHeapScope&) = delete;
+};

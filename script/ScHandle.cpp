@@ -2,6 +2,7 @@
 // and are never reused, so a script that kept one after its object went
 // finds nothing rather than another object.
 #include "ScHandle.h"
+#include "AmxNativeArgs.h"
 #include <vector>
 
 namespace {
@@ -24,6 +25,7 @@ cell ScHandleOf(ObBase* object, R0HeapID heap) {
       return e.handle;
   if (g_lastHandle == INT32_MAX)
     return 0;
+  AmxGlobalHeapScope global;
   g_entries.push_back({++g_lastHandle, object, heap});
   return g_lastHandle;
 }

@@ -82,9 +82,10 @@ std::string Program(const std::string& body) {
   return source + kData + ".code\nmain: proc\n" + body + "retn\nnargs: proc\nretn\n";
 }
 
+// Each table binds what it has; the last one reports what is still unbound.
 void Bind(AMX* amx) {
-  ASSERT_EQ(amx_CoreInit(amx), AMX_ERR_NONE);
-  ASSERT_EQ(amx_FloatInit(amx), AMX_ERR_NONE);
+  amx_CoreInit(amx);
+  amx_FloatInit(amx);
   ASSERT_EQ(amx_StringInit(amx), AMX_ERR_NONE);
 }
 
