@@ -13,6 +13,5 @@ static int MarkPrepared(void* blob) {
 
 int R0GrObjectBlobPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
 int R0MaterialBlockPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
-int R0TextureBlockPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
 int R0PixelMapBlockPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
 int R0GrFontResourcePrepare(void* blob, uint32_t) { return MarkPrepared(blob); }

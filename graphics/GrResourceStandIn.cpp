@@ -1,27 +1,9 @@
-// Textures, materials, pixel maps and fonts as the resource manager needs
-// them: there are no tables to load into yet, so nothing is made.
+// Materials, pixel maps and fonts as the resource manager needs them:
+// there are no tables to load into yet, so nothing is made.
 #include "GrResourceStandIn.h"
 
 // Stands in until the graphics services exist: nothing to load into.
-int R0TextureLoadBlock(void*, int) { return 0; }
-
-// Stands in until the graphics services exist: nothing to load into.
 int R0MaterialLoadBlock(void*, int) { return 0; }
-
-// Stands in until the graphics services exist: no texture is made.
-R0TextureHandle R0TextureCreateFromResource(void*, int) { return 0; }
-
-// Stands in until the graphics services exist: no texture is made.
-R0TextureHandle R0TextureLoadDefault(uint32_t, const R0String*, uint32_t) { return 0; }
-
-// Stands in until the graphics services exist: no texture is made.
-R0TextureHandle R0TextureCreate(const R0String*, uint32_t, uint32_t, uint32_t, uint32_t) { return 0; }
-
-// Stands in until the graphics services exist.
-int R0TextureRelease(R0TextureHandle) { return 0; }
-
-// Stands in until the graphics services exist: nothing is written.
-int R0TextureSave(R0TextureHandle, uint32_t, const R0String*, uint32_t) { return -1; }
 
 // Stands in until the graphics services exist: no pixel map is made.
 R0PixelMap* R0PixelMapLoad(uint32_t, const R0String*, uint32_t) { return nullptr; }

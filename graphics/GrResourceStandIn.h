@@ -1,23 +1,17 @@
-// What the resource manager calls of the graphics services for textures,
+// What the resource manager calls of the graphics services for
 // materials, pixel maps, fonts and the text of the loading display. These
 // stand in until the graphics services exist.
 #pragma once
 #include <cstdint>
 
 #include "GrStandIn.h"
+#include "R0Texture.h"
 
 struct R0String;
 struct R0PixelMap;
 struct R0GrFont;
 
-int R0TextureLoadBlock(void* blob, int mode);
 int R0MaterialLoadBlock(void* blob, int mode);
-R0TextureHandle R0TextureCreateFromResource(void* blob, int kind);
-R0TextureHandle R0TextureLoadDefault(uint32_t location, const R0String* path, uint32_t flags);
-R0TextureHandle R0TextureCreate(const R0String* name, uint32_t width, uint32_t height, uint32_t format,
-                                uint32_t flags);
-int R0TextureRelease(R0TextureHandle texture);
-int R0TextureSave(R0TextureHandle texture, uint32_t location, const R0String* path, uint32_t kind);
 
 R0PixelMap* R0PixelMapLoad(uint32_t location, const R0String* path, uint32_t kind);
 R0PixelMap* R0PixelMapCreate(uint32_t width, uint32_t height, uint32_t bitsPerPixel);

@@ -97,9 +97,6 @@ int R0GrPresent() {
   return d && d->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK ? 0 : -1;
 }
 
-// Stands in until the graphics services exist: there are no textures.
-R0TextureHandle R0TextureFindByName(const char*) { return 0; }
-
 // Stands in until the graphics services exist.
 int R0GrDrawTexture(R0TextureHandle, int, int, int, int, int, int, int, int) { return 0; }
 

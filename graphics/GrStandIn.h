@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "R0GrSystem.h"
+#include "R0Texture.h"
 
-typedef uint32_t R0TextureHandle;  // 0 for none
 struct R0GrViewport;
 
 int  R0GrResizeDevice(uint32_t width, uint32_t height);
@@ -32,6 +32,5 @@ int             R0GrBeginRender();
 int             R0GrClear(uint32_t flags, const float* colour);
 int             R0GrEndScene();
 int             R0GrPresent();
-R0TextureHandle R0TextureFindByName(const char* name);
 int R0GrDrawTexture(R0TextureHandle texture, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int x, int y,
                     int width, int height);

@@ -12,6 +12,7 @@
 #include "R0Memory.h"
 #include "R0System.h"
 #include "R0SystemConfig.h"
+#include "R0Texture.h"
 
 static int s_deviceRunning = 0;
 static int s_servicesStarted = 0;
@@ -77,6 +78,8 @@ static int SetMode(uint32_t width, uint32_t height, int refresh) {
 
 static int FinishStart() {
   s_deviceRunning = 1;
+  R0TextureSetPermanent(true);
+  R0TextureSetDefaultPixelFormat(8);
   R0CHR_RegisterArchiveHandler();
   R0GrSystemQueryMemory(&g_R0GrMemoryInfo, R0_GR_MEMORY_DRIVER | R0_GR_MEMORY_DEVICE, 1);
   return 0;
@@ -114,6 +117,7 @@ int R0GrSystemInitializeDevice(int, HWND* window, HINSTANCE* instance, uint32_t 
 void R0GrSystemShutDown() {
   s_servicesStarted = 0;
   s_deviceRunning = 0;
+  R0TextureSystemInit(0);  // every texture goes with the device
   R0GrSystemSetDisplayMode(R0_DISPLAY_MODE_SYSTEM);
   PR_ShutdownLibrary();
 }

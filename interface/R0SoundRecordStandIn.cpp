@@ -3,3 +3,6 @@
 
 // Stands in until the recorder exists: nothing records, so nothing is copied.
 int R0SoundRecordUpdate() { return 0; }
+
+// Stands in until the recorder exists: nothing records, so nothing stops.
+int R0SoundRecordStop() { return 0; }

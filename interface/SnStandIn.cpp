@@ -1,12 +1,5 @@
-// A sound manager that plays nothing, and edit boxes that carry no text,
-// callback or colours of their own.
+// Edit boxes that carry no text, callback or colours of their own.
 #include "SnStandIn.h"
-
-// Stands in until the sound layer exists.
-int SnSoundManager::Init(uint32_t) { return 0; }
-
-// Stands in until the sound layer exists.
-void SnSoundManager::Shutdown() {}
 
 // Stands in until the native edit boxes exist.
 int R0EditSyncText(R0EditBox*, int) { return 0; }
@@ -25,22 +18,3 @@ int R0EditGetColors(R0EditBox*, float text[4], float background[4]) {
   }
   return 0;
 }
-
-// Stands in until the sound layer exists: no listener, no channels.
-int SnSoundManager::Update() { return 0; }
-
-// Stands in until the sound layer exists: no channels to release.
-void SnSoundManager::ReleaseAll() {}
-
-// Stands in until the sound layer exists: no channels to set up.
-int SnSoundManager::Reset() { return 0; }
-
-// Stands in until the sound layer exists: no listener, no sources.
-void SnSoundManager::DetachObject(ObBase*) {}
-
-// Stands in until the sound layer exists: the sound keeps what it was made from and plays nothing.
-SnSound::SnSound(uint32_t resourceId, uint16_t, uint32_t, uint16_t, void* description)
-    : m_resourceId(resourceId), m_description(description) {}
-
-// Stands in until the sound layer exists.
-SnSound::~SnSound() {}

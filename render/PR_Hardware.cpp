@@ -1,6 +1,7 @@
 // Start-up and shutdown of the 3D library, mode setting (which creates the
 // Direct3D 9 device) and the start of each frame.
 #include "PR_Hardware.h"
+#include "PR_Light.h"
 
 #include "PR_Buffer.h"
 #include "PR_TextureFormat.h"
@@ -354,6 +355,7 @@ void PR_BeginFrame() {
   }
   for (int stream = 0; stream < 8; ++stream) PR_SetStreamSource(stream, nullptr, 0);
   PR_SetVertexProcessingUnset();
+  PR_BeginSceneLights();
 }
 
 void PR_ShutdownLibrary() {

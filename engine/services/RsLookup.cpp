@@ -120,8 +120,8 @@ int RsResourceManager::LoadData(uint32_t id, UtData* store) {
 
 R0TextureHandle RsResourceManager::CreateTextureFromResource(uint32_t id) {
   R0TextureHandle texture = 0;
-  withResource("TrFm", id, [&](void* data, uint32_t) {
-    texture = R0TextureCreateFromResource(data, 2);
+  withResource("TrFm", id, [&](void* data, uint32_t length) {
+    texture = R0TextureCreateFromResource(data, length, nullptr, false, 0, 2, 0);
     return 0;
   });
   return texture;

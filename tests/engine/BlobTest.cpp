@@ -5,6 +5,7 @@
 #include "ArchiveTestSupport.h"
 #include "ClAabbTree.h"
 #include "ClGridMap.h"
+#include "MpSpline.h"
 #include "R0StringTable.h"
 #include "RsBlob.h"
 
@@ -15,7 +16,7 @@ using namespace archivetest;
 namespace {
 
 // A texture block: type 7, owner byte 0x5A, unprepared, 4 bytes of data.
-const Bytes kTexture = Hex("07 5A 00 00  04000000  DE AD BE EF");
+const Bytes kTexture = Hex("07 5A 00 00  04000000  00 00 00 00");  // an empty texture block
 
 // A blob of the given type over a copy of kTexture's data.
 Bytes OfType(uint8_t type) {
@@ -24,8 +25,8 @@ Bytes OfType(uint8_t type) {
   return bytes;
 }
 
-// The smallest tree (one triangle) or grid map (one cell) as its writer
-// makes it: their preparations check what the blob holds.
+// The smallest tree (one triangle), spline (two points) or grid map (one
+// cell) as its writer makes it: their preparations check what the blob holds.
 Bytes Written(uint8_t type) {
   Bytes bytes;
   if (type == RS_BLOB_AABB_TREE) {
@@ -35,6 +36,12 @@ Bytes Written(uint8_t type) {
     bytes.resize(ClAabbTreeGetFlatSize(tree, CL_TREE_SECTION_ALL));
     ClAabbTreeWrite(tree, bytes.data(), uint32_t(bytes.size()), CL_TREE_SECTION_ALL);
     ClAabbTreeFree(tree);
+  } else if (type == RS_BLOB_SPLINE) {
+    const MpVector3D points[2] = {{0, 0, 0}, {1, 0, 0}};
+    MpSpline* curve = MpSplineCreate(2, points, nullptr, nullptr, MP_SPLINE_UNIFORM, 1);
+    bytes.resize(MpSplineGetSerializedSize(curve));
+    MpSplineSerialize(curve, bytes.data(), uint32_t(bytes.size()));
+    MpSplineFree(curve);
   } else {
     const float heights[4] = {0, 1, 2, 3};
     const MpVector3D origin = {0, 0, 0};
@@ -84,12 +91,12 @@ TEST(Blob, CheckRefusesBlobsThatClaimMoreThanTheyHoldOrSayPrepared) {
 
 TEST(Blob, PreparationRunsOnceAndTypesWithoutOneKeepTheirFlag) {
   for (uint8_t type : {1, 3, 5, 7, 8, 9, 10, 12, 14, 15, 16}) {
-    Bytes blob = type == 8 || type == 12 ? Written(type) : OfType(type);
+    Bytes blob = type == 8 || type == 10 || type == 12 ? Written(type) : OfType(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 0) << int(type);
     EXPECT_EQ(blob[2], 1) << int(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 1) << int(type);
   }
-  for (uint8_t type : {8, 12}) {  // four bytes hold no tree or grid map
+  for (uint8_t type : {8, 10, 12}) {  // four bytes hold no tree, spline or grid map
     Bytes blob = OfType(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), 12), RS_BLOB_BAD) << int(type);
     EXPECT_EQ(blob, OfType(type)) << int(type);

@@ -234,26 +234,28 @@ TEST_F(R0SoundTest, PlayEndSilencesTheOutputAndEndsPlayback) {
   EXPECT_LT(end - onset, kRate * 3 / 10 + kRate / 8) << "heard for " << (end - onset) * 1000 / kRate << " ms";
 }
 
-// Loop range 200-400 ms with two loops: the position falls back twice, and
+// Loop range 200-700 ms with two loops: the position falls back twice, and
 // the sound then plays on to its end.
 TEST_F(R0SoundTest, LoopRangeAndCountFromTheParameters) {
-  DescImage image = Embedded(SqWavImage(kRate, 1, SqTone(kRate, 1, kRate * 6 / 10, 300)));
+  // Wide loop and tail, so that a loaded machine's slow updates still see
+  // each jump back and the play on past the loop after the last one.
+  DescImage image = Embedded(SqWavImage(kRate, 1, SqTone(kRate, 1, kRate * 12 / 10, 300)));
   R0Sound* sound = R0SoundCreateFromDesc(image.desc(), 0, OnSync, OnEnd);
   SnSoundParams params;
   params.loopCount = 2;
-  R0SoundRanges ranges{0, -1, 200, 400};
+  R0SoundRanges ranges{0, -1, 200, 700};
   ASSERT_TRUE(R0SoundPlay(sound, &params, nullptr, &ranges, nullptr));
   int fallbacks = 0, last = 0, highest = 0;
   for (DWORD start = GetTickCount(); g_ends == 0 && GetTickCount() - start < 20000; Sleep(5)) {
     Update();
     if (g_ends) break;
     int now = R0SoundGetPosition(sound);
-    if (now + 100 < last) ++fallbacks;
+    if (now + 250 < last) ++fallbacks;
     last = now, highest = std::max(highest, now);
   }
   EXPECT_EQ(1, g_ends);
   EXPECT_EQ(2, fallbacks);
-  EXPECT_GT(highest, 500);
+  EXPECT_GT(highest, 800);
   R0SoundRelease(sound);
 }
 

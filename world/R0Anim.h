@@ -1,0 +1,126 @@
+// Animation controllers: one animation of one draw object along a frame axis
+// (its time range, length, rate, blend-in and timed keys), the sets a draw
+// object keeps them in, and their flat relocatable forms. The same record
+// with its keys is the generic timed key list of the sound layer's event
+// tables and the spline code.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct R0GrObject;
+struct R0AnimTrackSet;
+
+enum : int32_t {
+  R0ANIM_PLAIN = 0,
+  R0ANIM_SKINNED = 1,
+  R0ANIM_MORPH = 2,
+  R0ANIM_FRAME = 3,
+  R0ANIM_ACCEPTED = 4,
+  R0ANIM_TEXTURE = 5,
+  R0ANIM_UV_SCROLL = 6,
+  R0ANIM_KEYED_UV = 7,
+  R0ANIM_TRACK_SET = 8,
+};
+
+enum : int16_t {
+  R0ANIM_IN_BLOCK = 0,  // lies inside a resource block: nothing is freed
+  R0ANIM_OWNED = 1,     // owns its keys and key array
+  R0ANIM_COPY = 2,      // shares its source's keys: only the record is freed
+};
+
+constexpr uint32_t R0ANIM_MODE_MASK = 0xFF;
+constexpr uint32_t R0ANIM_BLEND = 0x10000;
+
+// Also the key's flat form.
+struct R0AnimKey {
+  uint32_t time;  // frame position
+  uint32_t selector;  // public script function, when there is no reference
+  void* reference;  // script reference run on the animated object
+  uint32_t size;  // bytes behind the reference
+};
+static_assert(sizeof(R0AnimKey) == 16);
+
+struct R0Anim {
+  int32_t kind;
+  uint16_t index;
+  uint16_t unused;
+  uint32_t key;  // CRC-32 of the name, 0 without one
+  uint32_t flags;  // mode byte, R0ANIM_BLEND
+  float blendDuration;
+  float start;
+  float end;
+  float time;
+  int32_t position;
+  int32_t step;
+  R0AnimTrackSet* trackSet;
+  R0GrObject* owner;
+  int16_t ownership;
+  int16_t unused2;
+  int32_t length;
+  float rate;  // time units per frame
+  R0AnimKey* defaultKey;
+  int32_t keyCount;
+  R0AnimKey** keys;  // ascending time
+};
+static_assert(sizeof(R0Anim) == 72);
+static_assert(offsetof(R0Anim, trackSet) == 40 && offsetof(R0Anim, ownership) == 48);
+static_assert(offsetof(R0Anim, defaultKey) == 60 && offsetof(R0Anim, keys) == 68);
+
+struct R0AnimSet {
+  uint32_t count;
+  R0Anim** anims;
+};
+static_assert(sizeof(R0AnimSet) == 8);
+
+R0Anim* R0AnimCreate(int32_t kind);
+void R0AnimFree(R0Anim* anim);
+R0Anim* R0AnimCopy(const R0Anim* anim);
+
+void R0AnimSetBlend(R0Anim* anim, bool on);
+bool R0AnimIsBlending(const R0Anim* anim);
+void R0AnimSetMode(R0Anim* anim, uint8_t mode);
+void R0AnimSetRange(R0Anim* anim, uint32_t start, uint32_t end);
+void R0AnimSetName(R0Anim* anim, const char* name);
+int32_t R0AnimGetKind(const R0Anim* anim);
+uint32_t R0AnimGetKey(const R0Anim* anim);
+int32_t R0AnimGetKeyCount(const R0Anim* anim);
+uint32_t R0AnimGetFlags(const R0Anim* anim);
+int32_t R0AnimGetLength(const R0Anim* anim);
+void R0AnimSetLength(R0Anim* anim, int32_t length);
+R0AnimKey* R0AnimGetDefaultKey(const R0Anim* anim);
+int32_t R0AnimGetPosition(const R0Anim* anim);
+
+// In thousandths of a time unit per frame. Setting recomputes the length as
+// (end - start - 1) / rate, truncated; a rate of 0 gives length 0.
+float R0AnimGetRate(const R0Anim* anim);
+void R0AnimSetRate(R0Anim* anim, float thousandths);
+
+// Frees the keys only when the controller owned them; it owns the new ones.
+void R0AnimSetKeyCount(R0Anim* anim, int32_t count);
+// 0, or -1 for an index outside the key count.
+int R0AnimSetKey(R0Anim* anim, int32_t i, uint32_t time, uint32_t selector, void* reference, uint32_t size);
+int R0AnimSetDefaultKey(R0Anim* anim, uint32_t selector, void* reference, uint32_t size);
+
+// The next key a step of `step` frames from `position` reaches, or null;
+// *next is where the step stops short (the following key) or ends.
+R0AnimKey* R0AnimGetKeyAtTime(const R0Anim* anim, int32_t position, int32_t step, int32_t* next);
+
+// Flat blocks. Serialising without a buffer returns the size; with one too
+// small it writes nothing and returns 0. Relocation takes the bytes held,
+// checks every offset, count and size against them and either relocates in
+// place (0; the controllers then lie in the block) or leaves the block as
+// it was (RS_BLOB_BAD).
+uint32_t R0AnimSerialize(const R0Anim* anim, void* buffer, uint32_t bufferSize);
+int R0AnimRelocate(R0Anim* flat, uint32_t held);
+
+R0AnimSet* R0AnimSetCreate(uint32_t count);
+int R0AnimSetGrow(R0AnimSet* set, uint32_t count);
+void R0AnimSetFree(R0AnimSet* set);
+R0AnimSet* R0AnimSetCopy(const R0AnimSet* set);
+int32_t R0AnimSetFindByKey(const R0AnimSet* set, uint32_t key);
+int32_t R0AnimSetFind(const R0AnimSet* set, const char* name);
+uint32_t R0AnimSetSerialize(const R0AnimSet* set, void* buffer, uint32_t bufferSize);
+int R0AnimSetRelocate(R0AnimSet* flat, uint32_t held);
+
+// Zeroed 268-byte block for the cube and sphere draw objects.
+void* R0AllocBlock268();
