@@ -1,3 +1,0 @@
-// The scripting manager's header under the name its callers include.
-#pragma once
-#include "ScScriptingManager.h"
