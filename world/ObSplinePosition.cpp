@@ -5,7 +5,7 @@
 #include "MpSpline.h"
 #include "ObPosition.h"
 #include "R0Anim.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 
 #include <cmath>
 
