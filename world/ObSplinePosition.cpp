@@ -74,8 +74,9 @@ int ObSplinePositionSetDistance(ObSplinePosition* position, const MpSpline* curv
 
 // Keys ------------------------------------------------------------------------------
 
+// A reference too short to be one (a stored key can say so) is not read.
 static int RunWithScriptingManager(ObBase* object, const R0AnimKey* key) {
-  if (key->reference) return ScScriptingManager::RunObjectScript(object, static_cast<ScObjectScriptRef*>(key->reference));
+  if (key->reference && key->size >= sizeof(ScObjectScriptRef)) return ScScriptingManager::RunObjectScript(object, static_cast<ScObjectScriptRef*>(key->reference));
   return ScScriptingManager::CallFunction(object, int32_t(key->selector), 0);
 }
 
