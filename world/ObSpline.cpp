@@ -208,7 +208,8 @@ int ObSpline::RunSplineScripts(float* distance, float delta) {
   if (!curve) return OB_RESULT_NO_SPLINE;
   double length = MpSplineGetLength(curve);
   int32_t traced = std::isfinite(delta) && std::fabs(delta) < 2.0e9f ? int32_t(delta) : 0;
-  return RunFrom(this, curve, ObSplineToSteps(*distance, length), ObSplineToSteps(delta, length), traced, distance, nullptr);
+  int64_t from = ObSplineToSteps(*distance, length);
+  return RunFrom(this, curve, from, ObSplineToSteps(delta, length), traced, distance, nullptr);
 }
 
 int ObSpline::RunSplineScripts(uint32_t* ms, int32_t delta) {

@@ -23,7 +23,9 @@ static double Length(const MpSpline* curve) {
   return std::isfinite(length) && length > 0 ? length : 0;
 }
 
-static float DistanceAt(const MpSpline* curve, int64_t steps) { return float(Length(curve) * double(steps) / MP_SPLINE_STEPS); }
+static float DistanceAt(const MpSpline* curve, int64_t steps) {
+  return float(Length(curve) * double(steps) / MP_SPLINE_STEPS);
+}
 
 // A curve without length has every distance at its start.
 static int64_t StepsAt(const MpSpline* curve, double distance) { return ObSplineToSteps(distance, Length(curve)); }
@@ -76,7 +78,10 @@ int ObSplinePositionSetDistance(ObSplinePosition* position, const MpSpline* curv
 
 // A reference too short to be one (a stored key can say so) is not read.
 static int RunWithScriptingManager(ObBase* object, const R0AnimKey* key) {
-  if (key->reference && key->size >= sizeof(ScObjectScriptRef)) return ScScriptingManager::RunObjectScript(object, static_cast<ScObjectScriptRef*>(key->reference));
+  const ScObjectScriptRef* reference = static_cast<const ScObjectScriptRef*>(key->reference);
+  if (reference && key->size >= sizeof(ScObjectScriptRef)) {
+    return ScScriptingManager::RunObjectScript(object, reference);
+  }
   return ScScriptingManager::CallFunction(object, int32_t(key->selector), 0);
 }
 

@@ -271,7 +271,9 @@ TEST_F(SplineTest, KeyRunsOnACallersPlaceWriteItBackAndStopWhenAScriptChangesIt)
 
 TEST_F(SplineTest, OverRealFramesAFollowerPassesItsKeysInOrderAndItsMatrixFollowsTheCurve) {
   static const ObStepFunction steps[] = {
-      [](ObBase* object, uint32_t) { return static_cast<ObPosition*>(object)->MoveOnSpline(0.3f, 0) == 0 ? 1104 : 1199; },
+      [](ObBase* object, uint32_t) {
+        return static_cast<ObPosition*>(object)->MoveOnSpline(0.3f, 0) == 0 ? OB_STEP_REPEAT : OB_STEP_END;
+      },
       nullptr};
   follower->SetCallbackList(steps);
   ASSERT_EQ(EvEventManager::ActivateObject(spline), 1000);  // its children follow it
