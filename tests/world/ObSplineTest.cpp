@@ -271,7 +271,7 @@ TEST_F(SplineTest, KeyRunsOnACallersPlaceWriteItBackAndStopWhenAScriptChangesIt)
 
 TEST_F(SplineTest, OverRealFramesAFollowerPassesItsKeysInOrderAndItsMatrixFollowsTheCurve) {
   static const ObStepFunction steps[] = {
-      [](ObBase* object, uint32_t) {
+      [](ObBase* object, uint32_t) -> int {
         return static_cast<ObPosition*>(object)->MoveOnSpline(0.3f, 0) == 0 ? OB_STEP_REPEAT : OB_STEP_END;
       },
       nullptr};
