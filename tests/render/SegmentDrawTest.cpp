@@ -7,6 +7,7 @@
 #include "PR_ModelBuilder.h"
 #include "PR_SegmentBuffer.h"
 #include "PR_Shader.h"
+#include "PR_TestBoxes.h"
 #include "PR_TestMaterials.h"
 #include "PR_TestPng.h"
 #include "R0CHR_WeightData.h"
@@ -38,14 +39,6 @@ std::vector<int> CalledMaterials() {
   return rows;
 }
 
-struct BoxCall {
-  std::string text, caption;
-};
-std::vector<BoxCall> g_boxes;
-int RecordBox(int, const char* text, const char* caption) {
-  g_boxes.push_back({text ? text : "", caption ? caption : ""});
-  return IDOK;
-}
 
 class Frame {
 public:
@@ -199,7 +192,7 @@ protected:
     camera_ = PR_ActiveTestCamera(-200);
     ASSERT_NE(camera_, nullptr);
     g_calls.clear();
-    g_boxes.clear();
+    PR_TestBoxes().clear();
     g_refuse = -1;
     PR_SetMaterialCallback(RecordMaterial);
     PR_SetVertexShaderSwitch(1);
@@ -392,7 +385,7 @@ TEST_F(SegmentDrawTest, AnAssembledShaderCoversTheFixedPipelinesPixels) {
   }
   PR_VertexShader* shader = MakeShader("ColourShade", kColourShader, PR_SHADER_ASSEMBLY, 0, {Slot(0, 26), Slot(4, 36)});
   ASSERT_NE(shader->shader, nullptr);
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(PR_TestBoxes().empty());
   materials[2].vertexShader = shader;
 
   Frame first(Device());
@@ -416,7 +409,7 @@ TEST_F(SegmentDrawTest, AnAssembledShaderCoversTheFixedPipelinesPixels) {
 TEST_F(SegmentDrawTest, HighLevelShadersCompileThroughD3DXAndFailuresShowTheirBox) {
   PR_TestMaterials materials(2);
   materials.SetColor(1, 0, 255, 0);
-  PR_SetMessageBoxHook(RecordBox);
+  PR_SetMessageBoxHook(PR_RecordTestBox);
   const char* code =
     "float4x4 wvp;\n"
     "float4 tint;\n"
@@ -424,7 +417,7 @@ TEST_F(SegmentDrawTest, HighLevelShadersCompileThroughD3DXAndFailuresShowTheirBo
     "Out main(float4 pos : POSITION) { Out o; o.pos = mul(pos, wvp); o.colour = tint; return o; }\n";
   PR_VertexShader* shader =
     MakeShader("Tint", code, PR_SHADER_HLSL, 1, {Slot(0, 26, {}, "wvp"), Slot(0, 36, {}, "tint")});
-  ASSERT_NE(shader->shader, nullptr) << (g_boxes.empty() ? "" : g_boxes[0].text);
+  ASSERT_NE(shader->shader, nullptr) << (PR_TestBoxes().empty() ? "" : PR_TestBoxes()[0].text);
   ASSERT_NE(shader->constantTable, nullptr);
   materials[1].vertexShader = shader;
   PR_Object* model = Cube(20, 1);
@@ -435,7 +428,7 @@ TEST_F(SegmentDrawTest, HighLevelShadersCompileThroughD3DXAndFailuresShowTheirBo
 
   // Wine's compiler takes every profile the shader kinds name, so text it
   // cannot compile stands for a refusal; bad assembly fails too.
-  g_boxes.clear();
+  PR_TestBoxes().clear();
   PR_VertexShader* refused = MakeShader("Soft", "float4 main( : POSITION {", PR_SHADER_HLSL, 3, {});
   PR_VertexShader* broken = MakeShader("Broken", "vs_1_1\nfrobnicate r0\n", PR_SHADER_ASSEMBLY, 0, {});
   PR_PixelShader* pixels[2] = {PR_AllocPixelShader(), PR_AllocPixelShader()};
@@ -449,12 +442,12 @@ TEST_F(SegmentDrawTest, HighLevelShadersCompileThroughD3DXAndFailuresShowTheirBo
   }
   EXPECT_EQ(refused->shader, nullptr);
   EXPECT_EQ(broken->shader, nullptr);
-  ASSERT_EQ(g_boxes.size(), 4u);
-  EXPECT_EQ(g_boxes[0].caption, "HLSL Vertex Shader Compiler Error");
-  EXPECT_EQ(g_boxes[1].caption, "Vertex Shader Compiler Error");
-  EXPECT_EQ(g_boxes[2].caption, "HLSL Pixel Shader Compiler Error");
-  EXPECT_EQ(g_boxes[3].caption, "Pixel Shader Compiler Error");
-  EXPECT_FALSE(g_boxes[1].text.empty());  // the assembler's own words
+  ASSERT_EQ(PR_TestBoxes().size(), 4u);
+  EXPECT_EQ(PR_TestBoxes()[0].caption, "HLSL Vertex Shader Compiler Error");
+  EXPECT_EQ(PR_TestBoxes()[1].caption, "Vertex Shader Compiler Error");
+  EXPECT_EQ(PR_TestBoxes()[2].caption, "HLSL Pixel Shader Compiler Error");
+  EXPECT_EQ(PR_TestBoxes()[3].caption, "Pixel Shader Compiler Error");
+  EXPECT_FALSE(PR_TestBoxes()[1].text.empty());  // the assembler's own words
   PR_FreeAllPixelShaders();
 }
 

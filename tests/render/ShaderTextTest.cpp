@@ -4,6 +4,7 @@
 #include "PR_ConvertTnL.h"
 #include "PR_Error.h"
 #include "PR_Shader.h"
+#include "PR_TestBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,12 @@
 
 namespace {
 
-struct Box {
-  std::string text, caption;
-};
-std::vector<Box> g_boxes;
-int RecordBox(int, const char* text, const char* caption) {
-  g_boxes.push_back({text ? text : "", caption ? caption : ""});
-  return IDOK;
-}
 
 class ShaderTextTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    g_boxes.clear();
-    previous_ = PR_SetMessageBoxHook(RecordBox);
+    PR_TestBoxes().clear();
+    previous_ = PR_SetMessageBoxHook(PR_RecordTestBox);
   }
   void TearDown() override {
     PR_SetMessageBoxHook(previous_);
@@ -92,7 +85,7 @@ TEST_F(ShaderTextTest, DeclarationTextsGiveElementsAtRunningOffsets) {
   EXPECT_EQ(e[2].Method, D3DDECLMETHOD_LOOKUP);
   EXPECT_EQ(e[2].Usage, D3DDECLUSAGE_COLOR);
   EXPECT_TRUE(IsEnd(e[3]));
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(PR_TestBoxes().empty());
 }
 
 TEST_F(ShaderTextTest, DeclarationLinesWithUnknownWordsAddNothing) {
@@ -123,9 +116,9 @@ TEST_F(ShaderTextTest, DeclarationTextsStopAtSixtyFourElementsAndAlwaysEnd) {
 
 TEST_F(ShaderTextTest, OlderDeclarationsAreReadAfterAWarningBox) {
   auto e = Parse("STREAM 0\nREG 0 FLOAT3\nREG 3 D3DCOLOR\nREG 4 FLOAT9\nREG 7 FLOAT2\nEND\n");
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].text, "Using DX8 or invalid declaration!");
-  EXPECT_EQ(g_boxes[0].caption, "Vertex Declaration");
+  ASSERT_EQ(PR_TestBoxes().size(), 1u);
+  EXPECT_EQ(PR_TestBoxes()[0].text, "Using DX8 or invalid declaration!");
+  EXPECT_EQ(PR_TestBoxes()[0].caption, "Vertex Declaration");
   const struct {
     int offset;
     int type;
