@@ -411,32 +411,32 @@ int SnSoundManager::AttachFileBySettings(uint32_t location, const UtString* name
   return AttachSoundFile(location, name, channel, given, priority, autoRelease, object);
 }
 
-// Plays the channel an attach just wrote, when it succeeded.
-static int playAttached(int attached, SnChannelID channel) {
-  return attached < 0 ? attached : SnSoundManager::PlayChannel(channel);
+// Plays the channel an attach just wrote, when it succeeded. It takes the
+// address: the channel is read only after the attach has written it.
+static int playAttached(int attached, const SnChannelID* channel) {
+  return attached < 0 ? attached : SnSoundManager::PlayChannel(*channel);
 }
 
 int SnSoundManager::PlaySound(SnSoundID id, SnChannelID* channel, uint32_t parameterSetId, uint16_t priority,
                               bool autoRelease, ObPosition* object) {
-  return playAttached(AttachSoundByID(id, channel, parameterSetId, priority, autoRelease, object), *channel);
+  return playAttached(AttachSoundByID(id, channel, parameterSetId, priority, autoRelease, object), channel);
 }
 
 int SnSoundManager::PlaySoundWithParams(SnSoundID id, SnChannelID* channel, const SnSoundSettings* settings,
                                         uint16_t priority, bool autoRelease, ObPosition* object) {
-  return playAttached(AttachSoundByIDWithParams(id, channel, settings, priority, autoRelease, object), *channel);
+  return playAttached(AttachSoundByIDWithParams(id, channel, settings, priority, autoRelease, object), channel);
 }
 
 int SnSoundManager::PlayFileBySettings(uint32_t location, const UtString* name, SnChannelID* channel,
                                        uint32_t parameterSetId, uint16_t priority, bool autoRelease,
                                        ObPosition* object) {
-  return playAttached(AttachFileBySettings(location, name, channel, parameterSetId, priority, autoRelease, object),
-                      *channel);
+  return playAttached(AttachFileBySettings(location, name, channel, parameterSetId, priority, autoRelease, object), channel);
 }
 
 int SnSoundManager::PlayFile(uint32_t location, const UtString* name, SnChannelID* channel,
                              const SnSoundSettings* settings, uint16_t priority, bool autoRelease,
                              ObPosition* object) {
-  return playAttached(AttachFile(location, name, channel, settings, priority, autoRelease, object), *channel);
+  return playAttached(AttachFile(location, name, channel, settings, priority, autoRelease, object), channel);
 }
 
 SnChannelID SnSoundManager::PlaySoundDefault(SnSoundID id, ObPosition* object) {

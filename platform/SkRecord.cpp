@@ -140,9 +140,9 @@ void SkRecordPull(SkSystem* system) {
   if (!sound || !system->capture) return;
   for (;;) {
     uint32_t room = sound->length - system->recordAt;
+    // Half a sample waits in place for its other half; the position counts
+    // whole samples.
     uint32_t got = port()->read(system->capture, sound->user + system->recordAt, room);
-    // Whole samples only: a port that hands out half of one is not followed.
-    got -= got % sound->bytesPerSample;
     system->recordAt += got;
     if (system->recordAt < sound->length) return;
     if (!system->recordLoop) {
