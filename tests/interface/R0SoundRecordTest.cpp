@@ -249,3 +249,19 @@ TEST_F(R0SoundRecordTest, PlayThroughRecordsAsWithout) {
   R0SoundRecordStop();
   EXPECT_TRUE(Same(ExpectedWav(m_fed, 16), Read("duplex.wav")));
 }
+
+// Play-through that falls more than 30 ms behind the input is sped up by
+// 1000 Hz.
+TEST_F(R0SoundRecordTest, PlayThroughFallingBehindSpeedsUp) {
+  Arrive(1);
+  ASSERT_TRUE(StartFile("drift.wav", -1, 16, nullptr, 0, true));
+  SkChannel channel = 0;
+  ASSERT_EQ(SK_OK, SkChannelGroupGetChannel(R0SoundGetGroup(nullptr), 0, &channel));
+  float frequency = 0;
+  ASSERT_EQ(SK_OK, SkChannelGetFrequency(channel, &frequency));
+  EXPECT_EQ(float(kRate), frequency);
+  Sleep(30);  // playback moves on
+  Feed(1900);  // the input is now 1900 samples ahead of where playback began
+  ASSERT_EQ(SK_OK, SkChannelGetFrequency(channel, &frequency));
+  EXPECT_EQ(float(kRate + 1000), frequency);
+}
