@@ -260,8 +260,13 @@ TEST_F(R0SoundRecordTest, PlayThroughFallingBehindSpeedsUp) {
   float frequency = 0;
   ASSERT_EQ(SK_OK, SkChannelGetFrequency(channel, &frequency));
   EXPECT_EQ(float(kRate), frequency);
-  Sleep(30);  // playback moves on
-  Feed(1900);  // the input is now 1900 samples ahead of where playback began
+  // Once playback has moved on, the input arrives 900 samples ahead of it.
+  uint32_t played = 0;
+  for (DWORD start = GetTickCount(); played == 0 && GetTickCount() - start < 5000; Sleep(1))
+    SkChannelGetPCMPosition(channel, &played);
+  ASSERT_GT(played, 0u);
+  ASSERT_LT(played, 700u) << "the test was too slow to look";
+  Feed(played + 900 - 1);
   ASSERT_EQ(SK_OK, SkChannelGetFrequency(channel, &frequency));
   EXPECT_EQ(float(kRate + 1000), frequency);
 }
