@@ -138,6 +138,7 @@ int R0D3DCreateSlotSurfaceTarget(uint32_t width, uint32_t height, D3DFORMAT form
 void R0D3DFreeSlot(int index, bool clear) {
   if (index < 1 || index > R0_D3D_SLOT_COUNT || !s_slots[index].key) return;
   R0D3DTextureSlot& slot = s_slots[index];
+  if (s_current != &s_backBuffer && s_current->slot == index) R0D3DSelectRenderTarget(nullptr);
   ReleaseSurfaces(&slot);
   if (slot.kind == R0_SLOT_TEXTURE) R0TextureFreeRow(slot.texture);
   if (clear) slot = {};
@@ -146,6 +147,11 @@ void R0D3DFreeSlot(int index, bool clear) {
 
 void R0D3DFreeAllSlots(bool clear) {
   for (int i = 1; i <= R0_D3D_SLOT_COUNT; ++i) R0D3DFreeSlot(i, clear);
+}
+
+void R0D3DFreeHeapSlots(uint8_t heap) {
+  for (int i = 1; i <= R0_D3D_SLOT_COUNT; ++i)
+    if (heap == R0_HEAP_GLOBAL || s_slots[i].ownerHeap == heap) R0D3DFreeSlot(i, true);
 }
 
 void R0D3DReleaseSlotSurfaces() {

@@ -46,6 +46,8 @@ int  R0D3DCreateSlotSurfaceTarget(uint32_t width, uint32_t height, D3DFORMAT for
 void R0D3DFreeSlot(int slot, bool clear);
 void R0D3DFreeAllSlots(bool clear);
 const R0D3DTextureSlot* R0D3DGetSlot(int slot);  // null outside 1 to 32
+// The slots a level heap owns, or every slot from the global heap.
+void R0D3DFreeHeapSlots(uint8_t heap);
 
 // Records over slots; a record without a free slot has slot 0 and no surfaces.
 R0D3DRenderTarget* R0D3DCreateRenderTexture(const char* name, uint32_t width, uint32_t height, uint32_t pixelFormat,

@@ -7,6 +7,7 @@
 #include "PR_Image.h"
 #include "PR_Memory.h"
 #include "PR_TextureFormat.h"
+#include "R0D3DRenderTarget.h"
 #include "R0D3DRawTexture.h"
 #include "R0Debug.h"
 #include "R0File.h"
@@ -81,6 +82,7 @@ int R0TextureSystemInit(uint32_t count) {
 
 void R0TextureFreeAll() {
   const R0HeapID heap = R0MemoryGetHeapID();
+  R0D3DFreeHeapSlots(heap);  // render textures go with their rows
   for (uint32_t i = 1; i < s_rowCount; ++i) {
     R0TextureEntry& row = s_rows[i];
     if (!row.key || (heap != R0_HEAP_GLOBAL && row.ownerHeap != heap)) continue;

@@ -90,6 +90,23 @@ TEST_F(RenderTargetTest, SlotsHoldTexturesOrSurfacesAndRunOutAfterThirtyTwo) {
   EXPECT_TRUE(PR_Reports().errors.empty());
 }
 
+TEST_F(RenderTargetTest, ALevelsStopFreesOnlyItsOwnSlotsAndRows) {
+  ASSERT_EQ(R0D3DCreateSlotTarget(8, 8, 0, "Global", false), 1);
+  R0MemorySetHeapID(R0_HEAP_LEVEL1);
+  ASSERT_EQ(R0D3DCreateSlotTarget(8, 8, 0, "Level", false), 2);
+  ASSERT_EQ(R0D3DCreateSlotSurfaceTarget(8, 8, D3DFMT_X8R8G8B8, false), 3);
+  R0D3DRenderTarget* current = R0D3DCreateRenderTexture("Current", 8, 8, 8, 0, false);
+  R0D3DSelectRenderTarget(current);
+  R0TextureFreeAll();
+  R0MemorySetHeapID(R0_HEAP_GLOBAL);
+  EXPECT_EQ(R0D3DGetSlot(1)->key, R0TextureGetKey(R0TextureFindByName("Global")));
+  EXPECT_NE(R0TextureFindByName("Global"), 0u);
+  for (int slot : {2, 3, 4}) EXPECT_EQ(R0D3DGetSlot(slot)->key, 0u) << slot;
+  EXPECT_EQ(R0TextureFindByName("Level"), 0u);
+  EXPECT_EQ(R0D3DGetCurrentRenderTarget(), R0D3DGetBackBufferTarget());
+  R0MemoryFreeToHeap(current, R0_HEAP_LEVEL1);
+}
+
 TEST_F(RenderTargetTest, AResetRebuildsEverySlotInItsOwnersHeap) {
   R0MemorySetHeapID(R0_HEAP_LEVEL1);
   ASSERT_EQ(R0D3DCreateSlotTarget(32, 32, 0, "Level", true), 1);
