@@ -28,6 +28,16 @@ protected:
   std::string m_root;
 };
 
+std::string ReadWhole(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string bytes(GetFileSize(h, nullptr), '\0');
+  DWORD n = 0;
+  ReadFile(h, &bytes[0], DWORD(bytes.size()), &n, nullptr);
+  CloseHandle(h);
+  return bytes;
+}
+
 // The record of the key in a block, or null: records follow the header,
 // each behind a 4-byte link.
 const R0TextureRecord* RecordOf(std::string& block, const char* name) {
@@ -50,7 +60,7 @@ TEST_F(TexPackTool, PacksImagesIntoOneBlockNamedByTheirFiles) {
   SqWriteFile(PathOf("sky.bmp"), std::string(bmp.begin(), bmp.end()));
 
   ASSERT_EQ(Run("walls.blk bricks.png sky.bmp"), 0) << SqReadFile(PathOf("output.txt"));
-  std::string block = SqReadFile(PathOf("walls.blk"));
+  std::string block = ReadWhole(PathOf("walls.blk"));
   ASSERT_GE(block.size(), 8u);
   EXPECT_EQ(uint8_t(block[0]), RS_BLOB_TEXTURE_BLOCK);
   uint32_t size;
