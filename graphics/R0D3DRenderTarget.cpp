@@ -155,10 +155,7 @@ void R0D3DFreeHeapSlots(uint8_t heap) {
 }
 
 void R0D3DReleaseSlotSurfaces() {
-  if (s_current != &s_backBuffer) {
-    s_current = &s_backBuffer;
-    PR_SetDest(PR_GetHardwareState()->backBuffer);
-  }
+  R0D3DSelectRenderTarget(nullptr);  // the device lets go of the slot's surfaces
   ReleaseSurface(&s_backDepth);
   for (int i = 1; i <= R0_D3D_SLOT_COUNT; ++i)
     if (s_slots[i].key) ReleaseSurfaces(&s_slots[i]);
