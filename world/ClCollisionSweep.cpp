@@ -15,9 +15,9 @@ static uint32_t StepSweep(const ClCollisionShape* a, const MpMatrix43* startA, M
                           const MpVector3D* scaleA, const ClCollisionShape* b, const MpMatrix43* matrixB,
                           const MpVector3D* scaleB, ClContactSet* set) {
   float step = std::fmin(a->radius, b->radius);
-  if (step < 0.00001f) return 0;
   MpVector3D from = startA->translation, to = matrixA->translation, delta = to - from;
   float distance = std::sqrt(MpVector3DLengthSquared(&delta));
+  if (!(step >= 0.00001f) || !std::isfinite(step) || !std::isfinite(distance)) return 0;  // the walk would not end
   if (step > distance) {
     uint32_t code = ClCollisionShapeTestShape(a, matrixA, scaleA, b, matrixB, scaleB, set);
     if (code) matrixA->translation = from;
