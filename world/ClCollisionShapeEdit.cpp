@@ -159,6 +159,18 @@ int ClCollisionShapeGetSphere(const ClCollisionShape* shape, int key, float* rad
 
 // Bounds ------------------------------------------------------------------------
 
+// Corners, centre and radius from the mesh's own bounds.
+static void MeshBounds(const ClCollisionShape* shape, Geometry* g) {
+  MpAabb box;
+  if (ClAabbTree* tree = ClCollisionShapeGetAabbTree(shape)) box = tree->bounds;
+  else if (ClGridMap* map = ClCollisionShapeGetGridMap(shape)) box = map->bounds;
+  else return;
+  g->minimum = box.minimum;
+  g->maximum = box.maximum;
+  MpAabbGetBoundingSphere(&box, &g->centre, &g->radius);
+  g->secondRadius = g->radius;
+}
+
 int ClCollisionShapeUpdateBounds(ClCollisionShape* shape) {
   Geometry* g = reinterpret_cast<Geometry*>(shape);
   switch (shape->kind) {
@@ -175,19 +187,7 @@ int ClCollisionShapeUpdateBounds(ClCollisionShape* shape) {
     }
     case CL_SHAPE_ELLIPSOID: EllipsoidCorners(g); break;
     case CL_SHAPE_TREE:
-      if (ClAabbTree* tree = ClCollisionShapeGetAabbTree(shape)) {
-        ClAabbTreeGetBounds(tree, &g->minimum, &g->maximum);
-        ClAabbTreeGetBoundingSphere(tree, &g->centre, &g->radius);
-        g->secondRadius = g->radius;
-      }
-      break;
-    case CL_SHAPE_GRID:
-      if (ClGridMap* map = ClCollisionShapeGetGridMap(shape)) {
-        ClGridMapGetBounds(map, &g->minimum, &g->maximum);
-        ClGridMapGetBoundingSphere(map, &g->centre, &g->radius);
-        g->secondRadius = g->radius;
-      }
-      break;
+    case CL_SHAPE_GRID: MeshBounds(shape, g); break;
     default: break;
   }
   return 0;
