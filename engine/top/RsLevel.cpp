@@ -12,7 +12,7 @@
 #include "R0Debug.h"
 #include "RsLevelLoad.h"
 #include "RsLevelForms.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "SnStandIn.h"
 #include "UiStandIn.h"
 
