@@ -72,23 +72,19 @@ static int SphereContacts(const ClMeshSpace& space, const MpBoundSphere* sphere,
                     : ClGridMapSphereGatheredContacts(space.grid, sphere, out);
 }
 
-// A sphere of radius from start to end (mesh space), resolved: the slide
-// from the contacts at the end, or, when the end touches nothing the sweep
-// met, the swept contact itself. Its centre, or false for no contact.
+// A sphere of radius from start to end (mesh space), resolved by the slide
+// from the contacts at the end. When the end touches none of the triangles
+// the sweep met, nor lies behind any of their planes, the sphere did not go
+// through: it only grazed them or moved away from one it touched at its
+// start, so there is no contact and it keeps its end. Its centre, or false.
 static bool ResolveSphere(const ClMeshSpace& space, const MpVector3D& start, const MpVector3D& end, float radius,
                           ClContactSet* out, MpVector3D* centre) {
   MpSegment path;
   MpSegmentInit(&path, &start, &end);
   if (!SweepSphereQuery(space, &path, radius, out) || out->count == 0) return false;
-  ClContact swept = *Earliest(out);
   MpBoundSphere atEnd = {end, radius};
-  if (SphereContacts(space, &atEnd, out) && out->count > 0) {
-    *centre = Slide(out, end);
-    return true;
-  }
-  out->count = 1;
-  out->contacts[0] = swept;
-  *centre = swept.sphereCentre;
+  if (!SphereContacts(space, &atEnd, out) || out->count == 0) return false;
+  *centre = Slide(out, end);
   return true;
 }
 

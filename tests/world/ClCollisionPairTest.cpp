@@ -204,6 +204,12 @@ TEST_F(PairTest, AFastSphereStopsBeforeAThinWall) {
   MpVector3D travelled = moving.translation - start.translation;
   EXPECT_LE(out.records[0].depth, MpVector3DLength(&travelled) + 0.05f + 1e-4f);
 
+  // Touching the wall at the start and moving away: no contact, and the
+  // sphere keeps its end.
+  MpMatrix43 touching = At(4.75f), away = At(0, 2, 0);
+  EXPECT_EQ(ClCollisionShapeSweepShape(ball.s, &touching, &away, nullptr, wall.s, &still, nullptr, nullptr), 0u);
+  ExpectNear(away.translation, {0, 2, 0}, 0);
+
   // The wall moved and scaled: the test runs in the wall's space.
   MpMatrix43 shifted = At(10), from = At(0), to = At(30);
   const MpVector3D half = {0.5f, 0.5f, 0.5f};
