@@ -296,15 +296,20 @@ static int BuildGridFromDesc(ClCollisionShape* shape, const ClCollisionShapeDesc
   return result;
 }
 
+// The kind and geometry a shape and its description share.
+template <class From, class To> static void CopyGeometry(const From& from, To* to) {
+  to->kind = from.kind;
+  to->minimum = from.minimum;
+  to->maximum = from.maximum;
+  to->centre = from.centre;
+  to->radius = from.radius;
+  to->secondRadius = from.secondRadius;
+}
+
 ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc) {
   ClCollisionShape* shape = ClCollisionShapeCreate();
   if (!shape) return nullptr;
-  shape->kind = desc->kind;
-  shape->minimum = desc->minimum;
-  shape->maximum = desc->maximum;
-  shape->centre = desc->centre;
-  shape->radius = desc->radius;
-  shape->secondRadius = desc->secondRadius;
+  CopyGeometry(*desc, shape);
   int failed = 0;
   if (desc->kind == CL_SHAPE_TREE)
     failed = ClCollisionShapeBuildTree(shape, desc->vertices, desc->vertexCount, desc->triangles, desc->triangleCount,
@@ -318,12 +323,7 @@ ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc) {
 
 int ClCollisionShapeGetDesc(const ClCollisionShape* shape, ClCollisionShapeDesc* desc) {
   memset(desc, 0, sizeof *desc);
-  desc->kind = shape->kind;
-  desc->minimum = shape->minimum;
-  desc->maximum = shape->maximum;
-  desc->centre = shape->centre;
-  desc->radius = shape->radius;
-  desc->secondRadius = shape->secondRadius;
+  CopyGeometry(*shape, desc);
   if (ClAabbTree* tree = ClCollisionShapeGetAabbTree(shape)) {
     desc->build1 = uint8_t(tree->maxDepth);
     desc->build2 = uint8_t(tree->maxPerLeaf);

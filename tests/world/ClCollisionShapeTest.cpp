@@ -5,6 +5,7 @@
 #include "ClMeshFixture.h"
 #include "MpTestSupport.h"
 #include "R0Loc.h"
+#include "R0Memory.h"
 #include "SqTestFiles.h"
 
 #include <cstring>
@@ -275,4 +276,43 @@ TEST(ClCollisionShapeTest, SweptBoundsWidenXAndZByTheSecondRadiusAndYByTheRadius
   ExpectNear(min, {-2, -4, -2}, 0);
   ExpectNear(max, {7, 1, 2}, 0);
   ClCollisionShapeFree(shape);
+}
+
+TEST(ClCollisionShapeTest, ADescriptionBuildsItsMeshAndDescribesTheShapeBack) {
+  TerrainMesh mesh(2, 2, 1.0f, {0, 0, 0}, nullptr, 0);
+  ClCollisionShapeDesc desc = {};
+  desc.kind = CL_SHAPE_TREE;
+  desc.treeType = CL_TREE_QUADTREE;
+  desc.build1 = 3;
+  desc.build2 = 2;
+  desc.vertexCount = uint32_t(mesh.points.size());
+  desc.triangleCount = uint32_t(mesh.triangles.size());
+  desc.vertices = static_cast<MpVector3D*>(R0MemoryAlloc(desc.vertexCount * sizeof(MpVector3D)));
+  desc.triangles = static_cast<ClAabbTreeInputTriangle*>(
+      R0MemoryAlloc(desc.triangleCount * sizeof(ClAabbTreeInputTriangle)));
+  memcpy(desc.vertices, mesh.points.data(), desc.vertexCount * sizeof(MpVector3D));
+  memcpy(desc.triangles, mesh.triangles.data(), desc.triangleCount * sizeof(ClAabbTreeInputTriangle));
+
+  ClCollisionShape* tree = ClCollisionShapeFromDesc(&desc);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(ClCollisionShapeGetAabbTree(tree), nullptr);
+  ExpectNear(tree->maximum, {2, 0, 2}, 0);  // bounds from the mesh
+  desc.kind = CL_SHAPE_GRID;
+  ClCollisionShape* grid = ClCollisionShapeFromDesc(&desc);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_NE(ClCollisionShapeGetGridMap(grid), nullptr);
+  ClCollisionShapeDescFree(&desc);
+  EXPECT_EQ(desc.vertices, nullptr);
+  desc.kind = CL_SHAPE_TREE;  // no triangles: no mesh, no shape
+  desc.triangleCount = 0;
+  EXPECT_EQ(ClCollisionShapeFromDesc(&desc), nullptr);
+
+  ClCollisionShapeDesc back;
+  ClCollisionShapeGetDesc(tree, &back);
+  EXPECT_EQ(back.kind, CL_SHAPE_TREE);
+  EXPECT_EQ(back.build1, 3);
+  EXPECT_EQ(back.build2, 2);
+  EXPECT_EQ(back.vertices, nullptr);
+  ClCollisionShapeFree(grid);
+  ClCollisionShapeFree(tree);
 }
