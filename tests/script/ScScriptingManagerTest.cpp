@@ -3,6 +3,8 @@
 // that fail to load leaving their instance reusable. Scripts report what
 // they saw through the process-wide property list.
 #include "AmxNatives.h"
+#include "MpSpline.h"
+#include "ObSpline.h"
 #include "AmxTestScript.h"
 #include "R0Loc.h"
 #include "R0Memory.h"
@@ -259,6 +261,33 @@ TEST_F(ScriptingManager, ANestedCallPutsTheOuterObjectBackUnderThis) {
   EXPECT_NE(Property(72), 0);
   EXPECT_NE(Property(72), Property(70));
   EXPECT_EQ(Property(71), Property(70));
+}
+
+// A spline's keys reach the scripts: by selector through CallFunction, by
+// reference through RunObjectScript, with the moving follower under `this`;
+// the spline's own key runs have the spline there.
+TEST_F(ScriptingManager, SplineKeysRunTheirScriptsForTheFollowerThatPassesThem) {
+  ASSERT_EQ(Load(Image(Recorder(30))), 0);
+  const MpVector3D line[2] = {{0, 0, 0}, {10, 0, 0}};
+  ObSpline* spline = new ObSpline(0x40100001, nullptr, nullptr, nullptr, nullptr);
+  spline->curve = MpSplineCreate(2, line, nullptr, nullptr, MP_SPLINE_UNIFORM, 10);
+  ScObjectScriptRef second{(int32_t)0x80000001, 0};
+  MpSplineSetScriptKeyCount(spline->curve, 2);
+  MpSplineSetScriptKey(spline->curve, 0, 10000, 0x80000000, nullptr, 0);
+  MpSplineSetScriptKey(spline->curve, 1, 20000, 0, &second, sizeof second);
+  ObPosition* follower = new ObPosition(0x40100001, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(spline->AddFollower(follower, 0), 0);
+
+  EXPECT_EQ(follower->MoveOnSpline(0.25f, 0), 0);
+  cell handle = Property(30);
+  EXPECT_NE(handle, 0);
+  EXPECT_EQ(Property(31), handle);
+
+  float distance = 0;
+  EXPECT_EQ(spline->RunSplineScripts(&distance, 1.5f), 0);
+  EXPECT_NE(Property(30), handle);
+  EXPECT_NE(Property(30), 0);
+  spline->Delete();  // and its follower with it
 }
 
 }  // namespace
