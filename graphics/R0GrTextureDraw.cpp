@@ -4,7 +4,7 @@
 
 #include "GrMaterialApplyStandIn.h"
 #include "PR_Hardware.h"
-#include "R0D3DRenderTarget.h"
+#include "R0D3DUtil.h"
 #include "R0GrDebugDraw.h"
 #include "R0GrFrame.h"
 #include "R0GrSystem.h"
@@ -57,7 +57,8 @@ int R0GrDrawTextureQuadScreen(R0TextureHandle texture, int sourceX, int sourceY,
   if (x2 > float(p.x2 + 1)) u2 -= (x2 - float(p.x2 + 1)) * du, x2 = float(p.x2 + 1);
   if (y1 < float(p.y1)) v1 += (float(p.y1) - y1) * dv, y1 = float(p.y1);
   if (y2 > float(p.y2 + 1)) v2 -= (y2 - float(p.y2 + 1)) * dv, y2 = float(p.y2 + 1);
-  R0D3DDrawScreenQuad(int(x1), int(x2) - 1, int(y1), int(y2) - 1, u1, u2, v1, v2, tint ? tint : R0GrGetDefaultTint());
+  const uint32_t packed = R0GrPackColor(tint ? tint : R0GrGetDefaultTint());
+  R0D3DDrawScreenQuad(int(x1), int(x2) - 1, int(y1), int(y2) - 1, u1, u2, v1, v2, &packed);
   return 0;
 }
 
