@@ -9,7 +9,6 @@
 static constexpr int kRows = 64;
 static float g_colours[kRows][4];
 static bool g_used[kRows];
-static float g_drawColour[4] = {1, 1, 1, 1};
 
 int GrGridMapStandInSetColor(int row, const float rgba[4]) {
   if (row < 0 || row >= kRows) return -14;
@@ -22,7 +21,7 @@ void GrGridMapStandInReset() {
   memset(g_colours, 0, sizeof g_colours);
   memset(g_used, 0, sizeof g_used);
   const float white[4] = {1, 1, 1, 1};
-  memcpy(g_drawColour, white, sizeof white);
+  R0GrSetDrawColor(white);
 }
 
 int R0MaterialGetColor(int row, float rgba[4]) {
@@ -38,13 +37,3 @@ int R0GrObjectGetMaterialColor(R0GrObject*, int material, float rgba[4]) {
 }
 
 int R0GrObjectForEachVertex(R0GrObject*, R0GrVertexCallback, int, void*, int) { return 0; }
-
-int R0GrSetDrawColor(const float rgba[4]) {
-  memcpy(g_drawColour, rgba, sizeof g_drawColour);
-  return 0;
-}
-
-int R0GrGetDrawColor(float rgba[4]) {
-  memcpy(rgba, g_drawColour, sizeof g_drawColour);
-  return 0;
-}

@@ -1,7 +1,6 @@
-// What the grid maps and trees use of the draw objects, the material table
-// and the debug drawing. These stand in until the graphics services exist:
-// the colours come from one table that tests fill, no draw object has
-// vertices, and the debug drawing keeps its colour and draws lines only.
+// What the grid maps and trees use of the draw objects and the material
+// table. These stand in until the graphics services exist: the colours come
+// from one table that tests fill, and no draw object has vertices.
 #pragma once
 #include "MpVector3D.h"
 #include "R0GrDebugDraw.h"
@@ -28,6 +27,3 @@ struct R0GrVertexRecord {
 };
 typedef int (*R0GrVertexCallback)(int index, R0GrVertexRecord* record, void* user);
 int R0GrObjectForEachVertex(R0GrObject* object, R0GrVertexCallback callback, int unused, void* user, int segment);
-
-int R0GrSetDrawColor(const float rgba[4]);
-int R0GrGetDrawColor(float rgba[4]);

@@ -1,21 +1,18 @@
-// What the system layer calls of the graphics services beyond the device:
-// the graphics manager's start and stop, and the drawing of the paused
-// window's held screen. These stand in until the
-// graphics services exist.
+// What the frame loop and the level change call of the graphics manager,
+// and what the graphics services' start and stop call of the draw objects
+// and the particle system. These stand in until the graphics manager, the
+// draw objects and the particle system exist.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
+#include "GrGraphicsManager.h"
+#include "R0GrFrame.h"
 #include "R0GrSystem.h"
+#include "R0GrViewport.h"
 #include "R0Texture.h"
 
-struct R0GrViewport;
-
-int  R0GrResizeDevice(uint32_t width, uint32_t height);
-
-int  GrGraphicsManagerInit(const int* singleChannel);
-void GrGraphicsManagerShutDown();
 // The frame's graphics steps and the level change's.
 int  GrGraphicsManagerUpdateChannels();
 void R0MaterialResetAppliedFlags();
@@ -26,11 +23,8 @@ void GrGraphicsManagerUnload();
 int  GrGraphicsManagerActivateLevel(uint32_t channels, uint64_t parameter);
 int  GrGraphicsManagerSetBackgroundColor(const float colour[4]);
 
-R0GrViewport*   R0GrGetViewport();
-void            R0GrViewportGetRect(R0GrViewport* viewport, int* top, int* bottom, int* left, int* right);
-int             R0GrBeginRender();
-int             R0GrClear(uint32_t flags, const float* colour);
-int             R0GrEndScene();
-int             R0GrPresent();
-int R0GrDrawTexture(R0TextureHandle texture, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int x, int y,
-                    int width, int height);
+
+int  R0ParticleSystemInit(uint32_t count, uint32_t slots);
+void R0ParticleSystemShutDown();
+int  R0GrObjectSystemInit();
+void R0GrObjectSystemShutDown();

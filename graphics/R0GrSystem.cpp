@@ -13,10 +13,11 @@
 #include "R0Memory.h"
 #include "R0System.h"
 #include "R0SystemConfig.h"
+#include "R0D3DRenderTarget.h"
+#include "R0GrViewport.h"
 #include "R0Texture.h"
 
 static int s_deviceRunning = 0;
-static int s_servicesStarted = 0;
 
 int R0GrIsDeviceRunning() { return s_deviceRunning; }
 
@@ -82,6 +83,7 @@ static int FinishStart() {
   R0TextureSetPermanent(true);
   R0TextureSetDefaultPixelFormat(8);
   R0CHR_RegisterArchiveHandler();
+  R0D3DSetBackBufferTarget();
   PR_SetVertexShaderSwitch(1);
   R0GrSystemQueryMemory(&g_R0GrMemoryInfo, R0_GR_MEMORY_DRIVER | R0_GR_MEMORY_DEVICE, 1);
   return 0;
@@ -95,6 +97,7 @@ static int StartInWindow(HWND window, HINSTANCE instance, uint32_t width, uint32
   PR_InitializeLibrary();
   PR_InitializeTimer(120);
   if (SetMode(width, height, 120) != 0) return -1;
+  R0GrSystemInitializeServices();
   return FinishStart();
 }
 
@@ -104,7 +107,7 @@ int R0GrSystemInitializeDevice(int, HWND* window, HINSTANCE* instance, uint32_t 
   if (R0GrSystemChooseProgramMode(width, height) != 0) return -1;
   if (window && instance) return StartInWindow(*window, *instance, width, height);
 
-  s_servicesStarted = 0;
+  R0GrSystemClearServicesStarted();
   PR_HardwareState* hw = PR_GetHardwareState();
   hw->requestedTextureFormat = 4;
   PR_DeviceSelectHook = R0GrSystemEnumerateDevices;
@@ -117,11 +120,17 @@ int R0GrSystemInitializeDevice(int, HWND* window, HINSTANCE* instance, uint32_t 
 }
 
 void R0GrSystemShutDown() {
-  s_servicesStarted = 0;
+  const R0HeapID caller = R0MemoryGetHeapID();
+  R0GrSetViewport(nullptr);
+  R0MemorySetHeapID(R0_HEAP_GLOBAL);
+  R0GrSystemShutDownServices();
+  R0TextureSystemInit(0);  // textures made without the services go with the device too
+  R0MemorySetHeapID(caller);
   s_deviceRunning = 0;
-  R0TextureSystemInit(0);  // every texture goes with the device
   R0GrSystemSetDisplayMode(R0_DISPLAY_MODE_SYSTEM);
   PR_ShutdownLibrary();
+  R0GrViewportReset();
+  R0D3DSetBackBufferTarget();  // forgets the back buffer the library let go of
 }
 
 void* R0GrSystemGetWindow(int kind) {

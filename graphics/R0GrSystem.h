@@ -37,6 +37,14 @@ extern R0GrMemoryInfo g_R0GrMemoryInfo;
 int  R0GrSystemInitializeDevice(int reserved, HWND* window, HINSTANCE* instance, uint32_t width, uint32_t height,
                                 int reserved2);
 void R0GrSystemShutDown();
+// The graphics services (materials, textures, lights, particles, draw
+// objects, debug vertex lists); always 0. A stop from a level's heap frees
+// that level's textures, materials and lights and empties the debug lists.
+int  R0GrInitialize();
+int  R0GrShutDown();
+void R0GrSystemInitializeServices();
+void R0GrSystemShutDownServices();
+int  R0GrSystemServicesStarted();
 int  R0GrSystemSetDisplayMode(int mode);  // 0 or -1
 int  R0GrSystemGetDisplayMode(R0DisplayMode* mode);
 void* R0GrSystemGetWindow(int kind);  // 1 the window-handle variable, 2 the instance variable

@@ -3,6 +3,7 @@
 #include "RsEngineManager.h"
 
 #include "GrResourceStandIn.h"
+#include "R0GrFont.h"
 #include "R0Debug.h"
 #include "R0StringTable.h"
 #include "RsBlob.h"

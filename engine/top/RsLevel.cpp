@@ -5,6 +5,7 @@
 #include "EvEventManager.h"
 #include "FlFile.h"
 #include "GrResourceStandIn.h"
+#include "R0GrFont.h"
 #include "MgMessageManager.h"
 #include "ClCollisionManager.h"
 #include "MpModuleList.h"

@@ -4,7 +4,8 @@
 // swapped and reset, so nothing of it may sit in a level heap.
 #include "RsLevelLoad.h"
 
-#include "GrResourceStandIn.h"
+#include "R0GrFrame.h"
+#include "R0GrText.h"
 #include "R0String.h"
 
 #include <cstdio>

@@ -1,0 +1,175 @@
+// Lights, debug drawing and screen quads on the engine's device: what the
+// shapes queue, the light slots, and one frame of grid, axes, sphere,
+// triangles read back and saved.
+#include "GrDeviceFixture.h"
+#include "PR_HardwareLight.h"
+#include "PR_Light.h"
+#include "PR_VertexList.h"
+#include "R0GrLight.h"
+#include "R0GrTextureDraw.h"
+#include "R0GrViewport.h"
+#include "R0String.h"
+#include "R0Texture.h"
+
+#include <functional>
+
+namespace {
+
+class SceneDrawTest : public GrDeviceFixture {
+protected:
+  void TearDown() override { R0GrDebugListsEmpty(); }
+  static int Queued() { return PR_GetVertexListCount(R0GrGetLineList()); }
+};
+
+TEST_F(SceneDrawTest, LinesNeedAnActiveViewport) {
+  R0GrSetViewport(nullptr);
+  const UtVector3D a = {0, 0, 0}, b = {1, 0, 0};
+  EXPECT_EQ(R0GrDrawLine(&a, &b), -1);
+  EXPECT_EQ(Queued(), 0);
+}
+
+TEST_F(SceneDrawTest, ShapesQueueTheirLines) {
+  const UtVector3D origin = {0, 0, 0}, up = {0, 2, 0}, side = {3, 0, 0};
+  const UtVector3D box[2] = {{-1, -1, -1}, {1, 1, 1}};
+  struct Case {
+    const char* shape;
+    std::function<void()> draw;
+    int lines;
+  };
+  const Case cases[] = {
+      {"wire sphere: 8 rings of 16, 16 meridians of 9", [&] { R0GrDrawSphere(&origin, 1, 1); }, 8 * 16 + 16 * 9},
+      {"cone of 40 segments drawn with 16", [&] { R0GrDrawCone(&origin, &up, 1, true, 40, 1); }, 2 * 16},
+      {"cone along x", [&] { R0GrDrawCone(&origin, &side, 1, false, 6, 1); }, 2 * 6},
+      {"cylinder", [&] { R0GrDrawCylinder(&origin, &up, 1, 0.5f, true, true, 8, 1); }, 3 * 8},
+      {"box edges", [&] { R0GrDrawBoxAt(box, 1); }, 12},
+      {"ellipsoid", [&] { R0GrDrawEllipsoid(&origin, 1, 2, 3, 12); }, 3 * 12},
+      {"grid 2 x 3", [&] { R0GrDrawGrid(2, 0, 3); }, 5 + 7},
+      {"grid of width 0", [&] { R0GrDrawGrid(0, 0, 5); }, 0},
+      {"triangle edges", [&] { R0GrDrawTriangle(&origin, &up, &side, 1); }, 3},
+  };
+  for (const Case& c : cases) {
+    R0GrDebugListsEmpty();
+    c.draw();
+    EXPECT_EQ(Queued(), 2 * c.lines) << c.shape;
+  }
+  // The axes in red, green and blue; the drawing colour comes back.
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  R0GrSetDrawColor(grey);
+  R0GrDebugListsEmpty();
+  R0GrMatrix43 placement;
+  R0GrMatrixIdentity(&placement);
+  const UtVector3D lengths = {1, 2, 3};
+  R0GrDrawAxes(&placement, &lengths);
+  const auto* v = reinterpret_cast<const PR_ColoredVertex*>(R0GrGetLineList()->data);
+  ASSERT_EQ(Queued(), 6);
+  EXPECT_EQ(v[1].colour, 0xFFFF0000u);
+  EXPECT_EQ(v[3].colour, 0xFF00FF00u);
+  EXPECT_EQ(v[5].colour, 0xFF0000FFu);
+  EXPECT_EQ(v[5].z, 3.0f);
+  float colour[4];
+  R0GrGetDrawColor(colour);
+  EXPECT_EQ(colour[0], 0.5f);
+}
+
+TEST_F(SceneDrawTest, LightSlots) {
+  int made[R0_GR_LIGHT_COUNT];
+  for (int i = 0; i < R0_GR_LIGHT_COUNT; ++i) {
+    made[i] = R0GrLightCreate();
+    EXPECT_EQ(made[i], i + 1);
+  }
+  EXPECT_EQ(R0GrLightCreate(), 0);  // a 17th
+  const PR_Light& light = R0GrGetLightList()->lights[0];
+  EXPECT_EQ(light.attenuation[1], 0.0027f);
+  EXPECT_EQ(light.on, 0);
+  R0GrLightSetFalloff(1, 0);
+  EXPECT_EQ(light.falloff, 10000.0f);
+  R0GrLightSetFalloff(1, 0.5f);
+  EXPECT_EQ(light.falloff, 0.5f);
+  R0GrLightSetType(1, 7);
+  EXPECT_EQ(light.type, PR_LIGHT_DIRECTIONAL);
+  const UtVector3D direction = {0, -1, 2};
+  R0GrLightSetDirection(1, &direction);  // directional: the negated vector as position
+  EXPECT_EQ(light.position[2], -2.0f);
+  R0GrLightSetType(1, 2);
+  const UtVector3D at = {1, 1, 1};
+  R0GrLightSetPosition(1, &at);
+  R0GrLightSetDirection(1, &direction);  // spot: aims at position + vector
+  EXPECT_EQ(light.target[1], 0.0f);
+  EXPECT_EQ(light.target[2], 3.0f);
+  float colour[4];
+  R0GrLightGetColor(1, colour);
+  EXPECT_EQ(colour[3], 1.0f);
+  for (int n : made) R0GrLightDestroy(n);
+  EXPECT_EQ(R0GrLightCreate(), 1);
+  R0GrLightDestroy(1);
+}
+
+bool NearColour(int cx, int cy, uint32_t colour, uint32_t (*pixel)(int, int)) {
+  for (int y = cy - 1; y <= cy + 1; ++y)
+    for (int x = cx - 1; x <= cx + 1; ++x)
+      if (pixel(x, y) == colour) return true;
+  return false;
+}
+
+TEST_F(SceneDrawTest, SceneReadsBackAndIsSaved) {
+  R0GrViewport* v = DefaultViewport();
+  const R0GrMatrix43 camera = {{1, 0, 0}, {0, 0.9701425f, 0.2425356f}, {0, -0.2425356f, 0.9701425f}, {0, 3, -12}};
+  R0GrViewportSetCameraMatrix(v, &camera);
+  R0GrViewportSetFOV(v, 1.0f, 0.75f);
+  const float ambient[4] = {0.3f, 0.3f, 0.3f, 1};
+  R0GrViewportSetAmbient(v, ambient);
+  ASSERT_EQ(R0GrSetViewport(v), 0);
+  const int light = R0GrLightCreate();
+  const UtVector3D down = {0.3f, -1, 0.5f};
+  R0GrLightSetDirection(light, &down);
+  R0GrLightEnable(light, 1);
+
+  R0GrBeginRender();
+  PR_UploadSceneLights();
+  const float background[4] = {0.125f, 0.125f, 0.125f, 1};
+  R0GrClear(3, background);
+  const float grey[4] = {0.6f, 0.6f, 0.6f, 1}, yellow[4] = {1, 1, 0, 1};
+  R0GrSetDrawColor(grey);
+  R0GrDrawGrid(5, 0, 5);
+  R0GrMatrix43 origin;
+  R0GrMatrixIdentity(&origin);
+  const UtVector3D lengths = {2, 2, 2};
+  R0GrDrawAxes(&origin, &lengths);
+  R0GrSetDrawColor(yellow);
+  const UtVector3D centre = {3, 1.5f, 0};
+  R0GrDrawSphere(&centre, 1.5f, 1);
+  R0GrFlushLines();
+
+  // A lit white triangle on the left.
+  const float white[4] = {1, 1, 1, 1};
+  R0GrSetDrawColor(white);
+  const UtVector3D l1 = {-5, 0.2f, -1}, l2 = {-3, 3, -1}, l3 = {-1.5f, 0.2f, -1};
+  R0GrDrawTriangle(&l1, &l2, &l3, 2);
+  // A half-transparent red triangle in front, then a green one behind it:
+  // the red one wrote no depth, so the green one drawn later still shows.
+  const float red[4] = {1, 0, 0, 0.5f}, green[4] = {0, 1, 0, 1};
+  R0GrSetDrawColor(red);
+  const UtVector3D f1 = {-1, 0.5f, -3}, f2 = {0, 2.5f, -3}, f3 = {1, 0.5f, -3};
+  R0GrDrawTriangle(&f1, &f2, &f3, 2);
+  R0GrSetDrawColor(green);
+  const UtVector3D b1 = {-1.5f, 0.2f, 1}, b2 = {0, 3.2f, 1}, b3 = {1.5f, 0.2f, 1};
+  R0GrDrawTriangle(&b1, &b2, &b3, 2);
+  R0GrEndScene();
+
+  int x = 0, y = 0;
+  const UtVector3D front = {0, 1.2f, -3}, lit = {-3, 1, -1}, ring = {3 + 1.5f * 0.9396926f, 1.5f + 1.5f * 0.3420201f, 0};
+  ASSERT_EQ(R0GrViewportWorldToScreen(v, &front, &x, &y, nullptr), 0);
+  const uint32_t covered = Pixel(x, y);  // the green one shows over the red one
+  EXPECT_GT((covered >> 8) & 0xFF, (covered >> 16) & 0xFF) << std::hex << covered;
+  ASSERT_EQ(R0GrViewportWorldToScreen(v, &lit, &x, &y, nullptr), 0);
+  EXPECT_NE(Pixel(x, y), 0x1F1F1Fu);
+  ASSERT_EQ(R0GrViewportWorldToScreen(v, &ring, &x, &y, nullptr), 0);
+  EXPECT_TRUE(NearColour(x, y, 0xFFFF00, Pixel)) << x << "," << y;
+  EXPECT_TRUE(SaveFrame("graphics-scene.png"));
+  R0GrPresent();
+
+  R0GrLightDestroy(light);
+  R0GrViewportSetCameraMatrix(v, &origin);
+}
+
+}  // namespace
