@@ -9,7 +9,8 @@
 #include "PR_Memory.h"
 #include "PR_ReadPROInternal.h"
 #include "R0MemFile.h"
-#include "PR_ReadPRONeighbours.h"
+#include "PR_ConvertTnL.h"
+#include "PR_Shader.h"
 #include "R0Material.h"
 #include <type_traits>
 
@@ -272,15 +273,26 @@ static bool ReadTopChunk(uint16_t id, PR_Span body) {
   }
 }
 
+// A material keeps the records of the shaders it names, or null.
+static void BindShaders(int row) {
+  if (!g_R0MaterialTable || row < 0 || row >= g_R0MaterialCount) return;
+  R0Material& material = g_R0MaterialTable[row];
+  char name[sizeof material.pixelShaderName + 1] = {};
+  memcpy(name, material.vertexShaderName, sizeof material.vertexShaderName);
+  material.vertexShader = name[0] ? PR_FindVertexShader(name) : nullptr;
+  memcpy(name, material.pixelShaderName, sizeof material.pixelShaderName);
+  material.pixelShader = name[0] ? PR_FindPixelShader(name) : nullptr;
+}
+
 static void Finish(PR_Object* model) {
   model->lastKeyTime = s_load.lastKeyTime;
-  for (int k = 0; k < s_load.translationCount; ++k) PR_ProBindMaterialShaders(s_load.translation[k]);
+  for (int k = 0; k < s_load.translationCount; ++k) BindShaders(s_load.translation[k]);
   if (s_load.skinned) {
     for (int s = 0; s < model->segmentCount; ++s) model->segments[s].flags |= PR_SEGMENT_SKINNED;
   } else if (model->segmentBuffers) {
     for (int s = 0; s < model->segmentCount; ++s) model->segments[s].flags |= PR_SEGMENT_HARDWARE;
   } else {
-    PR_ProConvertModel(model);
+    PR_ConvertObjectToTnL(model);
   }
 }
 

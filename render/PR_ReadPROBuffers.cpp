@@ -5,8 +5,6 @@
 // built from it.
 #include "PR_ReadPROInternal.h"
 
-#include "PR_ReadPRONeighbours.h"
-
 #include <vector>
 
 static bool ReadIndices(PR_Span& body, PR_ProBatch& batch, uint32_t width, uint32_t vertexLimit) {
@@ -101,5 +99,5 @@ bool PR_ReadPROBuffers(PR_ProLoad& load, uint16_t id, PR_Span body) {
     }
   }
   if (skinned) load.skinned = true;
-  return PR_ProBuildBuffers(load, id, shared != 0, groups.data(), groupCount);
+  return PR_BuildPROBuffers(load, id, shared != 0, groups.data(), groupCount);
 }

@@ -45,5 +45,5 @@ int32_t PR_ProTranslateMaterial(const PR_ProLoad& load, uint32_t m);
 
 bool PR_ReadPROBuffers(PR_ProLoad& load, uint16_t id, PR_Span body);
 bool PR_ReadPROShaders(uint16_t id, PR_Span body);
-// Releases the buffer table of a model and every batch hanging from it.
-void PR_FreePROBuffers(PR_Object* model);
+// Builds the current segment's buffer entry from a checked buffer chunk.
+bool PR_BuildPROBuffers(PR_ProLoad& load, uint16_t id, bool shared, const PR_ProGroup* groups, uint32_t count);

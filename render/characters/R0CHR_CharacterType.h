@@ -6,6 +6,7 @@
 #pragma once
 #include "PR_Matrix.h"
 #include "PR_Object.h"
+#include "R0CHR_WeightData.h"
 
 #include <cstdint>
 
@@ -110,30 +111,6 @@ struct R0CHR_AnimData {
   int32_t           motionCount;
   R0CHR_AnimMotion* motions;
   int32_t           kind;  // the reader that made it: ANM or ANB
-};
-
-struct R0CHR_Influence {
-  uint32_t bone;  // segment number in the bones model
-  float    x, y, z;
-  float    weight;
-};
-static_assert(sizeof(R0CHR_Influence) == 20);
-
-struct R0CHR_WeightVertex {
-  int32_t          influenceCount;
-  R0CHR_Influence* influences;
-};
-
-struct R0CHR_WeightSegment {
-  int32_t             vertexCount;
-  R0CHR_WeightVertex* vertices;
-};
-
-struct R0CHR_WeightData {
-  int32_t              segmentCount;
-  R0CHR_WeightSegment* segments;
-  int32_t              matrixCount;
-  PR_Matrix*           matrices;  // the inverse bind matrix of each bone
 };
 
 struct R0CHR_SegmentBox {

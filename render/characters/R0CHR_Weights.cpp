@@ -7,7 +7,10 @@
 #include "PR_Error.h"
 #include "PR_Memory.h"
 #include "PR_Span.h"
+#include "R0CHR_WeightData.h"
 #include "R0MemFile.h"
+
+static_assert(sizeof(R0CHR_Influence) == 20, "influences are read as the file stores them");
 
 template <typename T> static T* AllocArray(uint32_t count) {
   return count ? static_cast<T*>(PR_MemAllocZeroed(count * uint32_t(sizeof(T)))) : nullptr;
@@ -16,7 +19,7 @@ template <typename T> static T* AllocArray(uint32_t count) {
 void R0CHR_FreeWeights(R0CHR_WeightData* weights) {
   if (!weights) return;
   for (int s = 0; weights->segments && s < weights->segmentCount; ++s) {
-    R0CHR_WeightSegment& segment = weights->segments[s];
+    R0CHR_SegmentWeights& segment = weights->segments[s];
     for (int v = 0; segment.vertices && v < segment.vertexCount; ++v) PR_MemFree(segment.vertices[v].influences);
     PR_MemFree(segment.vertices);
   }
@@ -25,7 +28,7 @@ void R0CHR_FreeWeights(R0CHR_WeightData* weights) {
   PR_MemFree(weights);
 }
 
-static bool ReadVertex(PR_Span& in, R0CHR_WeightVertex& vertex, uint32_t boneCount) {
+static bool ReadVertex(PR_Span& in, R0CHR_VertexWeights& vertex, uint32_t boneCount) {
   const uint32_t count = in.U32();
   if (!in.Holds(count, 20)) return false;
   vertex.influences = AllocArray<R0CHR_Influence>(count);
@@ -37,10 +40,10 @@ static bool ReadVertex(PR_Span& in, R0CHR_WeightVertex& vertex, uint32_t boneCou
   return !in.failed;
 }
 
-static bool ReadSegment(PR_Span& in, R0CHR_WeightSegment& segment, uint32_t boneCount) {
+static bool ReadSegment(PR_Span& in, R0CHR_SegmentWeights& segment, uint32_t boneCount) {
   const uint32_t count = in.U32();
   if (!in.Holds(count, 4)) return false;
-  segment.vertices = AllocArray<R0CHR_WeightVertex>(count);
+  segment.vertices = AllocArray<R0CHR_VertexWeights>(count);
   if (count && !segment.vertices) return false;
   segment.vertexCount = int32_t(count);
   for (uint32_t v = 0; v < count; ++v)
@@ -57,7 +60,7 @@ R0CHR_WeightData* R0CHR_ReadWeights(const char* fileName, const PR_Object* mesh,
   const uint32_t boneCount = bones ? uint32_t(bones->segmentCount) : 0;
   R0CHR_WeightData* weights = AllocArray<R0CHR_WeightData>(1);
   bool ok = weights && !in.failed && segments <= meshSegments && in.Holds(segments, 4);
-  if (ok) ok = segments == 0 || (weights->segments = AllocArray<R0CHR_WeightSegment>(segments)) != nullptr;
+  if (ok) ok = segments == 0 || (weights->segments = AllocArray<R0CHR_SegmentWeights>(segments)) != nullptr;
   if (ok) weights->segmentCount = int32_t(segments);
   for (uint32_t s = 0; ok && s < segments; ++s) ok = ReadSegment(in, weights->segments[s], boneCount);
   R0MemFileClose(file);
