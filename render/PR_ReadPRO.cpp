@@ -145,8 +145,8 @@ template <typename Key> static bool ReadKeys(Key*& keys, int32_t& keyCount, PR_S
 }
 
 // Links are kept as numbers until every segment is read: a link may name a
-// later segment.
-static std::vector<int32_t> s_links;
+// later segment. The block lives only as long as the load.
+static int32_t* s_links;
 
 static bool ReadSegmentChunk(uint16_t id, PR_Span body) {
   PR_Object* model = s_load.model;
@@ -227,7 +227,9 @@ static bool ReadObject(PR_Span body) {
   model->segments = AllocArray<PR_Segment>(count);
   if (!model->segments) return false;
   model->segmentCount = int32_t(count);
-  s_links.assign(size_t(count) * 3, -1);
+  s_links = static_cast<int32_t*>(PR_MemAlloc(count * 12));
+  if (!s_links) return false;
+  memset(s_links, 0xFF, count * 12);  // -1: no link
   ReadSequence(PR_MakeSpan(body.Here(), body.Left()), false, ReadSegmentChunk);
   if (!s_refused) ResolveLinks(model);
   return true;
@@ -314,7 +316,8 @@ PR_Object* LoadPRO(R0MemFile* file) {
                ReadTopChunk);
   PR_Object* model = s_load.model;
   s_load.model = nullptr;
-  s_links.clear();
+  PR_MemFree(s_links);
+  s_links = nullptr;
   if (s_refused) {
     PR_FreeObject(model);
     return nullptr;

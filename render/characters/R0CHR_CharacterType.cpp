@@ -6,6 +6,7 @@
 // source cannot go while the sharer still plays its motions.
 #include "R0CHR_CharacterType.h"
 
+#include "PR_ConvertTnL.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Memory.h"
@@ -126,6 +127,7 @@ void R0CHR_ShutdownCharacterTypes() {
   PR_MemFree(s_types);
   s_types = nullptr;
   s_rowCount = 0;
+  PR_FreeTnLWorkBuffers();
   InGlobalHeap([] { PR_MemFree(s_refs); });
   s_refs = nullptr;
 }
