@@ -67,13 +67,10 @@ void PR_FreeModelCache() {
 void PR_InitializeModelCache(int slotCount) {
   // The whole old cache goes, whatever the caller's context: keeping the
   // other contexts' slots without their record would lose them.
-  if (s_cache) {
-    PR_HardwareState* hw = PR_GetHardwareState();
-    const int saved = Context();
-    if (hw->setContext) hw->setContext(0);
+  InGlobalHeap([] {
     PR_FreeModelCache();
-    if (hw->setContext) hw->setContext(saved);
-  }
+    return 0;
+  });
   if (slotCount < 0) slotCount = 0;
   PR_ModelCache* cache = InGlobalHeap([] { return static_cast<PR_ModelCache*>(PR_MemAllocZeroed(sizeof(PR_ModelCache))); });
   if (!cache) return;
