@@ -5,7 +5,7 @@
 // reach another level, which could keep it after that heap is reset.
 #include "PR_ModelCache.h"
 
-#include "PR_Hardware.h"
+#include "PR_Context.h"
 #include "PR_Memory.h"
 #include "PR_ReadPRO.h"
 #include "R0MemFile.h"
@@ -14,29 +14,14 @@
 
 static PR_ModelCache* s_cache;
 
-static int Context() {
-  PR_GetContextProc get = PR_GetHardwareState()->getContext;
-  return get ? get() : 0;
-}
-
-// Runs an allocation or a free in the global heap.
-template <typename Work> static auto InGlobalHeap(Work work) {
-  PR_HardwareState* hw = PR_GetHardwareState();
-  const int saved = Context();
-  if (hw->setContext) hw->setContext(0);
-  auto result = work();
-  if (hw->setContext) hw->setContext(saved);
-  return result;
-}
-
 static PR_ModelSlot* AllocSlots(int count) {
-  return InGlobalHeap([count] {
-    return static_cast<PR_ModelSlot*>(PR_MemAllocZeroed(uint32_t(count) * uint32_t(sizeof(PR_ModelSlot))));
+  return PR_InGlobalContext([count] {
+    return PR_AllocArray<PR_ModelSlot>(uint32_t(count));
   });
 }
 
 static void FreeGlobal(void* block) {
-  InGlobalHeap([block] {
+  PR_InGlobalContext([block] {
     PR_MemFree(block);
     return 0;
   });
@@ -53,7 +38,7 @@ const PR_ModelCache* PR_GetModelCache() { return s_cache; }
 
 void PR_FreeModelCache() {
   if (!s_cache) return;
-  const int context = Context();
+  const int context = PR_GetContext();
   for (int i = 0; i < s_cache->slotCount; ++i) {
     PR_ModelSlot& slot = s_cache->slots[i];
     if (slot.model && (context == 0 || slot.context == context)) EmptySlot(slot);
@@ -67,12 +52,12 @@ void PR_FreeModelCache() {
 void PR_InitializeModelCache(int slotCount) {
   // The whole old cache goes, whatever the caller's context: keeping the
   // other contexts' slots without their record would lose them.
-  InGlobalHeap([] {
+  PR_InGlobalContext([] {
     PR_FreeModelCache();
     return 0;
   });
   if (slotCount < 0) slotCount = 0;
-  PR_ModelCache* cache = InGlobalHeap([] { return static_cast<PR_ModelCache*>(PR_MemAllocZeroed(sizeof(PR_ModelCache))); });
+  PR_ModelCache* cache = PR_InGlobalContext([] { return PR_AllocArray<PR_ModelCache>(1); });
   if (!cache) return;
   cache->slots = slotCount ? AllocSlots(slotCount) : nullptr;
   if (slotCount && !cache->slots) {
@@ -80,7 +65,7 @@ void PR_InitializeModelCache(int slotCount) {
     return;
   }
   cache->slotCount = slotCount;
-  for (int i = 0; i < slotCount; ++i) cache->slots[i].context = uint8_t(Context());
+  for (int i = 0; i < slotCount; ++i) cache->slots[i].context = uint8_t(PR_GetContext());
   s_cache = cache;
 }
 
@@ -91,7 +76,7 @@ static bool Usable(const PR_ModelSlot& slot, int context) {
 
 template <typename Match> static PR_Object* Hit(Match match) {
   if (!s_cache) return nullptr;
-  const int context = Context();
+  const int context = PR_GetContext();
   for (int i = 0; i < s_cache->slotCount; ++i) {
     PR_ModelSlot& slot = s_cache->slots[i];
     if (Usable(slot, context) && match(slot)) {
@@ -117,7 +102,7 @@ static void Cache(PR_Object* model, const void* sourceKey) {
     s_cache->slots = slots;
     s_cache->slotCount = grown;
   }
-  s_cache->slots[free] = {1, uint8_t(Context()), sourceKey, model};
+  s_cache->slots[free] = {1, uint8_t(PR_GetContext()), sourceKey, model};
 }
 
 static void Rename(PR_Object* model, const char* name) {
@@ -167,7 +152,7 @@ int PR_ReleasePRO(PR_Object* model) {
 
 int PR_GetModelCacheIndex(const PR_Object* model) {
   if (!s_cache || !model) return -1;
-  const int context = Context();
+  const int context = PR_GetContext();
   for (int i = 0; i < s_cache->slotCount; ++i)
     if (s_cache->slots[i].model == model && s_cache->slots[i].context == context) return i;
   return -1;

@@ -52,10 +52,6 @@ static char* CopyString(const char* text) {
   return copy;
 }
 
-template <typename T> static T* AllocArray(uint32_t count) {
-  return count ? static_cast<T*>(PR_MemAllocZeroed(count * uint32_t(sizeof(T)))) : nullptr;
-}
-
 int32_t PR_ProTranslateMaterial(const PR_ProLoad& load, uint32_t m) {
   if (load.translationCount == 0) return int32_t(m);
   return m < PR_PRO_MAX_MATERIALS ? load.translation[m] : 0;
@@ -70,8 +66,8 @@ static void RaiseKeyTime(int32_t time) {
 static bool ReadVertices(PR_Segment& segment, PR_Span& body) {
   const uint32_t count = body.U32();
   if (segment.vertices || !body.Holds(count, 18)) return false;
-  segment.vertices = AllocArray<PR_Vertex>(count);
-  segment.screenVertices = AllocArray<PR_ScreenVertex>(count);
+  segment.vertices = PR_AllocArray<PR_Vertex>(count);
+  segment.screenVertices = PR_AllocArray<PR_ScreenVertex>(count);
   if (count && (!segment.vertices || !segment.screenVertices)) return false;
   segment.vertexCount = int32_t(count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -86,7 +82,7 @@ static bool ReadVertices(PR_Segment& segment, PR_Span& body) {
 static bool ReadFaces(PR_Segment& segment, PR_Span& body) {
   const uint32_t count = body.U32();
   if (segment.faces || !body.Holds(count, 203)) return false;
-  segment.faces = AllocArray<PR_Face>(count);
+  segment.faces = PR_AllocArray<PR_Face>(count);
   if (count && !segment.faces) return false;
   segment.faceCount = int32_t(count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -113,7 +109,7 @@ static bool ReadLayers(PR_Segment& segment, PR_Span& body) {
   if (segment.layers[0] || count > PR_PRO_MAX_LAYERS || !body.Holds(uint64_t(count) * faces, 24)) return false;
   segment.layerCount = int32_t(count);
   for (uint32_t k = 0; k < count && faces; ++k) {
-    segment.layers[k] = AllocArray<float>(faces * 6);
+    segment.layers[k] = PR_AllocArray<float>(faces * 6);
     if (!segment.layers[k]) return false;
     body.Take(segment.layers[k], faces * 24);
   }
@@ -123,7 +119,7 @@ static bool ReadLayers(PR_Segment& segment, PR_Span& body) {
 template <typename Key> static bool ReadKeys(Key*& keys, int32_t& keyCount, PR_Span& body, uint32_t size) {
   const uint32_t count = body.U32();
   if (keys || !body.Holds(count, size)) return false;
-  keys = AllocArray<Key>(count);
+  keys = PR_AllocArray<Key>(count);
   if (count && !keys) return false;
   keyCount = int32_t(count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -224,7 +220,7 @@ static bool ReadObject(PR_Span body) {
   if (count == 0) return true;
   // Every segment needs at least the header of its own chunk.
   if (!body.Holds(count, kHeader)) return false;
-  model->segments = AllocArray<PR_Segment>(count);
+  model->segments = PR_AllocArray<PR_Segment>(count);
   if (!model->segments) return false;
   model->segmentCount = int32_t(count);
   s_links = static_cast<int32_t*>(PR_MemAlloc(count * 12));

@@ -11,10 +11,6 @@
 
 #include <cstring>
 
-template <typename T> static T* AllocArray(uint32_t count) {
-  return count ? static_cast<T*>(PR_MemAllocZeroed(count * uint32_t(sizeof(T)))) : nullptr;
-}
-
 static const R0Material* Material(int32_t row) {
   return g_R0MaterialTable && row >= 0 && row < g_R0MaterialCount ? &g_R0MaterialTable[row] : nullptr;
 }
@@ -39,9 +35,9 @@ static uint32_t IndexAt(const PR_ProBatch& b, uint32_t i) {
 
 static PR_BonePalette* CopyPalette(const PR_ProBatch& b) {
   if (b.paletteSize == 0) return nullptr;
-  PR_BonePalette* palette = AllocArray<PR_BonePalette>(1);
+  PR_BonePalette* palette = PR_AllocArray<PR_BonePalette>(1);
   if (!palette) return nullptr;
-  palette->segments = AllocArray<int32_t>(b.paletteSize);
+  palette->segments = PR_AllocArray<int32_t>(b.paletteSize);
   if (palette->segments) memcpy(palette->segments, b.palette, b.paletteSize * 4);
   palette->count = palette->segments ? int32_t(b.paletteSize) : 0;
   palette->firstRegister = int32_t(b.firstRegister);
@@ -74,7 +70,7 @@ static void FillVertexBuffer(PR_BufferBatch* batch, const PR_ProBatch& b, bool a
 }
 
 static PR_BufferBatch* MakeBatch(const PR_ProBatch& b, bool layout1, bool software) {
-  PR_BufferBatch* batch = AllocArray<PR_BufferBatch>(1);
+  PR_BufferBatch* batch = PR_AllocArray<PR_BufferBatch>(1);
   if (!batch) return nullptr;
   const bool wide = b.vertexCount > 65535;
   PR_GetSettings()->index32 = wide;
@@ -88,7 +84,7 @@ static PR_BufferBatch* MakeBatch(const PR_ProBatch& b, bool layout1, bool softwa
   if (b.vertices && b.vertexCount) {
     batch->vertexBuffer = MakeVertexBuffer(b.format, int32_t(b.stride), int32_t(b.vertexCount), software);
     if (batch->vertexBuffer) FillVertexBuffer(batch, b, !layout1);
-    batch->sourceVertices = AllocArray<uint32_t>(b.vertexCount);
+    batch->sourceVertices = PR_AllocArray<uint32_t>(b.vertexCount);
     if (batch->sourceVertices && b.sources) memcpy(batch->sourceVertices, b.sources, b.vertexCount * 4);
   }
   const uint32_t width = wide ? 4 : 2;
@@ -105,7 +101,7 @@ static PR_BufferBatch* MakeBatch(const PR_ProBatch& b, bool layout1, bool softwa
 
 // Positions and normals of a skinned batch, taken from its vertex data.
 static PR_SkinnedBatch* MakeSkinnedBatch(const PR_ProBatch& b, const PR_SkinnedBatch* first) {
-  PR_SkinnedBatch* batch = AllocArray<PR_SkinnedBatch>(1);
+  PR_SkinnedBatch* batch = PR_AllocArray<PR_SkinnedBatch>(1);
   if (!batch) return nullptr;
   batch->vertexCount = int32_t(b.vertexCount);
   batch->indexCount = int32_t(b.indexTotal);
@@ -118,8 +114,8 @@ static PR_SkinnedBatch* MakeSkinnedBatch(const PR_ProBatch& b, const PR_SkinnedB
     if (first) batch->positions = first->positions, batch->normals = first->normals;
   } else {
     batch->ownsArrays = 1;
-    batch->positions = AllocArray<float>(b.vertexCount * 3);
-    batch->normals = AllocArray<float>(b.vertexCount * 3);
+    batch->positions = PR_AllocArray<float>(b.vertexCount * 3);
+    batch->normals = PR_AllocArray<float>(b.vertexCount * 3);
     for (uint32_t v = 0; batch->positions && batch->normals && v < b.vertexCount; ++v) {
       memcpy(batch->positions + v * 3, b.vertices + size_t(v) * b.stride, 12);
       memcpy(batch->normals + v * 3, b.vertices + size_t(v) * b.stride + 12, 12);
@@ -161,13 +157,13 @@ static int SetCount(uint32_t format) {
 bool PR_BuildPROBuffers(PR_ProLoad& load, uint16_t id, bool shared, const PR_ProGroup* groups, uint32_t count) {
   PR_Object* model = load.model;
   if (!model->segmentBuffers) {
-    model->segmentBuffers = AllocArray<PR_SegmentBuffer>(uint32_t(model->segmentCount));
+    model->segmentBuffers = PR_AllocArray<PR_SegmentBuffer>(uint32_t(model->segmentCount));
     if (!model->segmentBuffers) return false;
   }
   PR_Segment& segment = model->segments[load.segment];
   PR_SegmentBuffer& entry = model->segmentBuffers[load.segment];
   if (entry.groups) return false;  // one buffer chunk per segment
-  entry.groups = AllocArray<PR_BufferGroup>(count);
+  entry.groups = PR_AllocArray<PR_BufferGroup>(count);
   if (count && !entry.groups) return false;
   entry.groupCount = int32_t(count);
   entry.sharedVertices = shared ? 1 : 0;

@@ -72,25 +72,36 @@ static char* CopyText(const uint8_t* data, uint32_t size, int32_t* length) {
 
 static PR_ShaderConstant* CopyConstants(const PR_ProShader& s) {
   if (s.constantCount == 0) return nullptr;
-  auto* slots = static_cast<PR_ShaderConstant*>(PR_MemAllocZeroed(s.constantCount * uint32_t(sizeof(PR_ShaderConstant))));
+  auto* slots = PR_AllocArray<PR_ShaderConstant>(s.constantCount);
   for (uint32_t i = 0; slots && i < s.constantCount; ++i) memcpy(&slots[i], s.constants + i * s.constantSize, s.constantSize);
   return slots;
 }
 
-static void AddVertexShader(const PR_ProShader& s) {
-  if (PR_FindVertexShader(s.name)) return;
-  PR_VertexShader* shader = PR_AllocVertexShader();
-  if (!shader) return;
+// A new record of the shader's list with what both kinds hold; null when
+// the name is known already.
+template <typename Record> static Record* NewRecord(const PR_ProShader& s, Record* (*find)(const char*), Record* (*alloc)()) {
+  if (find(s.name)) return nullptr;
+  Record* shader = alloc();
+  if (!shader) return nullptr;
   memcpy(shader->name, s.name, sizeof shader->name);
   shader->declarationCode = s.declaration;
   shader->kind = s.profile;
   shader->sourceKind = s.sourceKind;
   shader->code = CopyText(s.code, s.codeLength, &shader->codeLength);
-  if (s.second) shader->fvfText = CopyText(s.second, s.secondLength, &shader->fvfLength);
-  if (s.declText) shader->declarationText = CopyText(s.declText, s.declLength, &shader->declarationLength);
   shader->constants = CopyConstants(s);
   shader->constantCount = shader->constants ? int32_t(s.constantCount) : 0;
-  if (s.sourceKind != PR_SHADER_ASSEMBLY && s.sourceKind != PR_SHADER_HLSL) return;  // left uncompiled
+  return shader;
+}
+
+// Only assembly and high-level shaders are made; other kinds stay as read.
+static bool Compiled(const PR_ProShader& s) { return s.sourceKind == PR_SHADER_ASSEMBLY || s.sourceKind == PR_SHADER_HLSL; }
+
+static void AddVertexShader(const PR_ProShader& s) {
+  PR_VertexShader* shader = NewRecord(s, PR_FindVertexShader, PR_AllocVertexShader);
+  if (!shader) return;
+  if (s.second) shader->fvfText = CopyText(s.second, s.secondLength, &shader->fvfLength);
+  if (s.declText) shader->declarationText = CopyText(s.declText, s.declLength, &shader->declarationLength);
+  if (!Compiled(s)) return;
   D3DVERTEXELEMENT9 parsed[PR_MAX_DECL_ELEMENTS + 1];
   const D3DVERTEXELEMENT9* elements = nullptr;
   if (shader->declarationText && shader->declarationText[0] && shader->declarationText[0] != '\r') {
@@ -103,17 +114,8 @@ static void AddVertexShader(const PR_ProShader& s) {
 }
 
 static void AddPixelShader(const PR_ProShader& s) {
-  if (PR_FindPixelShader(s.name)) return;
-  PR_PixelShader* shader = PR_AllocPixelShader();
-  if (!shader) return;
-  memcpy(shader->name, s.name, sizeof shader->name);
-  shader->declarationCode = s.declaration;
-  shader->kind = s.profile;
-  shader->sourceKind = s.sourceKind;
-  shader->code = CopyText(s.code, s.codeLength, &shader->codeLength);
-  shader->constants = CopyConstants(s);
-  shader->constantCount = shader->constants ? int32_t(s.constantCount) : 0;
-  if (s.sourceKind == PR_SHADER_ASSEMBLY || s.sourceKind == PR_SHADER_HLSL) PR_InitializePixelShader(shader);
+  PR_PixelShader* shader = NewRecord(s, PR_FindPixelShader, PR_AllocPixelShader);
+  if (shader && Compiled(s)) PR_InitializePixelShader(shader);
 }
 
 bool PR_ReadPROShaders(uint16_t id, PR_Span body) {

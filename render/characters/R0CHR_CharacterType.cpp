@@ -8,7 +8,7 @@
 
 #include "PR_ConvertTnL.h"
 #include "PR_Error.h"
-#include "PR_Hardware.h"
+#include "PR_Context.h"
 #include "PR_Memory.h"
 #include "PR_ReadPRO.h"
 #include "R0CHR_Archive.h"
@@ -25,20 +25,6 @@ static int                  s_rowCount;
 int R0CHR_MotionBlendOn;
 int R0CHR_MotionBlendFrames;
 
-static int Context() {
-  PR_GetContextProc get = PR_GetHardwareState()->getContext;
-  return get ? get() : 0;
-}
-
-// Runs work with the calling thread in the global heap.
-template <typename Work> static void InGlobalHeap(Work work) {
-  PR_HardwareState* hw = PR_GetHardwareState();
-  const int saved = Context();
-  if (hw->setContext) hw->setContext(0);
-  work();
-  if (hw->setContext) hw->setContext(saved);
-}
-
 static bool Valid(int index) { return s_types && index >= 0 && index < s_rowCount && s_types[index].name[0]; }
 
 R0CHR_CharacterType* R0CHR_GetCharacterType(int index) { return Valid(index) ? &s_types[index] : nullptr; }
@@ -49,7 +35,7 @@ void R0CHR_InitializeCharacterTypes(int rows) {
   if (rows < 0) rows = 0;
   s_types = rows ? static_cast<R0CHR_CharacterType*>(PR_MemAllocZeroed(uint32_t(rows) * sizeof(R0CHR_CharacterType)))
                  : nullptr;
-  InGlobalHeap([rows] { s_refs = rows ? static_cast<int32_t*>(PR_MemAllocZeroed(uint32_t(rows) * 4)) : nullptr; });
+  s_refs = PR_InGlobalContext([rows] { return PR_AllocArray<int32_t>(uint32_t(rows)); });
   s_rowCount = s_types && s_refs ? rows : 0;
   R0CHR_MotionBlendOn = 1;
   R0CHR_MotionBlendFrames = 5;
@@ -57,7 +43,7 @@ void R0CHR_InitializeCharacterTypes(int rows) {
 
 int R0CHR_FindCharacterType(const char* name) {
   if (!name || !s_types) return -1;
-  const int context = Context();
+  const int context = PR_GetContext();
   for (int i = 0; i < s_rowCount; ++i)
     if (s_types[i].name[0] && s_types[i].context == context && !R0CStrCompareNoCase(s_types[i].name, name)) return i;
   return -1;
@@ -113,7 +99,7 @@ int R0CHR_ReleaseCharacterType(int index) {
 
 void R0CHR_ShutdownCharacterTypes() {
   if (!s_types) return;
-  const int context = Context();
+  const int context = PR_GetContext();
   // Sharers first, so that each gives back its reference on its source.
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < s_rowCount; ++i) {
@@ -128,7 +114,10 @@ void R0CHR_ShutdownCharacterTypes() {
   s_types = nullptr;
   s_rowCount = 0;
   PR_FreeTnLWorkBuffers();
-  InGlobalHeap([] { PR_MemFree(s_refs); });
+  PR_InGlobalContext([] {
+    PR_MemFree(s_refs);
+    return 0;
+  });
   s_refs = nullptr;
 }
 
@@ -170,11 +159,9 @@ static void GiveKeyBuffers(PR_Object* bones, const R0CHR_AnimData* motions) {
     }
   for (int s = 0; s < bones->segmentCount; ++s) {
     PR_Segment& segment = bones->segments[s];
-    segment.rotationKeys = most[0] ? static_cast<PR_Keyframe*>(PR_MemAllocZeroed(uint32_t(most[0]) * sizeof(PR_Keyframe))) : nullptr;
-    segment.positionKeys =
-        most[1] ? static_cast<PR_VectorKeyframe*>(PR_MemAllocZeroed(uint32_t(most[1]) * sizeof(PR_VectorKeyframe))) : nullptr;
-    segment.scaleKeys =
-        most[2] ? static_cast<PR_VectorKeyframe*>(PR_MemAllocZeroed(uint32_t(most[2]) * sizeof(PR_VectorKeyframe))) : nullptr;
+    segment.rotationKeys = PR_AllocArray<PR_Keyframe>(uint32_t(most[0]));
+    segment.positionKeys = PR_AllocArray<PR_VectorKeyframe>(uint32_t(most[1]));
+    segment.scaleKeys = PR_AllocArray<PR_VectorKeyframe>(uint32_t(most[2]));
   }
 }
 
@@ -291,7 +278,7 @@ int R0CHR_LoadCharacterTypeFromLibrary(const char* fileName) {
     return -1;
   }
   type.words[0] = type.words[1] = 0;
-  type.context = uint8_t(Context());
+  type.context = uint8_t(PR_GetContext());
   s_refs[index] = 1;
   R0MemFileEndHandler();
   return index;

@@ -12,10 +12,6 @@
 
 #include <cstring>
 
-template <typename T> static T* AllocArray(uint32_t count) {
-  return count ? static_cast<T*>(PR_MemAllocZeroed(count * uint32_t(sizeof(T)))) : nullptr;
-}
-
 void R0CHR_FreeMotionData(R0CHR_AnimData* data) {
   if (!data) return;
   for (int m = 0; data->motions && m < data->motionCount; ++m) {
@@ -36,7 +32,7 @@ template <typename Row> static bool KeyRows(PR_Span& in, uint32_t each, int32_t&
   const uint32_t n = in.U32();
   if (!in.Holds(n, each)) return false;
   count = int32_t(n);
-  rows = AllocArray<Row>(n);
+  rows = PR_AllocArray<Row>(n);
   return n == 0 || rows;
 }
 
@@ -95,8 +91,8 @@ static R0CHR_AnimData* ReadMotions(const char* fileName, const char* magic, uint
   const uint32_t count = in.U32();
   R0CHR_AnimData* data = nullptr;
   bool ok = !in.failed && !memcmp(head, magic, 3) && in.Holds(count, nameSize + 8);
-  if (ok) ok = (data = AllocArray<R0CHR_AnimData>(1)) != nullptr;
-  if (ok) ok = count == 0 || (data->motions = AllocArray<R0CHR_AnimMotion>(count)) != nullptr;
+  if (ok) ok = (data = PR_AllocArray<R0CHR_AnimData>(1)) != nullptr;
+  if (ok) ok = count == 0 || (data->motions = PR_AllocArray<R0CHR_AnimMotion>(count)) != nullptr;
   if (ok) data->motionCount = int32_t(count), data->kind = kind;
   for (uint32_t m = 0; ok && m < count; ++m) {
     R0CHR_AnimMotion& motion = data->motions[m];
@@ -105,7 +101,7 @@ static R0CHR_AnimData* ReadMotions(const char* fileName, const char* magic, uint
     memcpy(motion.name, name, R0CHR_NAME - 1);
     const uint32_t tracks = in.U32();
     motion.lastKeyTime = in.S32();
-    ok = in.Holds(tracks, 12) && (tracks == 0 || (motion.tracks = AllocArray<R0CHR_AnimTrack>(tracks)));
+    ok = in.Holds(tracks, 12) && (tracks == 0 || (motion.tracks = PR_AllocArray<R0CHR_AnimTrack>(tracks)));
     if (ok) motion.trackCount = int32_t(tracks);
     for (uint32_t t = 0; ok && t < tracks; ++t)
       ok = kind == R0CHR_KIND_ANM ? ReadTrackANM(in, motion.tracks[t]) : ReadTrackANB(in, motion.tracks[t]);

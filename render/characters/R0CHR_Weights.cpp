@@ -12,10 +12,6 @@
 
 static_assert(sizeof(R0CHR_Influence) == 20, "influences are read as the file stores them");
 
-template <typename T> static T* AllocArray(uint32_t count) {
-  return count ? static_cast<T*>(PR_MemAllocZeroed(count * uint32_t(sizeof(T)))) : nullptr;
-}
-
 void R0CHR_FreeWeights(R0CHR_WeightData* weights) {
   if (!weights) return;
   for (int s = 0; weights->segments && s < weights->segmentCount; ++s) {
@@ -31,7 +27,7 @@ void R0CHR_FreeWeights(R0CHR_WeightData* weights) {
 static bool ReadVertex(PR_Span& in, R0CHR_VertexWeights& vertex, uint32_t boneCount) {
   const uint32_t count = in.U32();
   if (!in.Holds(count, 20)) return false;
-  vertex.influences = AllocArray<R0CHR_Influence>(count);
+  vertex.influences = PR_AllocArray<R0CHR_Influence>(count);
   if (count && !vertex.influences) return false;
   vertex.influenceCount = int32_t(count);
   in.Take(vertex.influences, count * 20);
@@ -43,7 +39,7 @@ static bool ReadVertex(PR_Span& in, R0CHR_VertexWeights& vertex, uint32_t boneCo
 static bool ReadSegment(PR_Span& in, R0CHR_SegmentWeights& segment, uint32_t boneCount) {
   const uint32_t count = in.U32();
   if (!in.Holds(count, 4)) return false;
-  segment.vertices = AllocArray<R0CHR_VertexWeights>(count);
+  segment.vertices = PR_AllocArray<R0CHR_VertexWeights>(count);
   if (count && !segment.vertices) return false;
   segment.vertexCount = int32_t(count);
   for (uint32_t v = 0; v < count; ++v)
@@ -58,9 +54,9 @@ R0CHR_WeightData* R0CHR_ReadWeights(const char* fileName, const PR_Object* mesh,
   const uint32_t segments = in.U32();
   const uint32_t meshSegments = mesh ? uint32_t(mesh->segmentCount) : 0;
   const uint32_t boneCount = bones ? uint32_t(bones->segmentCount) : 0;
-  R0CHR_WeightData* weights = AllocArray<R0CHR_WeightData>(1);
+  R0CHR_WeightData* weights = PR_AllocArray<R0CHR_WeightData>(1);
   bool ok = weights && !in.failed && segments <= meshSegments && in.Holds(segments, 4);
-  if (ok) ok = segments == 0 || (weights->segments = AllocArray<R0CHR_SegmentWeights>(segments)) != nullptr;
+  if (ok) ok = segments == 0 || (weights->segments = PR_AllocArray<R0CHR_SegmentWeights>(segments)) != nullptr;
   if (ok) weights->segmentCount = int32_t(segments);
   for (uint32_t s = 0; ok && s < segments; ++s) ok = ReadSegment(in, weights->segments[s], boneCount);
   R0MemFileClose(file);
@@ -79,7 +75,7 @@ int R0CHR_ReadMatrices(R0CHR_WeightData* weights) {
   const int32_t stored = in.S32();
   const uint32_t count = stored < 0 ? 0u - uint32_t(stored) : uint32_t(stored);  // a negative count is its size
   PR_Matrix* matrices = nullptr;
-  const bool ok = weights && in.Holds(count, 64) && (count == 0 || (matrices = AllocArray<PR_Matrix>(count)));
+  const bool ok = weights && in.Holds(count, 64) && (count == 0 || (matrices = PR_AllocArray<PR_Matrix>(count)));
   if (ok) {
     in.Take(matrices, count * 64);
     PR_MemFree(weights->matrices);

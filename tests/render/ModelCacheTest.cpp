@@ -67,7 +67,9 @@ TEST_F(ModelCacheTest, AMemoryImageIsSharedByAddressNotByBytes) {
   EXPECT_EQ(PR_ReleasePRO(second), 0);
   const PR_ModelCache* cache = PR_GetModelCache();
   for (int i = 0; i < cache->slotCount; ++i)
-    if (!cache->slots[i].model) EXPECT_EQ(cache->slots[i].sourceKey, nullptr) << i;
+    if (!cache->slots[i].model) {
+      EXPECT_EQ(cache->slots[i].sourceKey, nullptr) << i;
+    }
 }
 
 TEST_F(ModelCacheTest, The129thModelGrowsTheCacheBy100Slots) {

@@ -63,6 +63,13 @@ protected:
   void TearDown() override {
     g_R0MaterialTable = nullptr;
     g_R0MaterialCount = 0;
+    // The drawing leaves its world matrix, lighting and stage settings; later tests
+    // draw in world space with the device's defaults.
+    PR_Matrix identity;
+    SetTnLWorldMatrix(PR_MakeIdentityMatrix(&identity));
+    PR_SetRenderState(D3DRS_LIGHTING, FALSE);
+    PR_SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    PR_SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   }
 };
 
