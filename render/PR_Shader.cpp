@@ -75,10 +75,28 @@ static const char* PixelProfile(int kind) {
   return kind >= 0 && kind < 7 ? profiles[kind] : "ps_1_1";
 }
 
+// Assembles the code (high-level: compiles it with entry "main" and the
+// profile, keeping the constant table); a failure shows the tool's text
+// in a box with the caption and gives null.
+static ID3DXBuffer* Build(const char* text, int length, const char* profile, ID3DXConstantTable** table,
+                          const char* caption) {
+  if (!text || length < 1) return nullptr;
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  HRESULT hr = profile ? D3DXCompileShader(text, UINT(length), nullptr, nullptr, "main", profile, 0, &code, &errors, table)
+                       : D3DXAssembleShader(text, UINT(length - 1), nullptr, nullptr, 0, &code, &errors);
+  if (FAILED(hr) || !code) {
+    PR_MessageBox(2, BufferText(errors), caption);
+    Release(code);
+  }
+  Release(errors);
+  return code;
+}
+
 // The Direct3D shader and declaration from compiled code.
 static void CreateVertexObjects(PR_VertexShader* shader, ID3DXBuffer* code, const D3DVERTEXELEMENT9* elements) {
   IDirect3DDevice9* device = PR_GetHardwareState()->device;
-  if (!device) return;
+  if (!code || !device) return;
   PR_SetVertexProcessing(1, 0);
   HRESULT hr = device->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader->shader);
   if (FAILED(hr)) {
@@ -93,37 +111,24 @@ static void CreateVertexObjects(PR_VertexShader* shader, ID3DXBuffer* code, cons
 }
 
 void PR_InitializeVertexShader(PR_VertexShader* shader, const D3DVERTEXELEMENT9* elements) {
-  if (!shader || !elements) return;
-  if (shader->sourceKind == PR_SHADER_NONE) return;
-  if (shader->sourceKind == PR_SHADER_HLSL) {
-    PR_InitializeHLSLVertexShader(shader, elements);
-    return;
-  }
-  if (!shader->code || shader->codeLength < 1) return;
-  ID3DXBuffer* code = nullptr;
-  ID3DXBuffer* errors = nullptr;
-  HRESULT hr = D3DXAssembleShader(shader->code, UINT(shader->codeLength - 1), nullptr, nullptr, 0, &code, &errors);
-  if (FAILED(hr) || !code) PR_MessageBox(2, BufferText(errors), "Vertex Shader Compiler Error");
-  else CreateVertexObjects(shader, code, elements);
+  if (!shader || !elements || shader->sourceKind == PR_SHADER_NONE) return;
+  if (shader->sourceKind == PR_SHADER_HLSL) return PR_InitializeHLSLVertexShader(shader, elements);
+  ID3DXBuffer* code = Build(shader->code, shader->codeLength, nullptr, nullptr, "Vertex Shader Compiler Error");
+  CreateVertexObjects(shader, code, elements);
   Release(code);
-  Release(errors);
 }
 
 void PR_InitializeHLSLVertexShader(PR_VertexShader* shader, const D3DVERTEXELEMENT9* elements) {
-  if (!shader || !elements || !shader->code) return;
-  ID3DXBuffer* code = nullptr;
-  ID3DXBuffer* errors = nullptr;
-  HRESULT hr = D3DXCompileShader(shader->code, UINT(shader->codeLength), nullptr, nullptr, "main",
-                                 VertexProfile(shader->kind), 0, &code, &errors, &shader->constantTable);
-  if (FAILED(hr) || !code) PR_MessageBox(2, BufferText(errors), "HLSL Vertex Shader Compiler Error");
-  else CreateVertexObjects(shader, code, elements);
+  if (!shader || !elements) return;
+  ID3DXBuffer* code = Build(shader->code, shader->codeLength, VertexProfile(shader->kind), &shader->constantTable,
+                            "HLSL Vertex Shader Compiler Error");
+  CreateVertexObjects(shader, code, elements);
   Release(code);
-  Release(errors);
 }
 
 static void CreatePixelObject(PR_PixelShader* shader, ID3DXBuffer* code) {
   IDirect3DDevice9* device = PR_GetHardwareState()->device;
-  if (!device) return;
+  if (!code || !device) return;
   HRESULT hr = device->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader->shader);
   if (FAILED(hr)) {
     shader->shader = nullptr;
@@ -133,30 +138,18 @@ static void CreatePixelObject(PR_PixelShader* shader, ID3DXBuffer* code) {
 
 void PR_InitializePixelShader(PR_PixelShader* shader) {
   if (!shader || shader->sourceKind == PR_SHADER_NONE) return;
-  if (shader->sourceKind == PR_SHADER_HLSL) {
-    PR_InitializeHLSLPixelShader(shader);
-    return;
-  }
-  if (!shader->code || shader->codeLength < 1) return;
-  ID3DXBuffer* code = nullptr;
-  ID3DXBuffer* errors = nullptr;
-  HRESULT hr = D3DXAssembleShader(shader->code, UINT(shader->codeLength - 1), nullptr, nullptr, 0, &code, &errors);
-  if (FAILED(hr) || !code) PR_MessageBox(2, BufferText(errors), "Pixel Shader Compiler Error");
-  else CreatePixelObject(shader, code);
+  if (shader->sourceKind == PR_SHADER_HLSL) return PR_InitializeHLSLPixelShader(shader);
+  ID3DXBuffer* code = Build(shader->code, shader->codeLength, nullptr, nullptr, "Pixel Shader Compiler Error");
+  CreatePixelObject(shader, code);
   Release(code);
-  Release(errors);
 }
 
 void PR_InitializeHLSLPixelShader(PR_PixelShader* shader) {
-  if (!shader || !shader->code) return;
-  ID3DXBuffer* code = nullptr;
-  ID3DXBuffer* errors = nullptr;
-  HRESULT hr = D3DXCompileShader(shader->code, UINT(shader->codeLength), nullptr, nullptr, "main",
-                                 PixelProfile(shader->kind), 0, &code, &errors, &shader->constantTable);
-  if (FAILED(hr) || !code) PR_MessageBox(2, BufferText(errors), "HLSL Pixel Shader Compiler Error");
-  else CreatePixelObject(shader, code);
+  if (!shader) return;
+  ID3DXBuffer* code = Build(shader->code, shader->codeLength, PixelProfile(shader->kind), &shader->constantTable,
+                            "HLSL Pixel Shader Compiler Error");
+  CreatePixelObject(shader, code);
   Release(code);
-  Release(errors);
 }
 
 template <typename T>

@@ -7,6 +7,7 @@
 #include "ClCollCache.h"
 #include "MpQuaternion.h"
 #include "MpStandIn.h"
+#include "ObSplinePosition.h"
 #include "ObStandIn.h"
 #include "SnStandIn.h"
 #include "UiStandIn.h"
@@ -75,6 +76,7 @@ ObPosition::~ObPosition() {
   SetUiItem(nullptr);
   SetModule(nullptr);
   SnSoundManager::DetachObject(this);
+  ObSplinePositionFree(this);
 }
 
 uint16_t ObPosition::GetClass() { return OB_POSITION; }
@@ -121,8 +123,7 @@ static bool drawnClass(uint16_t objectClass) {
 
 int ObPosition::GetParentMatrix(MpMatrix43* out) {
   if (!ParentIsPlacing()) return MpMatrix43Identity(out);
-  // Until splines keep their followers' position records every follower sits at the start.
-  if (parent->GetKindFlags() & OB_KIND_SPLINE) return static_cast<ObSpline*>(parent)->GetMatrixAt(0, out);
+  if (parent->GetKindFlags() & OB_KIND_SPLINE) return SplineParentMatrix(out);
   if (boneIndex != -1 && drawnClass(parent->GetClass()))
     return static_cast<ObDraw*>(parent)->GetBoneWorldMatrix(boneIndex, out);
   return static_cast<ObPosition*>(parent)->GetWorldMatrix(out);
@@ -466,22 +467,6 @@ int ObPosition::SetUiInterface(UiInterface* ui) {
   int result = g_ClCollCache.Holds(this) ? Unregister() : 0;
   ui->AddObject(this);
   return result;
-}
-
-// Splines ----------------------------------------------------------------------------
-
-// Stands in until splines exist: no parent is a spline yet.
-float ObPosition::GetPositionOnSpline(int) { return 0; }
-
-// Stands in until splines exist: no parent is a spline yet.
-int ObPosition::SetPositionOnSpline(float, int) { return OB_RESULT_NO_SPLINE; }
-
-// Stands in until splines exist: no parent is a spline yet.
-int ObPosition::MoveOnSpline(float, uint32_t) { return OB_RESULT_NO_SPLINE; }
-
-int ObPosition::SetSplineLoop(bool on) {
-  flags = on ? flags | OB_FLAG_SPLINE_LOOP : flags & ~uint32_t(OB_FLAG_SPLINE_LOOP);
-  return 0;
 }
 
 // Collision --------------------------------------------------------------------------

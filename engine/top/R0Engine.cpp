@@ -13,7 +13,7 @@
 #include "R0InputDevice.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "SnStandIn.h"
 
 static const uint32_t SOUND_CHANNELS = 32;

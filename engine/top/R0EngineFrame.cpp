@@ -13,7 +13,7 @@
 #include "R0SystemError.h"
 #include "R0Window.h"
 #include "RsResourceManager.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "SnStandIn.h"
 
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "R0Debug.h"
 #include "RsLevelLoad.h"
 #include "RsLevelForms.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "SnStandIn.h"
 #include "UiStandIn.h"
 
