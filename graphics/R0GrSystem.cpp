@@ -6,6 +6,7 @@
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Memory.h"
+#include "PR_ReadPRO.h"
 #include "PR_SegmentBuffer.h"
 #include "R0CHR_Archive.h"
 #include "R0Debug.h"
@@ -25,7 +26,10 @@ void R0GrSystemInstallHooks() {
   PR_SetMemoryFunctions(R0MemoryAlloc, R0MemoryFree);
   PR_SetContextCallbacks(R0MemoryGetHeapIDCallback, R0MemorySetHeapIDCallback);
   PR_SetHashFunction(R0HashCRC32);
+  R0GrSystemSetModelColorMode(0, nullptr);
 }
+
+void R0GrSystemSetModelColorMode(int mode, const float* rgba) { PR_SetModelColorMode(mode, rgba); }
 
 void R0GrSystemEnumerateDevices(int* primaryAdapter, int* secondaryAdapter, int* deviceRow) {
   static const D3DFORMAT s_formats[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A2B10G10R10,

@@ -55,6 +55,8 @@ int  R0GrSystemSetLayerTextureDisabled(bool disabled);
 
 // The 3D library's hooks: the engine heaps, heap ids and key hash.
 void R0GrSystemInstallHooks();
+// The 3D library's vertex-colour adjustment of loaded models (0: off).
+void R0GrSystemSetModelColorMode(int mode, const float* rgba);
 // The 3D library's device-select hook: fills its device table for adapter
 // 0 and fits its colour depth to the desktop when windowed.
 void R0GrSystemEnumerateDevices(int* primaryAdapter, int* secondaryAdapter, int* deviceRow);

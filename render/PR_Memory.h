@@ -12,6 +12,11 @@ void PR_SetMemoryFunctions(PR_AllocProc alloc, PR_FreeProc free);
 void* PR_MemAlloc(uint32_t size);
 void* PR_MemAllocZeroed(uint32_t size);
 void  PR_MemFree(void* block);
+// count zeroed records of T; null for none or when they cannot be had.
+template <typename T> T* PR_AllocArray(uint32_t count) {
+  return count && count <= UINT32_MAX / sizeof(T) ? static_cast<T*>(PR_MemAllocZeroed(count * uint32_t(sizeof(T))))
+                                                  : nullptr;
+}
 
 // Tracked allocator. Blocks are zero-filled and 8-byte aligned; tracked
 // blocks sit between two guard words that PR_free checks.

@@ -9,6 +9,7 @@
 #include "PR_Math.h"
 #include "PR_Memory.h"
 #include "PR_SegmentBuffer.h"
+#include "PR_SkinnedBatch.h"
 
 #include "R0MemFile.h"
 
@@ -252,6 +253,7 @@ int PR_GetVertexNumber(const PR_Vertex* vertices, const PR_Vertex* vertex) { ret
 
 void PR_FreeObject(PR_Object* model) {
   if (!model) return;
+  PR_FreeSkinnedBatches(model);  // the drawing buffers' release leaves them
   PR_FreeD3DSegmentBuffer(model);
   if (model->segments)
     for (int s = 0; s < model->segmentCount; ++s) PR_FreeSegment(&model->segments[s]);
