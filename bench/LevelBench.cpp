@@ -2,6 +2,7 @@
 // and activated ten times, the slots and heaps alternating; against making
 // the same 5,000 objects by hand and queueing them, so that the figure shows
 // what loading, conversion and the resource manager's bookkeeping cost.
+// The figures are the medians of the changes and of the rounds.
 #include "ArcForms.h"
 #include "EvEventManager.h"
 #include "ObBase.h"
@@ -14,6 +15,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -67,6 +69,11 @@ bool writeArchives(const std::string& folder) {
 
 double msSince(uint64_t start) { return double(R0TimeGetMicroseconds() - start) / 1000.0; }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main() {
@@ -86,14 +93,14 @@ int main() {
     return 1;
   }
 
-  double changes = 0;
+  std::vector<double> changes;
   uint32_t objects = 0;
   for (int i = 0; i < kChanges; ++i) {
     uint16_t level = uint16_t(1 + i % 2);
     uint64_t start = R0TimeGetMicroseconds();
     int result = RsResourceManager::LoadLevel(level, nullptr);
     if (result >= 0) result = RsResourceManager::ReinitializeManagers(level);
-    changes += msSince(start);
+    changes.push_back(msSince(start));
     if (result < 0) {
       printf("LevelBench: level %u failed (%d)\n", unsigned(level), result);
       return 1;
@@ -103,7 +110,7 @@ int main() {
 
   // By hand: the same objects made, numbered in a map and queued, in a
   // level heap reset between rounds.
-  double byHand = 0;
+  std::vector<double> byHand;
   for (int i = 0; i < kChanges; ++i) {
     R0HeapID heap = i % 2 ? R0_HEAP_LEVEL1 : R0_HEAP_LEVEL2;
     R0MemorySetHeapID(heap);
@@ -119,13 +126,13 @@ int main() {
       if (n % 10 == 9) map[1000 + n - 1]->AddChild(object);
       else EvEventManager::ActivateObject(object);
     }
-    byHand += msSince(start);
+    byHand.push_back(msSince(start));
   }
 
   printf("LevelBench: a level of %u instances (%u objects made), %d changes\n", kInstances, objects, kChanges);
-  printf("  load and activate (RsResourceManager):   %8.3f ms a change\n", changes / kChanges);
-  printf("  the objects made and queued by hand:    %8.3f ms a round\n", byHand / kChanges);
-  printf("  ratio: %.2f\n", changes / byHand);
+  printf("  load and activate (RsResourceManager):   %8.3f ms a change\n", median(changes));
+  printf("  the objects made and queued by hand:    %8.3f ms a round\n", median(byHand));
+  printf("  ratio: %.2f\n", median(changes) / median(byHand));
   DeleteFileA((folder + "\\Bench.bfr").c_str());
   DeleteFileA((folder + "\\BFResource.bfr").c_str());
   RemoveDirectoryA(folder.c_str());
