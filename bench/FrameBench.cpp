@@ -1,7 +1,10 @@
 // The per-frame walk of the event queue: 10,000 world objects spread over
 // the 64 priorities, each running a one-step list, updated for 1,000
-// frames; against a plain loop over the same objects' update calls, so
-// that the figure shows what the queue itself costs. The frames run in ten
+// frames; against a plain loop over the same objects' update calls in the
+// order the walk makes them (by priority), so that the figure shows what
+// the queue itself costs. The same loop in the order the objects were made
+// is shown too: with the objects' memory met in address order it runs
+// faster, which is the layout's doing, not the queue's. The frames run in ten
 // rounds, the walk and the loop in turn within each, and the figures are
 // the medians of the rounds.
 #include "EvEventManager.h"
@@ -72,22 +75,31 @@ int main() {
     objects.push_back(object);
   }
   EvEventQueue* queue = EvEventManager::GetActiveQueue();
+  std::vector<ObBase*> walkOrder;
+  walkOrder.reserve(kObjects);
+  ObBase* next;
+  queue->ResetCursor();
+  while (queue->GetNext(&next) == 0) walkOrder.push_back(next);
 
   // Once each way unmeasured, so that both start with the objects initialised and cached alike.
   nextFrame();
   EvEventManager::UpdateQueue(queue, 0);
   uint32_t walkSteps = 0, plainSteps = 0;
-  std::vector<double> walks, plains, ratios;
+  std::vector<double> walks, plains, made, ratios, madeRatios;
   for (int round = 0; round < kRounds; ++round) {
     g_steps = 0;
     walks.push_back(msPerFrame([&] { EvEventManager::UpdateQueue(queue, 0); }));
     walkSteps += g_steps;
     g_steps = 0;
     plains.push_back(msPerFrame([&] {
-      for (ObBase* object : objects) object->Update(0);
+      for (ObBase* object : walkOrder) object->Update(0);
     }));
     plainSteps += g_steps;
+    made.push_back(msPerFrame([&] {
+      for (ObBase* object : objects) object->Update(0);
+    }));
     ratios.push_back(plains.back() > 0 ? walks.back() / plains.back() : 0.0);
+    madeRatios.push_back(made.back() > 0 ? walks.back() / made.back() : 0.0);
   }
   double walk = median(walks), plain = median(plains);
 
@@ -95,6 +107,8 @@ int main() {
          kRounds, kFrames);
   printf("  queue walk (EvEventManager::UpdateQueue): %8.4f ms a frame (%u updates)\n", walk, walkSteps);
   printf("  plain loop over the update calls:         %8.4f ms a frame (%u updates)\n", plain, plainSteps);
+  printf("  the same loop in the order of making:     %8.4f ms a frame (walk / it: %.2f)\n", median(made),
+         median(madeRatios));
   printf("  walk / plain: %.2f; the walk takes %.1f%% of the %.2f ms frame budget\n", median(ratios),
          100.0 * walk / kBudgetMs, kBudgetMs);
   EvEventManager::ShutDown();
