@@ -115,15 +115,17 @@ static int ReadBlockForm(Reader& r, const FormSpan& span, const RsFormRegRow* ro
 // non-empty offset lies behind the offsets, within what holds the entries
 // (the form data for a resident table, the chunk for an on-demand one), and
 // above the one before it: entries never overlap and none has a negative
-// length. Resident offsets become pointers.
+// length. Resident offsets become pointers in the same pass; a table that
+// fails is freed whole, so no half-converted one is ever filed.
 static bool ConvertTable(RsTableForm* table, bool onDemand, uint32_t dataStart) {
   uint32_t dataSize = table->dataSize;
   if (dataSize < sizeof(RsTableHead)) return false;
   RsTableHead* head = reinterpret_cast<RsTableHead*>(RsFormData(table));
-  table->converter->ConvertUInt32(&head->length);
-  table->converter->ConvertUInt32(&head->firstId);
-  table->converter->ConvertUInt16(&head->reserved);
-  table->converter->ConvertUInt16(&head->count);
+  const UtEndian* converter = table->converter;
+  converter->ConvertUInt32(&head->length);
+  converter->ConvertUInt32(&head->firstId);
+  converter->ConvertUInt16(&head->reserved);
+  converter->ConvertUInt16(&head->count);
   table->firstId = head->firstId;
   table->count = head->count;
   table->offsets = reinterpret_cast<uint32_t*>(head + 1);
@@ -132,18 +134,17 @@ static bool ConvertTable(RsTableForm* table, bool onDemand, uint32_t dataStart) 
 
   // Offsets as positions in the file for both kinds, so one test serves.
   uint32_t low = dataStart + entriesStart, high = onDemand ? table->chunkEnd : dataStart + dataSize;
-  for (uint32_t i = 0; i < table->count; ++i) {
-    uint32_t& offset = table->offsets[i];
-    table->converter->ConvertUInt32(&offset);
-    if (offset == RS_EMPTY_OFFSET) continue;
+  uint32_t* offsets = table->offsets;
+  for (uint32_t i = 0, count = table->count; i < count; ++i) {
+    uint32_t offset = converter->Swap32(offsets[i]);
+    if (offset == RS_EMPTY_OFFSET) {
+      offsets[i] = onDemand ? offset : 0;
+      continue;
+    }
     uint32_t position = onDemand ? offset : dataStart + offset;
     if (offset > high || position < low || position >= high) return false;
     low = position + 1;
-  }
-  if (onDemand) return true;
-  for (uint32_t i = 0; i < table->count; ++i) {
-    uint32_t& offset = table->offsets[i];
-    offset = offset == RS_EMPTY_OFFSET ? 0 : uint32_t(uintptr_t(head) + offset);
+    offsets[i] = onDemand ? offset : uint32_t(uintptr_t(head) + offset);
   }
   return true;
 }
