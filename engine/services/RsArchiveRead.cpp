@@ -18,6 +18,12 @@
 // exhaust the reader's stack.
 static constexpr uint32_t kMaxChunkDepth = 32;
 
+// Chunk headers and form heads are small and lie close together: they are
+// read through a window of the file, so that a form costs one system read
+// rather than one for each piece. Anything larger than half the window is
+// read straight to where it goes.
+static constexpr uint32_t kWindowSize = 4096;
+
 static constexpr RsFormType kCat = RsMakeFormType("CAT ");
 static constexpr RsFormType kForm = RsMakeFormType("FORM");
 static constexpr RsFormType kRiff = RsMakeFormType("RIFF");
@@ -32,7 +38,11 @@ struct Reader {
   RsManager* manager;
   R0File* file;
   const char* name;
-  bool keepFile;  // an on-demand table of this file was filed
+  uint32_t fileSize;
+  bool keepFile;         // an on-demand table of this file was filed
+  uint32_t windowStart;  // the file position of window[0]
+  uint32_t windowBytes;  // bytes the window holds
+  uint8_t window[kWindowSize];
 };
 
 // One form as the reader sees it: where its head and its chunk lie.
@@ -46,7 +56,20 @@ struct FormSpan {
 }  // namespace
 
 static bool ReadAt(Reader& r, uint32_t position, void* buffer, uint32_t size) {
-  return R0FileSeek(r.file, int32_t(position), 0) && R0FileRead(r.file, buffer, size, 1) == 1;
+  if (size > kWindowSize / 2)
+    return R0FileSeek(r.file, int32_t(position), 0) && R0FileRead(r.file, buffer, size, 1) == 1;
+  uint32_t into = position - r.windowStart;
+  if (position < r.windowStart || into > r.windowBytes || size > r.windowBytes - into) {
+    r.windowBytes = 0;
+    uint32_t left = position < r.fileSize ? r.fileSize - position : 0;
+    if (left < size || !R0FileSeek(r.file, int32_t(position), 0)) return false;
+    r.windowStart = position;
+    r.windowBytes = R0FileRead(r.file, r.window, 1, left < kWindowSize ? left : kWindowSize);
+    into = 0;
+    if (r.windowBytes < size) return false;
+  }
+  memcpy(buffer, r.window + into, size);
+  return true;
 }
 
 static int Bad(Reader& r, uint32_t position, const char* what) {
@@ -262,8 +285,8 @@ int RsManager::LoadFile(uint32_t location, const R0String* path) {
   }
   m_file = file;
   R0DebugPrintf("Progress -- >> Loading resource file %s...\n", name.GetCString());
-  Reader reader{this, file, name.GetCString(), false};
   int32_t size = R0FileGetSize(file);
+  Reader reader{this, file, name.GetCString(), uint32_t(size), false, 0, 0, {}};
   uint32_t end;
   int result = size < 0 ? Bad(reader, 0, "size unknown") : ReadChunk(reader, 0, uint32_t(size), 0, &end);
   if (!reader.keepFile) R0FileClose(file);
