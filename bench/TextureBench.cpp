@@ -1,6 +1,7 @@
 // Texture conversion: a 512 x 512 block of 32-bit pixels turned into an
 // A8R8G8B8 texture with its mip-map levels, against a plain copy of the
 // same pixels into a locked texture of that format, on a real device.
+#include "BenchDevice.h"
 #include "PR_Hardware.h"
 #include "PR_TextureFormat.h"
 #include "R0Time.h"
@@ -16,18 +17,6 @@ namespace {
 constexpr int kSize = 512;
 constexpr int kRuns = 20;
 
-HWND MakeWindow() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "TextureBench";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "TextureBench", "TextureBench", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr,
-                                nullptr, wc.hInstance, nullptr);
-  ShowWindow(window, SW_SHOWNORMAL);
-  return window;
-}
-
 template <typename Body> double msPerRun(Body body) {
   const uint64_t start = R0TimeGetMicroseconds();
   for (int i = 0; i < kRuns; ++i) body();
@@ -37,16 +26,9 @@ template <typename Body> double msPerRun(Body body) {
 }  // namespace
 
 int main() {
-  HWND window = MakeWindow();
-  PR_SetWindow(window, GetModuleHandleA(nullptr));
-  PR_GetSettings()->windowed = 1;
-  PR_GetSettings()->color32 = 1;
-  PR_InitializeLibrary();
-  IDirect3DDevice9* device = PR_SetMode(320, 240, 60) == 1 ? PR_GetHardwareState()->device : nullptr;
-  if (!device) {
-    printf("TextureBench: no device\n");
-    return 1;
-  }
+  HWND window = BenchWindow("TextureBench");
+  IDirect3DDevice9* device = BenchStartDevice(window, "TextureBench");
+  if (!device) return 1;
   PR_GetHardwareState()->requestedTextureFormat = PR_TEXTURE_RGBA8888;
   PR_GetSettings()->mipLevelLimit = 0;
   std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);

@@ -13,5 +13,4 @@ static int MarkPrepared(void* blob) {
 
 int R0GrObjectBlobPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
 int R0MaterialBlockPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
-int R0PixelMapBlockPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
 int R0GrFontResourcePrepare(void* blob, uint32_t) { return MarkPrepared(blob); }

@@ -1,18 +1,25 @@
 // The engine's Direct3D utilities: the device reset (everything that holds
-// the old back buffer lets go of it first, because Direct3D refuses a reset
-// while a reference is held), the flushing of the 3D library's vertex lists
-// and the JPEG data source. The drawing itself is the library's; this layer
+// the old back buffer or lives in the default pool lets go of it first,
+// because Direct3D refuses a reset while such a resource is held), the
+// screen quad, the flushing of the 3D library's vertex lists and the JPEG
+// data source. The drawing itself is the library's; this layer
 // adds the engine's primitive statistics.
 #include "R0D3DUtil.h"
 
+#include "GrDeviceResetStandIn.h"
+
 #include "PR_Hardware.h"
 #include "PR_Image.h"
+#include "PR_Surface.h"
 #include "PR_VertexList.h"
+#include "R0D3DRenderTarget.h"
 #include "R0GrSystem.h"
 
 HRESULT R0D3DResetDevice() {
   PR_HardwareState* hw = PR_GetHardwareState();
   if (!hw->device) return D3DERR_DEVICELOST;
+  R0D3DReleaseSlotSurfaces();
+  R0D3DReleaseModelBuffers();
   if (hw->backBuffer) {
     hw->backBuffer->Release();
     hw->backBuffer = nullptr;
@@ -20,6 +27,11 @@ HRESULT R0D3DResetDevice() {
   PR_AdapterRecord& row = hw->adapters[hw->currentAdapter];
   if (FAILED(hw->device->Reset(&row.present))) return D3DERR_DEVICELOST;
   hw->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &hw->backBuffer);
+  R0D3DSetBackBufferTarget();
+  PR_SetDest(hw->backBuffer);
+  R0D3DRebuildSlots();
+  R0D3DRecreateModelBuffers();
+  R0ShadowMapClear();
   R0GrSystemSetDefaultRenderStates();
   return D3D_OK;
 }
@@ -34,4 +46,35 @@ void R0D3DFlushIndexedTriangles(PR_VertexList* list, const uint16_t* indices) {
 
 void R0JpegInitFileSource(jpeg_decompress_struct* decompressor, R0MemFile* file) {
   PR_JpegInitFileSource(decompressor, file);
+}
+
+namespace {
+struct QuadVertex {
+  float x, y, z, rhw;
+  D3DCOLOR diffuse, specular;
+  float u, v;
+};
+static_assert(sizeof(QuadVertex) == 32);
+}  // namespace
+
+void R0D3DDrawScreenQuad(int x1, int x2, int y1, int y2, float u1, float u2, float v1, float v2,
+                         const uint32_t* tint) {
+  PR_HardwareState* hw = PR_GetHardwareState();
+  IDirect3DDevice9* device = hw->device;
+  if (!device) return;
+  const PR_Camera* camera = hw->activeCamera;
+  const float nearZ = camera ? camera->nearZ : 1.0f, farZ = camera ? camera->farZ : 1.0f;
+  const float z = 1.0f / (nearZ * farZ);
+  const D3DCOLOR colour = tint ? *tint : 0xFFFFFFFF;
+  const float left = float(x1), right = float(x2 + 1), top = float(y1), bottom = float(y2 + 1);
+  const QuadVertex corners[4] = {
+      {left, top, z, nearZ, colour, 0, u1, v1},
+      {right, top, z, nearZ, colour, 0, u2, v1},
+      {left, bottom, z, nearZ, colour, 0, u1, v2},
+      {right, bottom, z, nearZ, colour, 0, u2, v2},
+  };
+  device->SetVertexShader(nullptr);
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
+  if (device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(QuadVertex)) == D3D_OK)
+    g_R0GrPrimitiveCounts[0] += 2;
 }

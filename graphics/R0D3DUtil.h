@@ -9,6 +9,12 @@
 // D3DERR_DEVICELOST when the reset fails.
 HRESULT R0D3DResetDevice();
 
+// A screen-space quad over the inclusive pixel rectangle x1..x2, y1..y2,
+// textured from (u1, v1) to (u2, v2) with whatever stage 0 holds; the tint
+// (0xAARRGGBB) is each corner's colour, white when null.
+void R0D3DDrawScreenQuad(int x1, int x2, int y1, int y2, float u1, float u2, float v1, float v2,
+                         const uint32_t* tint);
+
 struct PR_VertexList;
 struct R0MemFile;
 struct jpeg_decompress_struct;

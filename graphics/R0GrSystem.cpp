@@ -6,6 +6,7 @@
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Memory.h"
+#include "PR_SegmentBuffer.h"
 #include "R0CHR_Archive.h"
 #include "R0Debug.h"
 #include "R0Hash.h"
@@ -81,6 +82,7 @@ static int FinishStart() {
   R0TextureSetPermanent(true);
   R0TextureSetDefaultPixelFormat(8);
   R0CHR_RegisterArchiveHandler();
+  PR_SetVertexShaderSwitch(1);
   R0GrSystemQueryMemory(&g_R0GrMemoryInfo, R0_GR_MEMORY_DRIVER | R0_GR_MEMORY_DEVICE, 1);
   return 0;
 }

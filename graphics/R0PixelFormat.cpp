@@ -112,11 +112,27 @@ int R0TextureSetPixel(R0TextureHandle handle, int x, int y, const float colour[4
   return pixel ? 0 : 1;
 }
 
-int R0TextureFill(R0TextureHandle handle, const float colour[4]) {
-  R0SurfaceLock lock;
-  if (R0TextureLock(handle, &lock) != 0) return 1;
-  for (int y = 0; y < lock.height; ++y)
-    for (int x = 0; x < lock.width; ++x) R0PixelWriteColor(colour, At(lock, x, y), lock.pixelFormat);
-  R0TextureUnlock(&lock);
-  return 0;
+void R0PixelConvertColor(uint32_t format, const float colour[4], int* r, int* g, int* b) {
+  uint8_t scratch[4] = {};
+  R0PixelWriteColor(colour, scratch, format);
+  R0PixelRead(format, scratch, r, g, b, nullptr);
+}
+
+int R0PixelGetGrey(uint32_t format, const void* pixel) {
+  int r, g, b;
+  R0PixelRead(format, pixel, &r, &g, &b, nullptr);
+  return (r + g + b) / 3;
+}
+
+bool R0PixelIsZero(uint32_t format, const void* pixel) {
+  const uint8_t* p = static_cast<const uint8_t*>(pixel);
+  const uint32_t bytes = R0PixelFormatGetBytes(format);
+  for (uint32_t i = 0; i < bytes; ++i)
+    if (p[i]) return false;
+  return true;
+}
+
+uint32_t R0PixelFormatGetBytes(uint32_t format) {
+  const R0PixelFormatRow* row = R0PixelFormatGet(format);
+  return row ? row->bytesPerPixel : 0;
 }

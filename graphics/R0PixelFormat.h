@@ -23,6 +23,11 @@ void R0PixelRead(uint32_t format, const void* pixel, int* r, int* g, int* b, int
 void R0PixelWrite(uint32_t format, void* pixel, int r, int g, int b, int a);
 void R0PixelReadColor(float colour[4], const void* pixel, uint32_t format);
 void R0PixelWriteColor(const float colour[4], void* pixel, uint32_t format);
+// The red, green and blue the format keeps of the colour.
+void R0PixelConvertColor(uint32_t format, const float colour[4], int* r, int* g, int* b);
+int  R0PixelGetGrey(uint32_t format, const void* pixel);  // (r + g + b) / 3
+bool R0PixelIsZero(uint32_t format, const void* pixel);
+uint32_t R0PixelFormatGetBytes(uint32_t format);
 
 // Texture pixels through a lock: 1 outside the texture or without one.
 int R0TextureGetPixel(R0TextureHandle handle, int x, int y, float colour[4]);

@@ -1,11 +1,13 @@
 // The global texture table: rows, their counts and owners, lookups by name
 // key, and textures made from image files or made empty.
 #include "R0Texture.h"
+#include "R0TextureInternal.h"
 
 #include "PR_Hardware.h"
 #include "PR_Image.h"
 #include "PR_Memory.h"
 #include "PR_TextureFormat.h"
+#include "R0D3DRenderTarget.h"
 #include "R0D3DRawTexture.h"
 #include "R0Debug.h"
 #include "R0File.h"
@@ -80,6 +82,7 @@ int R0TextureSystemInit(uint32_t count) {
 
 void R0TextureFreeAll() {
   const R0HeapID heap = R0MemoryGetHeapID();
+  R0D3DFreeHeapSlots(heap);  // render textures go with their rows
   for (uint32_t i = 1; i < s_rowCount; ++i) {
     R0TextureEntry& row = s_rows[i];
     if (!row.key || (heap != R0_HEAP_GLOBAL && row.ownerHeap != heap)) continue;
@@ -135,13 +138,31 @@ static R0TextureHandle NewRow(uint32_t key) {
   return index;
 }
 
-// The row of the key with one more reference, fresh or reused; *existing
-// says whether it was there already (and is to be returned as it is).
 R0TextureHandle R0TextureTakeRow(uint32_t key, bool* existing) {
   R0TextureHandle handle = R0TextureAddRefByKey(key);
   *existing = handle && !s_replaceExisting;
   if (handle && s_replaceExisting) ReleaseD3D(&s_rows[handle]);
   return handle ? handle : NewRow(key);
+}
+
+R0TextureHandle R0TextureTakeRenderRow(const char* name) {
+  if (R0TextureHandle handle = R0TextureFindByName(name)) {
+    ReleaseD3D(&s_rows[handle]);
+    return handle;
+  }
+  StartCountScope scope;
+  return NewRow(KeyOf(name));
+}
+
+void R0TextureDetach(R0TextureHandle handle) {
+  if (R0TextureEntry* row = Row(handle)) ReleaseD3D(row);
+}
+
+void R0TextureFreeRow(R0TextureHandle handle) {
+  if (R0TextureEntry* row = Row(handle)) {
+    ReleaseD3D(row);
+    *row = {};
+  }
 }
 
 void R0TextureAttach(R0TextureHandle handle, IDirect3DTexture9* texture, uint8_t levels) {

@@ -129,3 +129,6 @@ int             R0TextureSave(R0TextureHandle handle, uint32_t location, const R
 int R0TextureSaveJPEG(R0TextureHandle handle, uint32_t location, const R0String* name, int x, int y, int width,
                       int height);
 int R0TextureSetJPEGQuality(int reserved, int quality);
+// The same for a locked surface (a render target's).
+int R0SurfaceSaveJPEG(const R0SurfaceLock* lock, uint32_t location, const R0String* name, int x, int y, int width,
+                      int height);

@@ -80,25 +80,30 @@ static unsigned char* Compress(const R0SurfaceLock& lock, const Rect& r, unsigne
   return out;
 }
 
+int R0SurfaceSaveJPEG(const R0SurfaceLock* lock, uint32_t location, const R0String* name, int x, int y, int width,
+                      int height) {
+  const R0PixelFormatRow* format = R0PixelFormatGet(lock->pixelFormat);
+  if (!lock->bits || !format || !format->bytesPerPixel || lock->width <= 0 || lock->height <= 0) return 1;
+  const Rect r = Clamp(*lock, x, y, width, height);
+  JSAMPLE* row = static_cast<JSAMPLE*>(malloc(size_t(r.width) * 3));
+  unsigned long size = 0;
+  unsigned char* jpeg = row ? Compress(*lock, r, &size, row) : nullptr;
+  R0File* file = jpeg ? R0FileOpen(location, name, R0_FILE_CREATE) : nullptr;
+  int result = 1;
+  if (file) {
+    result = R0FileWrite(file, jpeg, uint32_t(size), 1) == 1 ? 0 : 1;
+    R0FileClose(file);
+  }
+  free(jpeg);
+  free(row);
+  return result;
+}
+
 int R0TextureSaveJPEG(R0TextureHandle handle, uint32_t location, const R0String* name, int x, int y, int width,
                       int height) {
   R0SurfaceLock lock;
   if (R0TextureLock(handle, &lock) != 0) return 1;
-  const R0PixelFormatRow* format = R0PixelFormatGet(lock.pixelFormat);
-  int result = 1;
-  if (format && format->bytesPerPixel && lock.width > 0 && lock.height > 0) {
-    const Rect r = Clamp(lock, x, y, width, height);
-    JSAMPLE* row = static_cast<JSAMPLE*>(malloc(size_t(r.width) * 3));
-    unsigned long size = 0;
-    unsigned char* jpeg = row ? Compress(lock, r, &size, row) : nullptr;
-    R0File* file = jpeg ? R0FileOpen(location, name, R0_FILE_CREATE) : nullptr;
-    if (file) {
-      result = R0FileWrite(file, jpeg, uint32_t(size), 1) == 1 ? 0 : 1;
-      R0FileClose(file);
-    }
-    free(jpeg);
-    free(row);
-  }
+  const int result = R0SurfaceSaveJPEG(&lock, location, name, x, y, width, height);
   R0TextureUnlock(&lock);
   return result;
 }

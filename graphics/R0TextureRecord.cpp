@@ -4,6 +4,7 @@
 // is checked against the bytes held before a byte is read.
 #include "R0D3DRawTexture.h"
 #include "R0Texture.h"
+#include "R0TextureInternal.h"
 
 #include "PR_Hardware.h"
 #include "R0File.h"
@@ -12,9 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-R0TextureHandle R0TextureTakeRow(uint32_t key, bool* existing);
-void R0TextureAttach(R0TextureHandle handle, IDirect3DTexture9* texture, uint8_t levels);
 
 enum : uint32_t { RS_BLOB_TEXTURE = 6, ITEM_LINK = 4 };
 

@@ -95,9 +95,13 @@ R0Sound* R0SoundCreateStreamFromDesc(uint16_t flags, const R0SoundDesc* desc, R0
   return makeStream(path, mode | SK_CREATESTREAM, &info, flags, sync, end);
 }
 
+// The record takes the description's event table, so that the sound
+// manager can run the events it passes at each sync point.
 R0Sound* R0SoundCreateFromDesc(const R0SoundDesc* desc, uint16_t flags, R0SoundSyncCallback sync,
                                R0SoundEndCallback end) {
-  return R0SoundCreateStreamFromDesc(flags, desc, sync, end);
+  R0Sound* sound = R0SoundCreateStreamFromDesc(flags, desc, sync, end);
+  if (sound && desc->eventTableSize) sound->eventTable = desc->eventTable;
+  return sound;
 }
 
 R0Sound* R0SoundCreateStreamFromFile(uint16_t flags, uint32_t location, const R0String* fileName,

@@ -4,7 +4,7 @@
 #include "R0Debug.h"
 #include "R0Sound.h"
 #include "R0SoundInternal.h"
-#include "R0SoundRecordStandIn.h"
+#include "R0SoundRecord.h"
 #include "MpVector3D.h"
 
 static SkSystem* s_kit = nullptr;
@@ -40,6 +40,7 @@ int R0SoundSystemInit() {
 
 int R0SoundSystemUninit() {
   if (!s_kit) return 0;
+  R0SoundRecordStop();  // a recording still running keeps what it has
   int peak = 0;
   SkMemoryGetStats(nullptr, &peak);
   R0DebugPrintf("R0SoundSystemUninit -- Sound system peak memory usage was %f K.\n", peak / 1024.0);

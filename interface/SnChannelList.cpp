@@ -5,7 +5,7 @@
 #include "ObPosition.h"
 #include "R0Debug.h"
 #include "RsResourceManager.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "SnSoundManager.h"
 
 #include <new>

@@ -6,12 +6,14 @@
 #include "EvEventManager.h"
 #include "FlFile.h"
 #include "ObPosition.h"
+#include "R0Anim.h"
 #include "R0Debug.h"
 #include "R0Hash.h"
 #include "R0Memory.h"
-#include "R0MixerStandIn.h"
-#include "R0SoundRecordStandIn.h"
+#include "R0Mixer.h"
+#include "R0SoundRecord.h"
 #include "R0SystemConfig.h"
+#include "R0SystemError.h"
 #include "RsResourceManager.h"
 
 #include <cstring>
@@ -163,7 +165,11 @@ int SnSoundManager::Init(uint32_t channels) {
   R0MemorySetHeapID(heap);
   g_sn.firstAuto = 0;
   g_sn.lastAuto = SnChannelID(g_sn.count - 1);
-  if (savesMixer()) R0MixerSaveRestore(1);
+  if (savesMixer()) {
+    R0MixerSaveRestore(true);
+    // A fatal exit skips the shutdown; the mixer is put back all the same.
+    R0SystemSetFatalExitHook([] { R0MixerSaveRestore(false); });
+  }
   return 0;
 }
 
@@ -174,7 +180,10 @@ void SnSoundManager::Shutdown() {
   g_channels.ForEach([](SnChannel* channel) { delete channel; });
   g_channels.Clear();
   R0MemorySetHeapID(heap);
-  if (savesMixer()) R0MixerSaveRestore(0);
+  if (savesMixer()) {
+    R0SystemSetFatalExitHook(nullptr);
+    R0MixerSaveRestore(false);
+  }
   R0DebugPrintf("*** max sound channels playing = %d\n", g_sn.maxPlaying);
   g_sn = SnManagerState{};
 }
@@ -258,9 +267,15 @@ void SnSoundManager::EndCallback(R0Sound* sound) {
 void SnSoundManager::SyncPointCallback(const char* name, int nameLength, R0Sound* sound) {
   SnChannel* channel = channelOf(sound);
   if (!channel) return;
-  // The description's event table is scanned once its keys can be read;
-  // until then only named sync points reach the channel.
-  R0SoundSetLastSyncPosition(sound, R0SoundGetPosition(sound));
+  // The events of the description's table played since the last look; an
+  // event at the current position waits for the next.
+  int32_t from = R0SoundGetLastSyncPosition(sound), to = R0SoundGetPosition(sound);
+  if (const R0Anim* events = static_cast<const R0Anim*>(R0SoundGetEventTable(sound)))
+    for (int32_t i = 0; i < R0AnimGetKeyCount(events); ++i) {
+      const R0AnimKey* key = events->keys[i];
+      if (key && int64_t(key->time) >= from && int64_t(key->time) < to) channel->Queue(0, int32_t(key->selector));
+    }
+  R0SoundSetLastSyncPosition(sound, to);
   if (channel->callback) channel->Queue(R0HashCRC32(name, nameLength), -1);
 }
 
@@ -396,32 +411,32 @@ int SnSoundManager::AttachFileBySettings(uint32_t location, const UtString* name
   return AttachSoundFile(location, name, channel, given, priority, autoRelease, object);
 }
 
-// Plays the channel an attach just wrote, when it succeeded.
-static int playAttached(int attached, SnChannelID channel) {
-  return attached < 0 ? attached : SnSoundManager::PlayChannel(channel);
+// Plays the channel an attach just wrote, when it succeeded. It takes the
+// address: the channel is read only after the attach has written it.
+static int playAttached(int attached, const SnChannelID* channel) {
+  return attached < 0 ? attached : SnSoundManager::PlayChannel(*channel);
 }
 
 int SnSoundManager::PlaySound(SnSoundID id, SnChannelID* channel, uint32_t parameterSetId, uint16_t priority,
                               bool autoRelease, ObPosition* object) {
-  return playAttached(AttachSoundByID(id, channel, parameterSetId, priority, autoRelease, object), *channel);
+  return playAttached(AttachSoundByID(id, channel, parameterSetId, priority, autoRelease, object), channel);
 }
 
 int SnSoundManager::PlaySoundWithParams(SnSoundID id, SnChannelID* channel, const SnSoundSettings* settings,
                                         uint16_t priority, bool autoRelease, ObPosition* object) {
-  return playAttached(AttachSoundByIDWithParams(id, channel, settings, priority, autoRelease, object), *channel);
+  return playAttached(AttachSoundByIDWithParams(id, channel, settings, priority, autoRelease, object), channel);
 }
 
 int SnSoundManager::PlayFileBySettings(uint32_t location, const UtString* name, SnChannelID* channel,
                                        uint32_t parameterSetId, uint16_t priority, bool autoRelease,
                                        ObPosition* object) {
-  return playAttached(AttachFileBySettings(location, name, channel, parameterSetId, priority, autoRelease, object),
-                      *channel);
+  return playAttached(AttachFileBySettings(location, name, channel, parameterSetId, priority, autoRelease, object), channel);
 }
 
 int SnSoundManager::PlayFile(uint32_t location, const UtString* name, SnChannelID* channel,
                              const SnSoundSettings* settings, uint16_t priority, bool autoRelease,
                              ObPosition* object) {
-  return playAttached(AttachFile(location, name, channel, settings, priority, autoRelease, object), *channel);
+  return playAttached(AttachFile(location, name, channel, settings, priority, autoRelease, object), channel);
 }
 
 SnChannelID SnSoundManager::PlaySoundDefault(SnSoundID id, ObPosition* object) {
@@ -605,3 +620,24 @@ bool SnSoundManager::IsChannelPlaying(SnChannelID channel) {
 int32_t SnSoundManager::GetChannelLength(SnChannelID channel) {
   return readChannel(channel, int32_t(0), [](SnChannel* c) { return c->layerSound ? R0SoundGetLength(c->layerSound) : 0; });
 }
+
+// --- Recording and the mixer ----------------------------------------------
+
+bool SnSoundManager::RecordToFileStart(uint32_t location, const R0String* path, float limitSeconds, uint32_t rate,
+                                       uint32_t bits, bool playThrough, R0SoundRecordEndCallback end,
+                                       R0SoundRecordDataCallback data, uint32_t callbackChunk, float bufferSeconds) {
+  return R0SoundRecordToFileStart(location, path, limitSeconds, rate, bits, playThrough, end, data, callbackChunk,
+                                  bufferSeconds);
+}
+
+bool SnSoundManager::RecordStart(float limitSeconds, uint32_t rate, uint32_t bits, R0SoundRecordDataCallback data,
+                                 uint32_t callbackChunk) {
+  return R0SoundRecordStart(limitSeconds, rate, bits, data, callbackChunk);
+}
+
+bool SnSoundManager::RecordStop() { return R0SoundRecordStop(); }
+bool SnSoundManager::HasRecordDevice() { return R0SoundHasRecordDevice(); }
+uint32_t SnSoundManager::GetMicVolume() { return R0MixerGetMicVolume(); }
+bool SnSoundManager::SetMicVolume(uint32_t level) { return R0MixerSetMicVolume(level), true; }
+uint32_t SnSoundManager::GetSpeakerVolume() { return R0MixerGetSpeakerVolume(); }
+bool SnSoundManager::SetWaveVolume(uint32_t level) { return R0MixerSetWaveVolume(level), true; }

@@ -4,6 +4,7 @@
 // the world objects they follow and the listener on its object, and
 // reports channel events to each channel's callback. One global state.
 #pragma once
+#include "R0SoundRecord.h"
 #include "SnChannelList.h"
 
 class ObBase;
@@ -114,6 +115,19 @@ public:
   static int32_t           GetChannelPosition(SnChannelID channel);
   static bool              IsChannelPlaying(SnChannelID channel);
   static int32_t           GetChannelLength(SnChannelID channel);
+
+  // Recording and the system mixer, passed on unchanged.
+  static bool     RecordToFileStart(uint32_t location, const R0String* path, float limitSeconds, uint32_t rate,
+                                    uint32_t bits, bool playThrough, R0SoundRecordEndCallback end,
+                                    R0SoundRecordDataCallback data, uint32_t callbackChunk, float bufferSeconds);
+  static bool     RecordStart(float limitSeconds, uint32_t rate, uint32_t bits, R0SoundRecordDataCallback data,
+                              uint32_t callbackChunk);
+  static bool     RecordStop();
+  static bool     HasRecordDevice();
+  static uint32_t GetMicVolume();
+  static bool     SetMicVolume(uint32_t level);
+  static uint32_t GetSpeakerVolume();
+  static bool     SetWaveVolume(uint32_t level);
 
   // Notices from the sound layer, delivered inside its update.
   static void SyncPointCallback(const char* name, int nameLength, R0Sound* sound);

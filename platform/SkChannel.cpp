@@ -303,9 +303,8 @@ SkResult SkChannelSetPosition(SkChannel channel, uint32_t milliseconds) {
   return SK_OK;
 }
 
-SkResult SkChannelGetPosition(SkChannel channel, uint32_t* milliseconds) {
-  SkChannelSlot* slot = SkChannelFind(channel);
-  if (!slot || !milliseconds) return slot ? SK_ERR_INVALID_PARAM : SK_ERR_INVALID_HANDLE;
+// The source frame the voice plays now.
+static uint32_t playingFrame(SkChannelSlot* slot) {
   uint64_t played = SkVoicePlayed(&slot->voice);
   uint32_t frame = slot->ended ? slot->sound->frames : slot->readFrame;
   for (int i = 0; i < slot->segmentCount; ++i) {
@@ -315,7 +314,20 @@ SkResult SkChannelGetPosition(SkChannel channel, uint32_t* milliseconds) {
       break;
     }
   }
-  *milliseconds = SkMsFromFrames(frame, slot->sound->rate);
+  return frame;
+}
+
+SkResult SkChannelGetPosition(SkChannel channel, uint32_t* milliseconds) {
+  SkChannelSlot* slot = SkChannelFind(channel);
+  if (!slot || !milliseconds) return slot ? SK_ERR_INVALID_PARAM : SK_ERR_INVALID_HANDLE;
+  *milliseconds = SkMsFromFrames(playingFrame(slot), slot->sound->rate);
+  return SK_OK;
+}
+
+SkResult SkChannelGetPCMPosition(SkChannel channel, uint32_t* samples) {
+  SkChannelSlot* slot = SkChannelFind(channel);
+  if (!slot || !samples) return slot ? SK_ERR_INVALID_PARAM : SK_ERR_INVALID_HANDLE;
+  *samples = playingFrame(slot);
   return SK_OK;
 }
 

@@ -12,7 +12,8 @@ SkResult SkDecoderOpen(const SkSound* sound, SkDecoder** out) {
   }
   static SkResult (*const openers[])(SkDecoder*) = {SkWavOpen, SkOggOpen, SkFlacOpen};
   result = SK_ERR_FORMAT;
-  for (auto open : openers) {
+  if (sound->mode & SK_OPENUSER) result = SkPcmOpen(decoder, sound);
+  else for (auto open : openers) {
     if (!SkSourceSeek(&decoder->source, 0)) break;
     result = open(decoder);
     if (result != SK_ERR_FORMAT) break;

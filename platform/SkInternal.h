@@ -48,6 +48,7 @@ struct SkDecoder {
 SkResult SkWavOpen(SkDecoder* decoder);
 SkResult SkOggOpen(SkDecoder* decoder);
 SkResult SkFlacOpen(SkDecoder* decoder);
+SkResult SkPcmOpen(SkDecoder* decoder, const SkSound* sound);  // a user-created sound's raw samples
 SkResult SkDecoderOpen(const SkSound* sound, SkDecoder** decoder);
 void     SkDecoderClose(SkDecoder* decoder);
 
@@ -101,6 +102,8 @@ struct SkSound {
   float minDistance, maxDistance;
   SkSyncPoint** points;
   int pointCount, pointRoom;
+  uint8_t* user;          // SK_OPENUSER: the kit's own samples (memory points here)
+  uint32_t bytesPerSample;
 };
 
 // A stretch of the ring: count frames from voice frame at are source frames
@@ -151,7 +154,16 @@ struct SkSystem {
   SkChannelGroup master;
   SkChannelGroup* groups;
   float doppler, distanceFactor, rolloff;
+  // Recording
+  SkSound* recordSound;
+  bool recordLoop;
+  uint32_t recordAt;  // bytes into the sound
+  void* capture;
 };
+
+// Copies the input that came since the last call into the recording sound.
+void SkRecordPull(SkSystem* system);
+void SkRecordEnd(SkSystem* system);
 
 SkSystem*      SkCurrentSystem();
 SkChannelSlot* SkChannelFind(SkChannel channel);  // null when stale

@@ -28,9 +28,11 @@ enum : SkResult {
 enum : uint32_t {
   SK_LOOP_OFF = 0x1,
   SK_LOOP_NORMAL = 0x2,
+  SK_2D = 0x8,                // not placed around the listener (the default)
   SK_3D = 0x10,               // placed around the listener; played mono
   SK_SOFTWARE = 0x40,         // mixed in software (the only mixing there is)
   SK_CREATESTREAM = 0x80,     // plays on one channel at a time (every sound decodes as it plays)
+  SK_OPENUSER = 0x400,        // SkSystemCreateSound: an empty PCM sound of the kit's own memory
   SK_OPENMEMORY = 0x800,      // the name is a pointer to the data, which must outlive the sound
   SK_UNICODE = 0x1000000,     // the name is a UTF-16 path
   SK_LOWMEM = 0x8000000,      // keep no names or tags (none are kept)
@@ -52,14 +54,21 @@ typedef uint32_t SkChannel;
 // What a callback answers is ignored; index is the sync point's (sync notices).
 typedef SkResult (*SkChannelCallback)(SkChannel channel, SkCallbackType type, int index);
 
+// Sample formats of a user-created sound.
+enum : int32_t { SK_FORMAT_PCM8 = 1, SK_FORMAT_PCM16 = 2 };
+
 // Extra facts for SkSystemCreateStream: the data's length in bytes (the
 // memory block's size, or the byte range's length, 0 for the rest of the
-// file) and where in the file the data begins. size must be 92.
+// file) and where in the file the data begins. A user-created sound takes
+// its length, channels, rate and format from here. size must be 92.
 struct SkCreateInfo {
   int32_t size;
   uint32_t length;
   uint32_t fileOffset;
-  uint32_t reserved[20];
+  int32_t channels;
+  int32_t rate;
+  int32_t format;  // SK_FORMAT_PCM8 or SK_FORMAT_PCM16
+  uint32_t reserved[17];
 };
 static_assert(sizeof(SkCreateInfo) == 92);
 
@@ -87,7 +96,37 @@ SkResult SkSystemCreateChannelGroup(SkSystem* system, const char* name, SkChanne
 SkResult SkSystemGetMasterChannelGroup(SkSystem* system, SkChannelGroup** group);
 SkResult SkSystemPlaySound(SkSystem* system, int channelIndex, SkSound* sound, bool paused, SkChannel* channel);
 
+// SK_OPENUSER only: a silent sound of info's length, which SkSoundLock
+// writes and reads and recording fills.
+SkResult SkSystemCreateSound(SkSystem* system, const void* name, uint32_t mode, SkCreateInfo* info, SkSound** sound);
+
+// Recording from the default input into a user-created sound of the same
+// rate and format, mono. New input is copied into the sound by each update
+// (and by every read of the record position); a looping recording wraps
+// at the sound's end, any other stops there. One recording at a time.
+SkResult SkSystemRecordStart(SkSystem* system, SkSound* sound, bool loop);
+SkResult SkSystemRecordStop(SkSystem* system);
+SkResult SkSystemGetRecordPosition(SkSystem* system, uint32_t* samples);  // where the next sample goes
+SkResult SkSystemGetRecordNumDrivers(SkSystem* system, int* count);
+
+// Where the input comes from. The kit's own reads DirectSound's capture;
+// tests give their own.
+struct SkCapturePort {
+  int (*countDrivers)();
+  void* (*open)(uint32_t rate, uint32_t bits);  // mono PCM; null when no input can be had
+  uint32_t (*read)(void* capture, void* out, uint32_t bytes);  // input that came since, at most bytes
+  void (*close)(void* capture);
+};
+void SkSetCapturePort(const SkCapturePort* port);  // null: the kit's own
+const SkCapturePort* SkDirectSoundCapturePort();
+
 SkResult SkSoundRelease(SkSound* sound);  // stops the channels that play it
+SkResult SkSoundSetMode(SkSound* sound, uint32_t mode);  // SK_LOOP_OFF or SK_LOOP_NORMAL, for later plays
+// A user-created sound's bytes [offset, offset + length): the part up to
+// its end, and the part wrapped round to its start (null and 0 when none).
+SkResult SkSoundLock(SkSound* sound, uint32_t offset, uint32_t length, void** first, void** second,
+                     uint32_t* firstLength, uint32_t* secondLength);
+SkResult SkSoundUnlock(SkSound* sound, void* first, void* second, uint32_t firstLength, uint32_t secondLength);
 SkResult SkSoundGetMode(SkSound* sound, uint32_t* mode);
 SkResult SkSoundGetLength(SkSound* sound, uint32_t* milliseconds);
 SkResult SkSoundSetLoopPoints(SkSound* sound, uint32_t startMs, uint32_t endMs);  // [start, end)
@@ -109,6 +148,7 @@ SkResult SkChannelSetMode(SkChannel channel, uint32_t mode);     // SK_LOOP_OFF 
 SkResult SkChannelSetLoopCount(SkChannel channel, int count);    // -1 forever
 SkResult SkChannelSetPosition(SkChannel channel, uint32_t milliseconds);
 SkResult SkChannelGetPosition(SkChannel channel, uint32_t* milliseconds);
+SkResult SkChannelGetPCMPosition(SkChannel channel, uint32_t* samples);
 SkResult SkChannelSetChannelGroup(SkChannel channel, SkChannelGroup* group);
 SkResult SkChannelSet3DAttributes(SkChannel channel, const SkVector* position, const SkVector* velocity);
 SkResult SkChannelSetUserData(SkChannel channel, void* data);

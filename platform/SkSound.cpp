@@ -21,6 +21,7 @@ static void freeSound(SkSound* sound) {
   for (int i = 0; i < sound->pointCount; ++i) SkFree(sound->points[i]);
   SkFree(sound->points);
   SkFree(sound->name);
+  SkFree(sound->user);
   SkFree(sound);
 }
 
@@ -62,6 +63,7 @@ SkResult SkSystemCreateStream(SkSystem* system, const void* nameOrData, uint32_t
 
 SkResult SkSoundRelease(SkSound* sound) {
   if (!sound) return SK_ERR_INVALID_PARAM;
+  if (SkSystem* system = SkCurrentSystem(); system && system->recordSound == sound) SkRecordEnd(system);
   if (SkSystem* system = SkCurrentSystem())
     for (int i = 0; i < system->channelCount; ++i)
       if (system->channels[i].used && system->channels[i].sound == sound) SkChannelFree(&system->channels[i]);

@@ -8,7 +8,7 @@
 // refused rather than read past.
 SkResult SkSourceOpen(SkSource* source, const SkSound* sound) {
   *source = SkSource{INVALID_HANDLE_VALUE, nullptr, 0, 0, 0};
-  if (sound->mode & SK_OPENMEMORY) {
+  if (sound->mode & (SK_OPENMEMORY | SK_OPENUSER)) {
     source->memory = sound->memory;
     source->size = sound->length;
     return SK_OK;

@@ -37,6 +37,7 @@ SkResult SkSystemInit(SkSystem* system, int maxChannels, uint32_t, void*) {
 SkResult SkSystemClose(SkSystem* system) {
   if (!system || system != s_system) return SK_ERR_INVALID_PARAM;
   if (!system->started) return SK_OK;
+  SkRecordEnd(system);
   for (int i = 0; i < system->channelCount; ++i)
     if (system->channels[i].used) SkChannelFree(&system->channels[i]);
   SkFree(system->channels);
@@ -59,6 +60,7 @@ SkResult SkSystemRelease(SkSystem* system) {
 SkResult SkSystemUpdate(SkSystem* system) {
   if (!system || system != s_system) return SK_ERR_INVALID_PARAM;
   if (!system->started) return SK_ERR_UNINITIALIZED;
+  SkRecordPull(system);  // first, so that a channel playing the input hears the newest
   for (int i = 0; i < system->channelCount; ++i)
     if (system->channels[i].used) SkChannelUpdate(&system->channels[i]);
   return SK_OK;

@@ -10,6 +10,7 @@
 #include "PR_Input.h"
 #include "PR_Math.h"
 #include "PR_Memory.h"
+#include "PR_SegmentBuffer.h"
 #include "PR_Shader.h"
 #include "PR_Surface.h"
 
@@ -102,6 +103,7 @@ void PR_InitializeLibrary() {
   s_settings.keepPalette = 1;
   s_settings.textureErrorReport = 0;
   s_settings.index32 = 0;
+  PR_ResetDrawState();
   CreateDirect3D();
   if (s_hw.d3d) PR_InitializeHardware();
   LeaveLibraryContext(saved);

@@ -8,6 +8,7 @@
 #include "PR_Log.h"
 #include "PR_Math.h"
 #include "PR_Memory.h"
+#include "PR_SegmentBuffer.h"
 
 #include "R0MemFile.h"
 
@@ -164,14 +165,42 @@ void PR_SegmentCalcBoundingBox(PR_Segment* segment) {
   CompleteBox(box);
 }
 
+void PR_SegmenBufferCalcBoundingBox(PR_Segment* segment, PR_SegmentBuffer* buffer) {
+  if (!segment || !buffer || buffer->groupCount <= 0 || !buffer->groups) return;
+  PR_BoundingBox& box = segment->box;
+  bool empty = true;
+  box.minX = box.minY = box.minZ = 9999.99f;
+  box.maxX = box.maxY = box.maxZ = -9999.99f;
+  for (int g = 0; g < buffer->groupCount; ++g) {
+    for (const PR_BufferBatch* b = buffer->groups[g].batches; b; b = b->next) {
+      if (!b->vertexBuffer || b->stride < 12) continue;
+      const auto* data = static_cast<const uint8_t*>(PR_LockVertexBuffer(b->vertexBuffer));
+      if (!data) continue;
+      for (int i = 0; i < b->vertexCount; ++i) {
+        float p[3];
+        memcpy(p, data + size_t(i) * size_t(b->stride), sizeof p);
+        if (empty) {
+          box.minX = box.maxX = p[0], box.minY = box.maxY = p[1], box.minZ = box.maxZ = p[2];
+          empty = false;
+        }
+        box.minX = std::min(box.minX, p[0]), box.maxX = std::max(box.maxX, p[0]);
+        box.minY = std::min(box.minY, p[1]), box.maxY = std::max(box.maxY, p[1]);
+        box.minZ = std::min(box.minZ, p[2]), box.maxZ = std::max(box.maxZ, p[2]);
+      }
+      PR_UnlockVertexBuffer(b->vertexBuffer);
+    }
+  }
+  CompleteBox(box);
+}
+
 void PR_ObjectCalcBoundingBox(PR_Object* model) {
   if (Missing("PR_ObjectCalcBoundingBox", model, 1)) return;
   if (model->segmentCount <= 0 || !model->segments) return;
-  // A segment drawn only from hardware buffers takes its box from them; the
-  // buffer code measures it, and until then the box stays as it was.
+  // A segment drawn only from hardware buffers takes its box from them.
   for (int s = 0; s < model->segmentCount; ++s) {
     PR_Segment& segment = model->segments[s];
     if (segment.vertexCount > 0 || !model->segmentBuffers) PR_SegmentCalcBoundingBox(&segment);
+    else PR_SegmenBufferCalcBoundingBox(&segment, &model->segmentBuffers[s]);
   }
   PR_BoundingBox& box = model->box;
   const PR_BoundingBox& first = model->segments[0].box;
@@ -223,9 +252,7 @@ int PR_GetVertexNumber(const PR_Vertex* vertices, const PR_Vertex* vertex) { ret
 
 void PR_FreeObject(PR_Object* model) {
   if (!model) return;
-  // The buffer table's batches are released by the buffer code, which owns
-  // their layout; the table itself goes here.
-  Release(model->segmentBuffers);
+  PR_FreeD3DSegmentBuffer(model);
   if (model->segments)
     for (int s = 0; s < model->segmentCount; ++s) PR_FreeSegment(&model->segments[s]);
   Release(model->segments);

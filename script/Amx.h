@@ -32,6 +32,7 @@ enum {
   AMX_ERR_USERDATA,   // 23
   AMX_ERR_INIT_JIT,   // 24
   AMX_ERR_PARAMS,     // 25
+  AMX_ERR_DOMAIN,     // 26 a maths function outside its domain
 };
 
 enum {

@@ -20,10 +20,12 @@ uint32_t ArcObjectDataSize(uint32_t objectClass) {
   return objectClass < 11 ? sizes[objectClass] : 0;
 }
 
-ArcData ArcObjectData(uint32_t objectClass, uint16_t priority, const std::array<float, 3>& position) {
+ArcData ArcObjectData(uint32_t objectClass, uint16_t priority, const std::array<float, 3>& position,
+                      const std::array<int32_t, 3>& scripts) {
   ArcData data;
   data.U16(0).U16(priority).U32(0);
-  for (int i = 0; i < 4; ++i) data.U32(0xFFFFFFFF);
+  for (int32_t selector : scripts) data.U32(uint32_t(selector));
+  data.U32(0xFFFFFFFF);  // no dictionary
   if (objectClass == 0 || objectClass > 10) return data.Zeros(ArcObjectDataSize(objectClass) - 24);
   data.Zeros(12).F32(1);
   for (float p : position) data.F32(p);
@@ -43,7 +45,7 @@ static ArcData header(const ArcInstance& instance) {
   ArcData data;
   data.U32(instance.resourceId).U16(instance.dataClass).U16(instance.flags).U32(instance.instanceId);
   data.U32(instance.idKey).U32(instance.parentId).U32(0).F32(0);
-  if (instance.flags & 2) data.Append(ArcObjectData(instance.dataClass, instance.priority, instance.position));
+  if (instance.flags & 2) data.Append(ArcObjectData(instance.dataClass, instance.priority, instance.position, instance.scripts));
   return data;
 }
 

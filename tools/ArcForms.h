@@ -21,7 +21,8 @@ uint32_t ArcObjectDataSize(uint32_t objectClass);
 // dictionary ids (-1) and, for positioned classes, their placement at the
 // position given (orientation quaternion (0, 0, 0, 1) at +24, position at
 // +40, scale 1 at +52, sector and module parameter -1).
-ArcData ArcObjectData(uint32_t objectClass, uint16_t priority = 4, const std::array<float, 3>& position = {});
+ArcData ArcObjectData(uint32_t objectClass, uint16_t priority = 4, const std::array<float, 3>& position = {},
+                      const std::array<int32_t, 3>& scripts = {-1, -1, -1});
 
 struct ArcHandle {
   std::string type;  // four characters
@@ -40,6 +41,7 @@ struct ArcInstance {
   uint16_t dataClass = 0;  // with flag bit 1
   uint16_t priority = 4;   // of the creation data
   std::array<float, 3> position = {};  // of the creation data of a positioned class
+  std::array<int32_t, 3> scripts = {-1, -1, -1};  // its init, delete and update script selectors
 };
 // An instance block ("InFm"): one tagged record per instance.
 ArcData ArcInstanceBlock(const std::vector<ArcInstance>& instances);

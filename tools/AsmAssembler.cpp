@@ -403,7 +403,7 @@ void compactCell(cell v, std::vector<uint8_t>* out) {
 void put32(std::vector<uint8_t>* image, size_t at, uint32_t v) { memcpy(&(*image)[at], &v, 4); }
 
 bool Assembler::finish(std::vector<uint8_t>* image) {
-  if (!resolve() || !sortTables())
+  if (!sortTables() || !resolve())  // natives are called by their sorted index
     return false;
   line = lastOpLine;
   if (amxFallsThrough(lastOp))  // the machine refuses such code

@@ -91,8 +91,11 @@ static bool LinksHold(const ClAabbTreeNode* nodes, uint32_t count) {
     if (n.firstChild < -1 || n.nextSibling < -1) return false;
     if (n.nextSibling >= 0 && (uint32_t(n.nextSibling) >= count || uint32_t(n.nextSibling) <= i)) return false;
     if (n.firstChild >= 0 && (uint32_t(n.firstChild) >= count || uint32_t(n.firstChild) <= i)) return false;
+    // A later sibling's own link is checked only when its turn comes, so
+    // each step is bounded and made to go forward here.
     for (int32_t c = n.firstChild; c >= 0; c = nodes[c].nextSibling) {
-      if (nodes[c].parent != int32_t(i)) return false;
+      if (uint32_t(c) >= count || nodes[c].parent != int32_t(i)) return false;
+      if (nodes[c].nextSibling >= 0 && nodes[c].nextSibling <= c) return false;
     }
   }
   return true;

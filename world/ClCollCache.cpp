@@ -3,6 +3,8 @@
 
 #include "ObPosition.h"
 
+#include <cstring>
+
 ClCollCache g_ClCollCache;
 
 // An index is the object's own only while its slot, within the used range,
@@ -39,7 +41,9 @@ int ClCollCache::Remove(ObPosition* object) {
   return 0;
 }
 
+// The objects are not looked at: they may have gone with their level's heap.
 void ClCollCache::Clear() {
+  memset(m_slots, 0, sizeof m_slots);
   m_count = 0;
   m_freeHint = 0;
 }

@@ -18,7 +18,7 @@ public:
   // Frees the object's slot and sets its index to -1: 0, or -6 when it was
   // not registered.
   int Remove(ObPosition* object);
-  // Empties the cache; the objects' indices are left as they are, so an
+  // Empties every slot; the objects' indices are left as they are, so an
   // index is trusted only while its slot holds the object.
   void Clear();
   bool Holds(const ObPosition* object) const;

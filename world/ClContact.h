@@ -15,7 +15,9 @@ enum : uint32_t {
   CL_CONTACT_NORMAL = 0x1,
   CL_CONTACT_DEPTH = 0x2,
   CL_CONTACT_POINT = 0x4,
+  CL_CONTACT_UV = 0x8,            // a ray on a draw object: the texture coordinates of the hit
   CL_CONTACT_ONE_SIDED = 0x10,    // plane and box faces one-sided; a sphere reports both crossings
+  CL_CONTACT_FROM_OBJECT = 0x20,  // asked by an object's contact-report flags; no test reads it
   CL_CONTACT_EVERY_PART = 0x10000,  // every part of a shape, not only the first one hit
   CL_CONTACT_PARTS = 0x20000,       // test the parts of shapes that have them
 };

@@ -1,6 +1,8 @@
 // Stand in until their parts of the world subsystem exist: each preparation
 // only marks its blob prepared. Trees and grid maps have their own
-// (ClAabbTreeBlob.cpp, ClGridMapBlob.cpp), as do splines (MpSplineFlat.cpp).
+// (ClAabbTreeBlob.cpp, ClGridMapBlob.cpp), as do collision shapes
+// (ClCollisionShape.cpp), splines (MpSplineFlat.cpp) and animation tracks
+// (R0AnimFlat.cpp).
 #include "ClResourceBlobs.h"
 
 #include "RsBlob.h"
@@ -12,6 +14,4 @@ static int MarkPrepared(void* blob) {
   return 0;
 }
 
-int ClCollisionShapePrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
 int R0EmitterDefinitionPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
-int R0AnimPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }

@@ -2,6 +2,7 @@
 #include "MpGeometryUtil.h"
 
 #include <cmath>
+#include <cstdint>
 
 static constexpr float kEpsilon = 0.00001f;
 
@@ -32,8 +33,12 @@ bool CHR_VectorsParallel2D(const MpVector2D* a, const MpVector2D* b) {
 
 int R0ReturnZero() { return 0; }
 
+// A product that is no number is 0, one beyond the integers their nearest end.
 int MpRoundProduct(float a, float b) {
   float p = a * b;
+  if (std::isnan(p)) return 0;
+  if (p >= 2147483648.0f) return INT32_MAX;
+  if (p < -2147483648.0f) return INT32_MIN;
   int whole = int(p);
   float fraction = p - float(whole);
   if (fraction > 0.5f) return whole + 1;

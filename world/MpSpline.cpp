@@ -270,14 +270,79 @@ int MpSplineGetMatrixAt(const MpSpline* curve, float t, MpMatrix43* out) {
   return 0;
 }
 
+// t of a distance or time on a whole of that measure; false without one.
+static bool Fraction(float value, double whole, float* t) {
+  if (!(whole > 0)) return false;
+  *t = float(double(value) / whole);
+  return true;
+}
+
+int MpSplineGetPositionAtDistance(const MpSpline* curve, float distance, MpVector3D* out) {
+  float t;
+  return Fraction(distance, curve->length, &t) ? MpSplineGetPositionAt(curve, t, out) : 1;
+}
+
+int MpSplineGetRotationAtDistance(const MpSpline* curve, float distance, MpQuaternion* out) {
+  float t;
+  return Fraction(distance, curve->length, &t) ? MpSplineGetRotationAt(curve, t, out) : 1;
+}
+
 int MpSplineGetMatrixAtDistance(const MpSpline* curve, float distance, MpMatrix43* out) {
-  if (!(curve->length > 0)) return 1;
-  return MpSplineGetMatrixAt(curve, distance / curve->length, out);
+  float t;
+  return Fraction(distance, curve->length, &t) ? MpSplineGetMatrixAt(curve, t, out) : 1;
+}
+
+int MpSplineGetPositionAtTime(const MpSpline* curve, float ms, MpVector3D* out) {
+  float t;
+  return Fraction(ms, MpSplineGetDuration(curve), &t) ? MpSplineGetPositionAt(curve, t, out) : 1;
+}
+
+int MpSplineGetRotationAtTime(const MpSpline* curve, float ms, MpQuaternion* out) {
+  float t;
+  return Fraction(ms, MpSplineGetDuration(curve), &t) ? MpSplineGetRotationAt(curve, t, out) : 1;
+}
+
+int MpSplineGetMatrixAtTime(const MpSpline* curve, float ms, MpMatrix43* out) {
+  float t;
+  return Fraction(ms, MpSplineGetDuration(curve), &t) ? MpSplineGetMatrixAt(curve, t, out) : 1;
 }
 
 int MpSplineGetCurrentMatrix(const MpSpline* curve, MpMatrix43* out) { return MpSplineGetMatrixAt(curve, curve->time, out); }
 int MpSplineGetCurrentPosition(const MpSpline* curve, MpVector3D* out) { return MpSplineGetPositionAt(curve, curve->time, out); }
 int MpSplineGetCurrentRotation(const MpSpline* curve, MpQuaternion* out) { return MpSplineGetRotationAt(curve, curve->time, out); }
+
+// The running arc length where each segment starts, from 9999 samples.
+void MpSplineReparameterize(MpSpline* curve) {
+  uint32_t n = curve->count;
+  if (n < 2 || !curve->points[0].position) return;
+  float* starts = static_cast<float*>(PR_MemAllocZeroed(n * sizeof(float)));
+  if (!starts) return;
+  MpVector3D last = curve->points[0].position->position;
+  const MpSplinePoint* segment = curve->points;
+  double total = 0;
+  for (int32_t k = 1; k <= 9999; k++) {
+    Segment s;
+    if (!FindSegment(curve, float(k) * 0.0001f, &s) || !s.p0->position || !s.p1->position) continue;
+    MpVector3D p = Hermite(s);
+    total += Length(Sub(p, last));
+    last = p;
+    if (s.p0 != segment) {
+      segment = s.p0;
+      starts[segment - curve->points] = float(total);
+    }
+  }
+  if (total > 0) {
+    for (uint32_t i = 1; i < n; i++) curve->points[i].parameter = float(starts[i] / total);
+    curve->points[0].parameter = 0;
+    if (curve->flags & MP_SPLINE_CLOSED) {
+      curve->points[0].parameter = 1;
+    } else {
+      curve->points[n - 1].parameter = 1;
+    }
+    MpSplineComputeTangents(curve);
+  }
+  PR_MemFree(starts);
+}
 
 int MpSplineGetBounds(const MpSpline* curve, MpVector3D* max, MpVector3D* min) {
   bool any = false;

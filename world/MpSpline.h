@@ -80,6 +80,24 @@ int MpSplineFree(MpSpline* curve);
 void MpSplineComputeTangents(MpSpline* curve);
 float MpSplineMeasureLength(MpSpline* curve, int32_t samples);
 
+// A control point's position, rotation and parameter: 0, or 1 when the
+// point or its block is missing (the output is left). Setting recomputes
+// the tangents.
+int MpSplineGetPointPosition(const MpSpline* curve, uint32_t i, MpVector3D* out);
+int MpSplineSetPointPosition(MpSpline* curve, uint32_t i, const MpVector3D* position);
+int MpSplineGetPointRotation(const MpSpline* curve, uint32_t i, MpQuaternion* out);
+int MpSplineSetPointRotation(MpSpline* curve, uint32_t i, const MpQuaternion* rotation);
+int MpSplineGetPointParameter(const MpSpline* curve, uint32_t i, float* out);
+int MpSplineSetPointParameter(MpSpline* curve, uint32_t i, float parameter);
+// Spreads the points' parameters by the arc length up to each point.
+void MpSplineReparameterize(MpSpline* curve);
+// Draws the curve as lines between samples (every 1/samples of it; with 0
+// samples finer the nearer the camera point) and a marker at every control
+// point; each sample scaled and transformed when a scale and a matrix are
+// given.
+void MpSplineDebugDraw(const MpSpline* curve, uint32_t samples, const MpVector3D* camera, const MpMatrix43* matrix,
+                       const MpVector3D* scale);
+
 float MpSplineGetLength(const MpSpline* curve);
 uint32_t MpSplineGetPointCount(const MpSpline* curve);
 MpSplinePoint* MpSplineGetPoint(const MpSpline* curve, uint32_t i);
@@ -94,7 +112,15 @@ uint32_t MpSplineGetDuration(const MpSpline* curve);  // milliseconds, 0 for an 
 int MpSplineGetPositionAt(const MpSpline* curve, float t, MpVector3D* out);
 int MpSplineGetRotationAt(const MpSpline* curve, float t, MpQuaternion* out);
 int MpSplineGetMatrixAt(const MpSpline* curve, float t, MpMatrix43* out);
+// At a distance along the curve (t = distance / length) or a time in
+// milliseconds (t = ms / duration); 1 as above, and for a curve without
+// length or duration.
+int MpSplineGetPositionAtDistance(const MpSpline* curve, float distance, MpVector3D* out);
+int MpSplineGetRotationAtDistance(const MpSpline* curve, float distance, MpQuaternion* out);
 int MpSplineGetMatrixAtDistance(const MpSpline* curve, float distance, MpMatrix43* out);
+int MpSplineGetPositionAtTime(const MpSpline* curve, float ms, MpVector3D* out);
+int MpSplineGetRotationAtTime(const MpSpline* curve, float ms, MpQuaternion* out);
+int MpSplineGetMatrixAtTime(const MpSpline* curve, float ms, MpMatrix43* out);
 int MpSplineGetCurrentMatrix(const MpSpline* curve, MpMatrix43* out);
 int MpSplineGetCurrentPosition(const MpSpline* curve, MpVector3D* out);
 int MpSplineGetCurrentRotation(const MpSpline* curve, MpQuaternion* out);

@@ -7,7 +7,8 @@
 #include "EvEventQueue.h"
 #include "R0Debug.h"
 #include "RsResourceManager.h"
-#include "ScStandIn.h"
+#include "ScHandle.h"
+#include "ScScriptingManager.h"
 
 #include <cstring>
 
@@ -80,6 +81,7 @@ int ObBase::Delete() {
     callback(this, 0);
   }
   if (deleteScript != -1) ScScriptingManager::CallFunction(this, deleteScript, 0);
+  ScHandleRetire(this);  // scripts holding its handle now get null
   RsResourceManager::DeleteObject(this);  // destroys the object
   return 0;
 }

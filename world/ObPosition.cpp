@@ -5,9 +5,12 @@
 #include "ObPosition.h"
 
 #include "ClCollCache.h"
+#include "ClCollisionManager.h"
+#include "MpGeometry.h"
 #include "MpQuaternion.h"
-#include "MpStandIn.h"
+#include "ObSplinePosition.h"
 #include "ObStandIn.h"
+#include "RsObjectRecords.h"
 #include "SnStandIn.h"
 #include "UiStandIn.h"
 
@@ -43,6 +46,13 @@ static_assert(sizeof(ObPositionParameters) == 76 && offsetof(ObPositionParameter
 static_assert(offsetof(ObPositionParameters, position) == 40 && offsetof(ObPositionParameters, scale) == 52);
 static_assert(offsetof(ObPositionParameters, sectorIndex) == 64 && offsetof(ObPositionParameters, moduleParameter) == 68);
 
+// The first of the record's parts, when it is a prepared collision shape.
+static ClCollisionShape* RecordShape(const void* record, RsObjectHandle* parts) {
+  uint16_t handleCount = 0;
+  if (record) memcpy(&handleCount, static_cast<const uint8_t*>(record) + offsetof(RsObjectRecord, handleCount), 2);
+  return handleCount && parts && parts[0].data ? ClCollisionShapeGetResourceShape(parts[0].data) : nullptr;
+}
+
 ObPosition::ObPosition(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts,
                        RsTableEntry** held)
     : ObBase(typeId, record, creation, parts, held), scale{1, 1, 1}, sectorIndex(-1), boneIndex(-1),
@@ -63,7 +73,7 @@ ObPosition::ObPosition(uint32_t typeId, const void* record, const void* creation
     MpQuaternionToMatrix43(&p.orientation, &stored);
     stored.translation = p.position;
   }
-  // Stands in until collision shapes exist: the record's first part gives no shape yet.
+  collisionShape = RecordShape(record, parts);
   previous = stored;
   flags |= OB_FLAG_NEW;
   if (s_createHook) s_createHook(this);
@@ -75,6 +85,7 @@ ObPosition::~ObPosition() {
   SetUiItem(nullptr);
   SetModule(nullptr);
   SnSoundManager::DetachObject(this);
+  ObSplinePositionFree(this);
 }
 
 uint16_t ObPosition::GetClass() { return OB_POSITION; }
@@ -121,8 +132,7 @@ static bool drawnClass(uint16_t objectClass) {
 
 int ObPosition::GetParentMatrix(MpMatrix43* out) {
   if (!ParentIsPlacing()) return MpMatrix43Identity(out);
-  // Until splines keep their followers' position records every follower sits at the start.
-  if (parent->GetKindFlags() & OB_KIND_SPLINE) return static_cast<ObSpline*>(parent)->GetMatrixAt(0, out);
+  if (parent->GetKindFlags() & OB_KIND_SPLINE) return SplineParentMatrix(out);
   if (boneIndex != -1 && drawnClass(parent->GetClass()))
     return static_cast<ObDraw*>(parent)->GetBoneWorldMatrix(boneIndex, out);
   return static_cast<ObPosition*>(parent)->GetWorldMatrix(out);
@@ -468,22 +478,6 @@ int ObPosition::SetUiInterface(UiInterface* ui) {
   return result;
 }
 
-// Splines ----------------------------------------------------------------------------
-
-// Stands in until splines exist: no parent is a spline yet.
-float ObPosition::GetPositionOnSpline(int) { return 0; }
-
-// Stands in until splines exist: no parent is a spline yet.
-int ObPosition::SetPositionOnSpline(float, int) { return OB_RESULT_NO_SPLINE; }
-
-// Stands in until splines exist: no parent is a spline yet.
-int ObPosition::MoveOnSpline(float, uint32_t) { return OB_RESULT_NO_SPLINE; }
-
-int ObPosition::SetSplineLoop(bool on) {
-  flags = on ? flags | OB_FLAG_SPLINE_LOOP : flags & ~uint32_t(OB_FLAG_SPLINE_LOOP);
-  return 0;
-}
-
 // Collision --------------------------------------------------------------------------
 
 static void setFlag(uint32_t* flags, uint32_t bit, bool on) { *flags = on ? *flags | bit : *flags & ~bit; }
@@ -532,14 +526,42 @@ int ObPosition::ClearContactFlags(uint32_t bits) {
   return 0;
 }
 
-// Stands in until collision shapes exist: no object has a shape to describe.
-int ObPosition::GetCollisionGeometry(MpShape*) { return OB_RESULT_NO_SHAPE; }
+// A sphere is scaled by the largest scale component, as the collision tests
+// scale it; a box's corners component-wise.
+int ObPosition::GetCollisionGeometry(MpShape* holder) {
+  ClCollisionShape* shape = collisionShape;
+  if (!shape) return OB_RESULT_NO_SHAPE;
+  if (shape->kind == CL_SHAPE_SPHERE) {
+    float factor = MpLargestComponent(&scale);
+    MpSphere sphere;
+    MpVector3D centre = shape->centre * factor;
+    sphere.Set(&centre, shape->radius * factor);
+    return holder->MakeSphere(&sphere) < 0 ? -4 : 0;
+  }
+  if (shape->kind == CL_SHAPE_BOX || shape->kind == CL_SHAPE_ORIENTED_BOX) {
+    MpVector3D min = shape->minimum, max = shape->maximum;
+    min.ScaleBy(scale);
+    max.ScaleBy(scale);
+    MpBox box;
+    box.Set(min.x, min.y, min.z, max.x, max.y, max.z);
+    return holder->MakeBox(&box) < 0 ? -4 : 0;
+  }
+  return OB_RESULT_NO_SHAPE;
+}
 
-// Stands in until collision shapes exist: no object has a grid map to colour.
-int ObPosition::GetSurfaceColorAt(const MpVector3D*, float[4]) { return OB_RESULT_NO_SHAPE; }
+// The colour of the grid-map cell under the point, as four floats 0 to 1.
+int ObPosition::GetSurfaceColorAt(const MpVector3D* point, float colour[4]) {
+  ClGridMap* map = collisionShape ? ClCollisionShapeGetGridMap(collisionShape) : nullptr;
+  if (!map) return OB_RESULT_NO_SHAPE;
+  ClGridMapWordToColor(ClGridMapGetWordAt(map, point), colour);
+  return 0;
+}
 
-// Stands in until collision shapes exist: no object has a grid map to colour.
-int ObPosition::SetSurfaceColorAt(const MpVector3D*, const float[4]) { return OB_RESULT_NO_SHAPE; }
+int ObPosition::SetSurfaceColorAt(const MpVector3D* point, const float colour[4]) {
+  ClGridMap* map = collisionShape ? ClCollisionShapeGetGridMap(collisionShape) : nullptr;
+  if (!map) return OB_RESULT_NO_SHAPE;
+  return ClGridMapSetColorAt(map, point, colour) < 0 ? OB_RESULT_NO_SHAPE : 0;
+}
 
 int ObPosition::GetSurfaceColorBytesAt(const MpVector3D* point, uint8_t* r, uint8_t* g, uint8_t* b, uint8_t* a) {
   float colour[4];

@@ -11,6 +11,7 @@
 class ClCollisionShape;
 class MpShape;
 class ObPosition;
+struct ObSplinePosition;
 class UiInterface;
 class UiItem;
 
@@ -113,10 +114,12 @@ public:
   virtual UiInterface* GetUiInterface();
   virtual int SetUiItem(UiItem* item);
   virtual int SetUiInterface(UiInterface* ui);
+  // On a spline parent: the place as a fraction (mode 0), a distance (1) or
+  // seconds (2); 0 when the parent is no spline. The others give -1400 then.
   virtual float GetPositionOnSpline(int mode);
   virtual int SetPositionOnSpline(float value, int mode);
   virtual int SetSplineLoop(bool on);
-  virtual int MoveOnSpline(float distance, uint32_t argument);
+  virtual int MoveOnSpline(float value, int mode);
   virtual uint16_t GetCollisionPriority();
   virtual int GetCollisionGeometry(MpShape* holder);
   virtual int GetSurfaceColorAt(const MpVector3D* point, float colour[4]);
@@ -185,7 +188,7 @@ public:
   ObModule* module;
   UiItem* uiItem;
   UiInterface* uiInterface;
-  void* splinePosition;
+  ObSplinePosition* splinePosition;  // made on first use
   ClCollisionShape* collisionShape;
   uint16_t collisionPriority;
   int32_t collisionIndex;  // slot in the collision cache, -1 when not registered
@@ -194,6 +197,7 @@ public:
 
 private:
   bool ParentIsPlacing();
+  int  SplineParentMatrix(MpMatrix43* out);
   bool ParentMoved();
   int  TransformBy(int (ObPosition::*getter)(MpMatrix43*), MpVector3D* v, bool point);
   int  Unregister();

@@ -5,10 +5,6 @@ int ObDraw::AttachChildToBone(ObBase* child, uint32_t) { return AddChild(child);
 
 int ObDraw::GetBoneWorldMatrix(int32_t, MpMatrix43* out) { return GetWorldMatrix(out); }
 
-int ObSpline::AddFollower(ObBase* follower, float) { return AddChild(follower); }
-
-int ObSpline::GetMatrixAt(float, MpMatrix43* out) { return GetWorldMatrix(out); }
-
 int ObWorld::RemoveFromSector(ObPosition* object) {
   object->flags &= ~uint32_t(OB_FLAG_IN_SECTOR);
   return 0;

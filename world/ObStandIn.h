@@ -6,6 +6,7 @@
 #pragma once
 #include "ObGroup.h"
 #include "ObPosition.h"
+#include "ObSpline.h"
 
 #define OB_STAND_IN_CLASS(Name, Parent, classId)                                                                 \
   class Name : public Parent {                                                                                 \
@@ -24,17 +25,6 @@ public:
   virtual int AttachChildToBone(ObBase* child, uint32_t bone);
   // Stands in until drawn objects have bones: every bone sits at the object.
   int GetBoneWorldMatrix(int32_t bone, MpMatrix43* out);
-};
-
-class ObSpline : public ObPosition {
-public:
-  ObSpline(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held)
-      : ObPosition(typeId, record, creation, parts, held) {}
-  uint16_t GetClass() override { return OB_SPLINE; }
-  // Stands in until splines move their followers: the follower is a child.
-  virtual int AddFollower(ObBase* follower, float position);
-  // Stands in until splines have curves: every point is the spline's own placement.
-  int GetMatrixAt(float fraction, MpMatrix43* out);
 };
 
 class ObWorld : public ObDraw {

@@ -113,6 +113,27 @@ R0AnimKey* R0AnimGetKeyAtTime(const R0Anim* anim, int32_t position, int32_t step
 uint32_t R0AnimSerialize(const R0Anim* anim, void* buffer, uint32_t bufferSize);
 int R0AnimRelocate(R0Anim* flat, uint32_t held);
 
+// Advances (step not 0) or poses (step 0) the owner by the controller:
+// character motions, the frame index of flip-books, track sets. The new
+// position, clamped to 0 to the length; 0 when posing or without an owner.
+int32_t R0AnimUpdate(R0Anim* anim, int32_t position, int32_t step, uint32_t argument);
+int32_t R0AnimStep(R0Anim* anim, int32_t position, int32_t step);
+// Kind 8: applies one track of the set; a track with bit 15 set, or any
+// other kind, updates the whole controller.
+int32_t R0AnimAdvanceTrack(R0Anim* anim, int32_t track, int32_t position, int32_t step);
+
+// Kind 8 and its set's length.
+void R0AnimSetTrackSet(R0Anim* anim, R0AnimTrackSet* set);
+// For kind 8 the set's track n; any other kind answers for itself as its
+// one track: type 0, its length and rate (in thousandths), not looping.
+int32_t R0AnimCountTracks(const R0Anim* anim);
+int32_t R0AnimGetTrackKind(const R0Anim* anim, int32_t track);
+int32_t R0AnimGetTrackFrames(const R0Anim* anim, int32_t track);
+void R0AnimSetTrackFrames(R0Anim* anim, int32_t track, int32_t frames);
+float R0AnimGetTrackSpeed(const R0Anim* anim, int32_t track);
+void R0AnimSetTrackSpeed(R0Anim* anim, int32_t track, float speed);
+bool R0AnimIsTrackLooping(const R0Anim* anim, int32_t track);
+
 R0AnimSet* R0AnimSetCreate(uint32_t count);
 int R0AnimSetGrow(R0AnimSet* set, uint32_t count);
 void R0AnimSetFree(R0AnimSet* set);

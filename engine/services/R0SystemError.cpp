@@ -133,8 +133,17 @@ void R0PR_ErrorHandler(int libraryCode) {
   R0DebugPrintf("ERROR - R0PR_ErrorHandler --> Fatal error ID %d!\n", libraryCode);
   R0SystemShowError(R0PRErrorToEngineCode(libraryCode));
   R0WindowsRestoreSettings();
+  R0SystemRunFatalExitHook();
   R0KeyboardShutDown();
   exit(1);
+}
+
+static R0FatalExitHook s_fatalExitHook = nullptr;
+
+void R0SystemSetFatalExitHook(R0FatalExitHook hook) { s_fatalExitHook = hook; }
+
+void R0SystemRunFatalExitHook() {
+  if (s_fatalExitHook) s_fatalExitHook();
 }
 
 void R0SystemMemoryFatal() { R0SystemFatalError(R0_ERROR_MEMORY_MANAGER); }

@@ -51,6 +51,13 @@ int R0PRErrorToEngineCode(int libraryCode);
 // exit code 1.
 [[noreturn]] void R0PR_ErrorHandler(int libraryCode);
 
+// Run by the fatal exits where they put back the screen-saver settings, so
+// that a higher layer can put back what it changed too (the sound manager:
+// the system mixer). Null runs nothing.
+typedef void (*R0FatalExitHook)();
+void R0SystemSetFatalExitHook(R0FatalExitHook hook);
+void R0SystemRunFatalExitHook();
+
 // Shows the built-in text of an error code and ends the process with exit
 // code 1. Touches no engine heap, so it is safe from inside a broken one.
 [[noreturn]] void R0SystemFatalError(int code);

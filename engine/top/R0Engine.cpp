@@ -7,13 +7,14 @@
 #include "FlFile.h"
 #include "GrStandIn.h"
 #include "MgMessageManager.h"
-#include "MpStandIn.h"
+#include "ClCollisionManager.h"
+#include "MpModuleList.h"
 #include "R0Debug.h"
 #include "R0EngineFrame.h"
 #include "R0InputDevice.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "SnStandIn.h"
 
 static const uint32_t SOUND_CHANNELS = 32;

@@ -8,12 +8,13 @@
 #include "FlFile.h"
 #include "GrStandIn.h"
 #include "MgMessageManager.h"
-#include "MpStandIn.h"
+#include "ClCollisionManager.h"
+#include "MpModuleList.h"
 #include "R0Debug.h"
 #include "R0SystemError.h"
 #include "R0Window.h"
 #include "RsResourceManager.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "SnStandIn.h"
 
 #include <cstdio>

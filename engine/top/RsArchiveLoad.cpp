@@ -5,7 +5,7 @@
 #include "R0Loc.h"
 #include "RsLevelLoad.h"
 #include "RsLevelForms.h"
-#include "ScStandIn.h"
+#include "ScScriptingManager.h"
 #include "UtString.h"
 
 #include <new>
@@ -90,7 +90,7 @@ int RsResourceManager::LoadExtensionResourceFile(uint32_t location, const UtStri
   int prepared = RsPrepareStore(manager->GetResidentStore(), false);
   if (prepared >= 0) {
     RsBlockForm* script = RsStoreFindBlockForm(manager->GetResidentStore(), RsMakeFormType("ScFm"));
-    if (script) prepared = ScScriptingManager::LoadLevelScript(ownPools, script->data, script->dataSize);
+    if (script) prepared = ScScriptingManager::LoadLevelScript(manager->m_lastPool, script->data, script->dataSize);
   }
   manager->m_lastPool = -1;
   return prepared < 0 || result >= 0 ? prepared : result;

@@ -6,6 +6,7 @@
 #include "ClAabbTree.h"
 #include "ClGridMap.h"
 #include "MpSpline.h"
+#include "R0PixelMap.h"
 #include "R0StringTable.h"
 #include "RsBlob.h"
 
@@ -25,11 +26,20 @@ Bytes OfType(uint8_t type) {
   return bytes;
 }
 
-// The smallest tree (one triangle), spline (two points) or grid map (one
-// cell) as its writer makes it: their preparations check what the blob holds.
+// The smallest tree (one triangle), spline (two points), grid map (one
+// cell) or pixel map (one pixel) as its writer makes it, or a stored
+// UV-scroll track (40 bytes): their preparations check what the blob holds.
 Bytes Written(uint8_t type) {
   Bytes bytes;
-  if (type == RS_BLOB_AABB_TREE) {
+  if (type == RS_BLOB_ANIM) {
+    bytes = Bytes(48);
+    bytes[0] = RS_BLOB_ANIM, bytes[1] = 6, bytes[4] = 40;
+  } else if (type == RS_BLOB_PIXEL_MAP) {
+    R0PixelMap* map = R0PixelMapCreate(1, 1, 8);
+    bytes.resize(R0PixelMapGetBlobBound(map, false));
+    R0PixelMapWriteBlob(map, false, bytes.data(), uint32_t(bytes.size()));
+    R0PixelMapDestroy(map);
+  } else if (type == RS_BLOB_AABB_TREE) {
     const MpVector3D points[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
     const ClAabbTreeInputTriangle triangle = {{0, 1, 2}, 7};
     ClAabbTree* tree = ClAabbTreeBuild(points, 3, &triangle, 1, 4, 2, nullptr, 0, CL_TREE_OCTREE);
@@ -91,12 +101,12 @@ TEST(Blob, CheckRefusesBlobsThatClaimMoreThanTheyHoldOrSayPrepared) {
 
 TEST(Blob, PreparationRunsOnceAndTypesWithoutOneKeepTheirFlag) {
   for (uint8_t type : {1, 3, 5, 7, 8, 9, 10, 12, 14, 15, 16}) {
-    Bytes blob = type == 8 || type == 10 || type == 12 ? Written(type) : OfType(type);
+    Bytes blob = type == 8 || type == 10 || type == 12 || type == 14 || type == 16 ? Written(type) : OfType(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 0) << int(type);
     EXPECT_EQ(blob[2], 1) << int(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 1) << int(type);
   }
-  for (uint8_t type : {8, 10, 12}) {  // four bytes hold no tree, spline or grid map
+  for (uint8_t type : {8, 10, 12, 14, 16}) {  // four bytes hold no tree, spline, grid map, pixel map or track
     Bytes blob = OfType(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), 12), RS_BLOB_BAD) << int(type);
     EXPECT_EQ(blob, OfType(type)) << int(type);

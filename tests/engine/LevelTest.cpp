@@ -2,7 +2,9 @@
 // set-ups and progress, the objects an instance block, a group list and a
 // request make, their bindings from the game's registry, and what a level
 // change leaves behind (nothing).
+#include "AmxNatives.h"
 #include "ArcForms.h"
+#include "AsmAssembler.h"
 #include "SqQuietBoxes.h"
 #include "ArchiveTestSupport.h"
 #include "ResourceTestSupport.h"
@@ -79,7 +81,7 @@ protected:
     ResourceTest::TearDown();
   }
 
-  // The global archive: levels 0 (global) to 5, a global position record and
+  // The global archive: levels 0 (global) to 7, a global position record and
   // one global instance (7); the start level's archive: a group, a world and
   // a base record, an on-demand base record, the group's members and nine
   // instances.
@@ -88,7 +90,8 @@ protected:
           Build(ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL | RS_LEVEL_CHANNELS),
                                            ArcLevelEntry(RS_LEVEL_START, {"L1.bfr"}), ArcLevelEntry(0, {"L2.bfr"}),
                                            ArcLevelEntry(0, {"L2.bfr"}), ArcLevelEntry(0, {"L2.bfr", "Missing.bfr"}),
-                                           ArcLevelEntry(0, {"Broken.bfr"})}),
+                                           ArcLevelEntry(0, {"Broken.bfr"}), ArcLevelEntry(0, {"Scripted.bfr"}),
+                                           ArcLevelEntry(0, {"Scripted.bfr"})}),
                             Table("ObFm", true, RS_POOL_GLOBAL, 0, {ArcObjectRecord(OB_POSITION, 0x600D)}),
                             SingleBlock("InFm", true, RS_POOL_GLOBAL, ArcInstanceBlock({{0x80000000, 7}}))})));
     Write("L1.bfr",
@@ -487,3 +490,74 @@ TEST_F(LevelTest, ObjectsOnRequestAreNumberedBoundHeldAndDeleted) {
 }
 
 }  // namespace
+
+// A level's script: public 0 notes `this` in property 1, public 1 counts its
+// runs in property 2, public 2 notes `this` in property 3.
+const char kLevelScript[] =
+    ".public a_init\n.public b_update\n.public c_gone\n.native this\n.native setproperty\n"
+    ".data\nk: .string \"k\"\nn: .cell 0\n.code\n"
+    "a_init: proc\npush.c 0\nsysreq.c this\nstack 4\npush.c k\npush.pri\npush.c k\npush.c 1\npush.c 16\n"
+    "sysreq.c setproperty\nstack 20\nretn\n"
+    "b_update: proc\nload.pri n\nadd.c 1\nstor.pri n\npush.c k\npush.pri\npush.c k\npush.c 2\npush.c 16\n"
+    "sysreq.c setproperty\nstack 20\nretn\n"
+    "c_gone: proc\npush.c 0\nsysreq.c this\nstack 4\npush.c k\npush.pri\npush.c k\npush.c 3\npush.c 16\n"
+    "sysreq.c setproperty\nstack 20\nretn\n";
+
+ArcBytes Assemble(const std::string& source) {
+  ArcBytes image;
+  std::string error;
+  EXPECT_TRUE(AsmAssemble(source, AsmOptions{}, &image, &error)) << error;
+  return image;
+}
+
+// What the scripts left in the process-wide property list, read by a
+// program of its own.
+cell Property(int id) {
+  std::vector<uint8_t> block = AsmLoadBlock(Assemble(
+      ".main main\n.native getproperty\n.data\nk: .string \"k\"\n.code\nmain: proc\npush.c 0\npush.c 0\npush.c k\n"
+      "push.c " + std::to_string(id) + "\npush.c 16\nsysreq.c getproperty\nstack 20\nretn\n"));
+  AMX amx{};
+  cell value = -99;
+  EXPECT_EQ(amx_Init(&amx, block.data(), uint32_t(block.size())), AMX_ERR_NONE);
+  amx_CoreInit(&amx);
+  EXPECT_EQ(amx_Exec(&amx, &value, AMX_EXEC_MAIN), AMX_ERR_NONE);
+  amx_Cleanup(&amx);
+  return value;
+}
+
+TEST_F(LevelTest, TheLevelsScriptRunsTheInitUpdateAndDeleteScriptsOfItsObjects) {
+  amx_CoreCleanup(nullptr);
+  ArcInstance scripted{BUILT_IN_BASE, 300, HAS_DATA, 0, 0, OB_BASE};
+  scripted.scripts = {0, 2, 1};  // init a_init, delete c_gone, update b_update
+  Write("Scripted.bfr", Build(ArcMakeCat({SingleBlock("ScFm", true, RS_POOL_LEVEL, ArcData().Raw(Assemble(kLevelScript))),
+                                          SingleBlock("InFm", true, RS_POOL_LEVEL, ArcInstanceBlock({scripted}))})));
+  ASSERT_GE(ChangeLevel(6), 0);
+  ObBase* object = Object(300);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(Property(1), 0);  // nothing runs before its first update
+  auto frame = [] {
+    InLevel([] {
+      EvEventManager::UpdateClock(0);
+      return EvEventManager::UpdateQueue(EvEventManager::GetActiveQueue(), 0);
+    });
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  const cell handle = Property(1);
+  EXPECT_NE(handle, 0);
+  EXPECT_EQ(Property(2), 3);
+  InLevel([object] { return object->Delete(); });
+  frame();  // an object in the queue goes in the queue's walk
+  EXPECT_EQ(Property(3), handle);  // the delete script still saw the object's handle
+  EXPECT_EQ(Property(2), 3);
+
+  // An image the machine refuses ends the activation; its block is as read.
+  const ArcBytes broken = {0xE0, 0xF1, 0, 0, 0, 0, 0, 0};
+  Write("Scripted.bfr", Build(ArcMakeCat({SingleBlock("ScFm", true, RS_POOL_LEVEL, ArcData().Raw(broken)),
+                                          SingleBlock("InFm", true, RS_POOL_LEVEL, ArcInstanceBlock({scripted}))})));
+  EXPECT_EQ(ChangeLevel(7), -5001);
+  RsBlockForm* block = RsStoreFindBlockForm(&RsLevelGetActiveSlot()->resident, RsMakeFormType("ScFm"));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(ArcBytes(static_cast<uint8_t*>(block->data), static_cast<uint8_t*>(block->data) + block->dataSize), broken);
+  EXPECT_EQ(Object(300), nullptr);  // no instance was made
+  amx_CoreCleanup(nullptr);
+}

@@ -5,6 +5,7 @@
 // progress display.
 #include "ArcForms.h"
 #include "ArchiveTestSupport.h"
+#include "AsmAssembler.h"
 #include "ResourceTestSupport.h"
 #include "GrStandIn.h"
 #include "PR_Hardware.h"
@@ -65,7 +66,13 @@ ArcChunk Strings(const std::string& text) {
   return form;
 }
 
-ArcChunk Script() { return ArcMakeBlock("ScFm", false, RS_POOL_GLOBAL, ArcData().U32(0xF1E0).U32(0)); }
+// A global script block: a real program with one public function.
+ArcChunk Script() {
+  std::vector<uint8_t> image;
+  std::string error;
+  EXPECT_TRUE(AsmAssemble(".public started\n.code\nstarted: proc\n retn\n", AsmOptions{}, &image, &error)) << error;
+  return ArcMakeBlock("ScFm", false, RS_POOL_GLOBAL, ArcData().Raw(image));
+}
 
 // A texture-blob table: lookups find its entries.
 ArcChunk Textures(uint32_t firstId, uint32_t count, uint32_t pool = RS_POOL_GLOBAL) {

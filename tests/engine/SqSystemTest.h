@@ -11,6 +11,7 @@
 #include "MpModuleList.h"
 #include "R0Window.h"
 #include "RsEngineManager.h"
+#include "ScScriptingManager.h"
 #include "SqHeapCheck.h"
 #include "SqTestFiles.h"
 
@@ -49,6 +50,7 @@ inline int SqBoxHook(int kind, const char* text, const char* caption) {
 inline void SqResetLevels() {
   MgMessageManagerResetLevel();
   MpModuleList::ShutDown();
+  ScScriptingManager::Init();  // its level contexts live in the heaps reset below
   RsLevelResetAll();
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
   R0MemoryResetHeap(R0_HEAP_LEVEL1);

@@ -3,6 +3,7 @@
 // on missing channels and sounds, global mute, objects that leave the
 // manager, and the start and stop traces. Sounds are short tones embedded
 // in descriptions made here, played into the kit's output.
+#include "NoMixer.h"
 #include "ObPosition.h"
 #include "R0Hash.h"
 #include "R0MultiByte.h"
@@ -58,6 +59,7 @@ protected:
 
   void SetUp() override {
     g_events.clear();
+    R0MixerSetPort(&kNoMixer);
     ASSERT_EQ(0, R0SoundSystemInit());
     ASSERT_EQ(0, SnSoundManager::Init(4));
     ASSERT_EQ(0, SnSoundManager::Reset());
@@ -66,6 +68,7 @@ protected:
   void TearDown() override {
     SnSoundManager::Shutdown();
     R0SoundSystemUninit();
+    R0MixerSetPort(nullptr);
   }
 
   // A resource sound of a tone lasting ms milliseconds; the images live as

@@ -437,3 +437,23 @@ TEST(AmxExec, DebugHookSeesBreaksAndMayEndTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The native table is sorted by name; each call reaches the native it
+// names, whatever the order the source declares them in.
+TEST(AmxExec, NativesDeclaredOutOfOrderAreCalledByName) {
+  Script s(".main main\n.native zeta\n.native alpha\n.code\nmain: proc\n"
+           "push.c 0\nsysreq.c zeta\nstack 4\nsmul.c 10\npush.pri\n"
+           "push.c 0\nsysreq.c alpha\nstack 4\npop.alt\nadd\nretn\n");
+  ASSERT_EQ(s.loaded, AMX_ERR_NONE);
+  const AMX_NATIVE_INFO natives[] = {{"alpha", [](AMX*, const cell*) -> cell { return 1; }},
+                                     {"zeta", [](AMX*, const cell*) -> cell { return 2; }},
+                                     {nullptr, nullptr}};
+  ASSERT_EQ(amx_Register(&s.amx, natives, -1), AMX_ERR_NONE);
+  cell result = 0;
+  EXPECT_EQ(s.Run("", &result), AMX_ERR_NONE);
+  EXPECT_EQ(result, 21);
+}
+
+}  // namespace

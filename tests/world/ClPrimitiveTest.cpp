@@ -335,6 +335,9 @@ TEST(ClGeometryUtil, WeightsCentroidParallelAndRounding) {
   EXPECT_EQ(MpRoundProduct(2.5f, 1), 2);
   EXPECT_EQ(MpRoundProduct(1.3f, 2), 3);
   EXPECT_EQ(MpRoundProduct(-2.6f, 1), -3);
+  EXPECT_EQ(MpRoundProduct(NAN, 100000), 0);
+  EXPECT_EQ(MpRoundProduct(1e30f, 100000), INT32_MAX);
+  EXPECT_EQ(MpRoundProduct(-INFINITY, 1), INT32_MIN);
   MpVector2D point = {2, 1}, centre = {1, 1}, turned;
   MpRotatePoint2D(&point, &centre, kPi / 2, &turned);
   EXPECT_NEAR(turned.x, 1, 1e-5f);

@@ -261,4 +261,67 @@ TEST(MpSplineTest, FilesKeepTheCurveAndItsKeys) {
   RemoveDirectoryA(folder.c_str());
 }
 
+TEST(MpSplineTest, PointsAreReadAndChangedOneByOneAndMissingBlocksAnswerOne) {
+  CurvePtr curve(MpSplineCreate(3, kLine, nullptr, kHalves, 0, 20));
+  MpVector3D p = {7, 7, 7};
+  MpQuaternion q = {7, 7, 7, 7};
+  float parameter = 7;
+  EXPECT_EQ(MpSplineGetPointRotation(curve.get(), 1, &q), 1);  // the curve has no rotations
+  EXPECT_EQ(q.w, 7);
+  EXPECT_EQ(MpSplineSetPointRotation(curve.get(), 1, &q), 1);
+  EXPECT_EQ(MpSplineGetPointPosition(curve.get(), 3, &p), 1);
+  EXPECT_EQ(MpSplineGetPointParameter(curve.get(), 3, &parameter), 1);
+  EXPECT_EQ(p.x, 7);
+  EXPECT_EQ(parameter, 7);
+
+  const MpVector3D raised = {10, 4, 0};
+  ASSERT_EQ(MpSplineSetPointPosition(curve.get(), 1, &raised), 0);
+  ASSERT_EQ(MpSplineGetPointPosition(curve.get(), 1, &p), 0);
+  ExpectNear(p, raised);
+  ExpectNear(At(curve.get(), 0.5f), raised);
+  EXPECT_GT(At(curve.get(), 0.25f).y, 0);  // the tangents follow the moved point
+  ASSERT_EQ(MpSplineSetPointParameter(curve.get(), 1, 0.25f), 0);
+  ExpectNear(At(curve.get(), 0.25f), raised);
+}
+
+TEST(MpSplineTest, ReparameterizingSpreadsTheParametersByArcLength) {
+  // Points 1 and 9 units apart along x: the middle point lies a tenth of the way.
+  const MpVector3D uneven[3] = {{0, 0, 0}, {1, 0, 0}, {10, 0, 0}};
+  CurvePtr curve(MpSplineCreate(3, uneven, nullptr, kHalves, 0, 10));
+  MpSplineReparameterize(curve.get());
+  float parameter;
+  ASSERT_EQ(MpSplineGetPointParameter(curve.get(), 1, &parameter), 0);
+  EXPECT_NEAR(parameter, 0.1f, 0.002f);
+  ExpectNear(At(curve.get(), parameter), {1, 0, 0});
+  ASSERT_EQ(MpSplineGetPointParameter(curve.get(), 2, &parameter), 0);
+  EXPECT_EQ(parameter, 1);
+
+  // A curve that goes nowhere keeps its parameters.
+  const MpVector3D still[2] = {{1, 1, 1}, {1, 1, 1}};
+  CurvePtr point(MpSplineCreate(2, still, nullptr, kEnds, 0, 1));
+  MpSplineReparameterize(point.get());
+  ASSERT_EQ(MpSplineGetPointParameter(point.get(), 1, &parameter), 0);
+  EXPECT_EQ(parameter, 1);
+}
+
+TEST(MpSplineTest, PlacesAtADistanceOrATimeAreFractionsOfTheLengthOrDuration) {
+  CurvePtr curve(MpSplineCreate(3, kLine, nullptr, kHalves, 0, 20));  // 20 s at speed 1
+  MpVector3D p;
+  ASSERT_EQ(MpSplineGetPositionAtDistance(curve.get(), 5, &p), 0);
+  ExpectNear(p, At(curve.get(), 0.25f));
+  ASSERT_EQ(MpSplineGetPositionAtTime(curve.get(), 15000, &p), 0);
+  ExpectNear(p, At(curve.get(), 0.75f));
+  MpMatrix43 m;
+  ASSERT_EQ(MpSplineGetMatrixAtTime(curve.get(), 10000, &m), 0);
+  ExpectNear(m.translation, At(curve.get(), 0.5f));
+  EXPECT_EQ(MpSplineGetPositionAtDistance(curve.get(), 21, &p), 1);
+  curve->length = 0;  // no length and so no duration either
+  EXPECT_EQ(MpSplineGetPositionAtDistance(curve.get(), 0, &p), 1);
+  EXPECT_EQ(MpSplineGetMatrixAtTime(curve.get(), 0, &m), 1);
+  // Drawing such a curve still comes to an end, with or without samples.
+  const MpVector3D camera = {0, 0, 0};
+  MpSplineDebugDraw(curve.get(), 0, &camera, nullptr, nullptr);
+  MpSplineDebugDraw(curve.get(), 0xFFFFFFFF, &camera, nullptr, nullptr);
+}
+
 }  // namespace

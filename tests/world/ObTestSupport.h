@@ -4,7 +4,7 @@
 // byte at their stored offsets.
 #pragma once
 #include "EvEventManager.h"
-#include "MpStandIn.h"
+#include "ClCollisionManager.h"
 #include "MpTestSupport.h"
 #include "ObPosition.h"
 

@@ -1,7 +1,9 @@
 // Animation controllers: the key lookup of a step, rate and length, the
 // flag setters, copies and key ownership, sets, and the flat blocks against
 // hand-written bytes with every prefix and single-byte corruption.
+#include "ClResourceBlobs.h"
 #include "FlatBlockSupport.h"
+#include "GrAnimStandIn.h"
 #include "R0Anim.h"
 #include "R0Hash.h"
 #include "RsBlob.h"
@@ -231,6 +233,104 @@ TEST(R0AnimTest, CorruptControllersAreRefusedOrStayInsideTheBlock) {
         }
         return true;
       });
+}
+
+// A flip-book controller of 10 frames, one time unit a frame from `start`.
+AnimPtr FlipBook(int32_t length, uint32_t start = 0, float rate = 1) {
+  AnimPtr anim(R0AnimCreate(R0ANIM_FRAME));
+  anim->index = 3;
+  anim->owner = reinterpret_cast<R0GrObject*>(0x1234);
+  R0AnimSetRange(anim.get(), start, start + 100);
+  anim->rate = rate;
+  anim->length = length;
+  return anim;
+}
+
+TEST(R0AnimTest, StepsClampToTheFramesAndPosesShowTheTimeOfAPosition) {
+  struct Case {
+    int32_t length, position, step;
+    uint32_t start;
+    float rate;
+    int32_t result, frame;
+  } cases[] = {
+      {10, 8, 5, 0, 1, 10, 9},   // past the end: the last frame
+      {10, 8, -20, 0, 1, 0, 0},  // past the start
+      {10, 3, 4, 0, 1, 7, 7},
+      {10, 3, -1, 0, 1, 2, 2},
+      {0, 0, 3, 0, 1, 0, 0},      // no frames at all
+      {10, 4, 0, 0, 1, 0, 4},     // posing shows the position's own frame
+      {10, 2, 1, 100, 2, 3, 106}, // frame x rate + start
+      {10, 4, 0, 100, 2.5f, 0, 110},
+  };
+  for (const Case& c : cases) {
+    GrAnimStandInReset();
+    AnimPtr anim = FlipBook(c.length, c.start, c.rate);
+    EXPECT_EQ(R0AnimStep(anim.get(), c.position, c.step), c.result) << c.position << " + " << c.step;
+    EXPECT_EQ(GrAnimStandInGet().frame, c.frame) << c.position << " + " << c.step;
+    EXPECT_EQ(GrAnimStandInGet().currentAnim, 3);
+    EXPECT_EQ(R0AnimGetPosition(anim.get()), c.position);
+    EXPECT_EQ(anim->step, c.step);
+    EXPECT_FLOAT_EQ(anim->time, float(c.start) + c.rate * float(c.position));
+  }
+
+  // Without an owner nothing moves; a character motion without an instance drives nothing.
+  GrAnimStandInReset();
+  AnimPtr loose = FlipBook(10);
+  loose->owner = nullptr;
+  EXPECT_EQ(R0AnimStep(loose.get(), 2, 3), 0);
+  EXPECT_EQ(R0AnimGetPosition(loose.get()), -1);
+  AnimPtr morph = FlipBook(10);
+  morph->kind = R0ANIM_MORPH;
+  EXPECT_EQ(R0AnimStep(morph.get(), 2, 3), 5);
+  EXPECT_EQ(GrAnimStandInGet().frame, -1);
+  EXPECT_EQ(GrAnimStandInGet().secondAnim, -1);
+}
+
+TEST(R0AnimTest, ControllersOfOtherKindsAnswerTrackQuestionsAsTheirOneTrack) {
+  AnimPtr anim = FlipBook(10);
+  EXPECT_EQ(R0AnimCountTracks(anim.get()), 1);
+  EXPECT_EQ(R0AnimGetTrackKind(anim.get(), 0), 0);
+  EXPECT_EQ(R0AnimGetTrackFrames(anim.get(), 0), 10);
+  EXPECT_FALSE(R0AnimIsTrackLooping(anim.get(), 0));
+  R0AnimSetRange(anim.get(), 0, 101);
+  R0AnimSetTrackSpeed(anim.get(), 0, 40);
+  EXPECT_FLOAT_EQ(R0AnimGetTrackSpeed(anim.get(), 0), 40);
+  EXPECT_EQ(R0AnimGetTrackFrames(anim.get(), 0), 2500);
+  R0AnimSetTrackFrames(anim.get(), 0, 12);
+  EXPECT_EQ(R0AnimGetLength(anim.get()), 12);
+  // A single track of another kind moves the whole controller.
+  GrAnimStandInReset();
+  EXPECT_EQ(R0AnimAdvanceTrack(anim.get(), 0, 11, 5), 12);
+  EXPECT_EQ(GrAnimStandInGet().frame, 11 * 40 / 1000);
+}
+
+TEST(R0AnimTest, StoredTracksArePreparedOnceByTheKindInTheirHead) {
+  struct Case {
+    uint8_t type, kind;
+    uint32_t body, size;
+    int result;
+  } cases[] = {
+      {RS_BLOB_ANIM, 6, 40, 40, 0},       // a UV-scroll track
+      {RS_BLOB_ANIM, 5, 24, 24, 0},       // a texture track
+      {RS_BLOB_ANIM, 7, 40, 40, RS_BLOB_BAD},  // a keyed track needs 68
+      {RS_BLOB_ANIM, 6, 40, 48, RS_BLOB_BAD},  // the head claims more than is held
+      {RS_BLOB_ANIM, 4, 40, 40, RS_BLOB_BAD},  // no track kind
+      {RS_BLOB_ANIM, 9, 40, 40, RS_BLOB_BAD},
+      {RS_BLOB_SPLINE, 6, 40, 40, RS_BLOB_BAD},
+  };
+  for (const Case& c : cases) {
+    Block b(8 + c.body);
+    b.Word(0, c.type | c.kind << 8);
+    b.Word(4, c.size);
+    Block before = b;
+    EXPECT_EQ(R0AnimPrepare(b.data(), b.size()), c.result) << int(c.kind) << " " << c.body;
+    EXPECT_EQ(b.data()[2], c.result == 0 ? 1 : 0);
+    if (c.result == 0) {
+      EXPECT_EQ(R0AnimPrepare(b.data(), b.size()), 1);
+    } else {
+      EXPECT_EQ(b.words, before.words);
+    }
+  }
 }
 
 }  // namespace

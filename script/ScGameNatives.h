@@ -1,0 +1,5 @@
+// The game's native table, registered after the standard ones.
+#pragma once
+#include "Amx.h"
+
+int ScGameNativesInit(AMX* amx);
