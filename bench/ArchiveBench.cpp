@@ -1,8 +1,9 @@
 // Loads built archives of about 50 MB, 40 tables of 1000 entries each, and
 // prints the load rate next to a plain read of the same file: dictionary
 // entries, which their fix-up converts on load, and texture blobs, which
-// it only checks. Best of five runs each, the file read once beforehand so
-// that both find it cached.
+// it only checks. The median of seven rounds each, the three measured in
+// turn within every round, the file read once beforehand so that all find
+// it cached.
 #include "ArcBuilder.h"
 #include "R0Loc.h"
 #include "R0Memory.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,11 @@ public:
     return *block ? 0 : -4;
   }
 };
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 double Seconds() {
   LARGE_INTEGER now, frequency;
@@ -117,21 +124,26 @@ bool Measure(const char* what, bool dictionaries) {
   const uint32_t size = uint32_t(bytes.size());
   std::vector<uint8_t> buffer(size);
   PlainRead(path, size, buffer.data());
-  double plain = 1e9, fresh = 1e9, load = 1e9;
+  // The machine may be shared: each round's ratios compare figures taken
+  // moments apart, and the medians keep one disturbed round out.
+  std::vector<double> plains, freshes, loads, toPlain, toFresh;
   int result = 0;
-  for (int run = 0; run < 5; ++run) {
-    plain = std::min(plain, PlainRead(path, size, buffer.data()));
-    fresh = std::min(fresh, PlainRead(path, size, nullptr));
-    load = std::min(load, ArchiveLoad(path, &result));
+  for (int round = 0; round < 7; ++round) {
+    plains.push_back(PlainRead(path, size, buffer.data()));
+    freshes.push_back(PlainRead(path, size, nullptr));
+    loads.push_back(ArchiveLoad(path, &result));
+    toPlain.push_back(loads.back() / plains.back());
+    toFresh.push_back(loads.back() / freshes.back());
   }
   DeleteFileA(path.c_str());
+  double plain = Median(plains), fresh = Median(freshes), load = Median(loads);
 
   double megabytes = double(size) / (1024 * 1024);
   printf("%s: %.1f MB, %u entries, load result %d\n", what, megabytes, tables * entries, result);
   printf("  plain read, reused buffer: %8.1f MB/s\n", megabytes / plain);
   printf("  plain read, fresh block:   %8.1f MB/s\n", megabytes / fresh);
   printf("  archive load:              %8.1f MB/s (%.2f x the reused read's time, %.2f x the fresh one's)\n",
-         megabytes / load, load / plain, load / fresh);
+         megabytes / load, Median(toPlain), Median(toFresh));
   return result == 0;
 }
 

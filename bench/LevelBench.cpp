@@ -1,19 +1,25 @@
 // Level changes: a level of 5,000 object instances loaded from its archive
 // and activated ten times, the slots and heaps alternating; against making
-// the same 5,000 objects by hand and queueing them, so that the figure shows
-// what loading, conversion and the resource manager's bookkeeping cost.
+// the same 5,000 objects by hand (the same classes from the same records)
+// and queueing them, so that the figure shows what loading, conversion and
+// the resource manager's bookkeeping cost. Each side drops the objects of
+// its previous round as a level change drops the previous level. The
+// figures are the medians of the changes and of the rounds.
 #include "ArcForms.h"
 #include "EvEventManager.h"
 #include "ObBase.h"
+#include "ObPosition.h"
 #include "R0Loc.h"
 #include "R0Memory.h"
 #include "R0MultiByte.h"
 #include "R0Time.h"
 #include "RsEngineManager.h"
+#include "RsObjectRecords.h"
 #include "RsResourceManager.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -67,6 +73,13 @@ bool writeArchives(const std::string& folder) {
 
 double msSince(uint64_t start) { return double(R0TimeGetMicroseconds() - start) / 1000.0; }
 
+// Sorts the figures in place: fixed arrays, for the heap id changes with
+// every level and the level heaps are reset under the program's feet.
+double median(double* values, int count) {
+  std::sort(values, values + count);
+  return values[count / 2];
+}
+
 }  // namespace
 
 int main() {
@@ -86,14 +99,14 @@ int main() {
     return 1;
   }
 
-  double changes = 0;
+  double changes[kChanges];
   uint32_t objects = 0;
   for (int i = 0; i < kChanges; ++i) {
     uint16_t level = uint16_t(1 + i % 2);
     uint64_t start = R0TimeGetMicroseconds();
     int result = RsResourceManager::LoadLevel(level, nullptr);
     if (result >= 0) result = RsResourceManager::ReinitializeManagers(level);
-    changes += msSince(start);
+    changes[i] = msSince(start);
     if (result < 0) {
       printf("LevelBench: level %u failed (%d)\n", unsigned(level), result);
       return 1;
@@ -101,31 +114,43 @@ int main() {
     objects = uint32_t(RsLevelGetActiveSlot()->objects.size());
   }
 
-  // By hand: the same objects made, numbered in a map and queued, in a
-  // level heap reset between rounds.
-  double byHand = 0;
+  // The level goes before its heap does.
+  RsResourceManager::UnloadActiveLevel();
+  EvEventManager::ResetLevel();
+  R0HeapID previous = RsLevelGetActiveHeap();
+
+  // By hand: the same objects made, numbered in a map and queued, each
+  // round in the other level heap after the previous round's objects, map,
+  // queue and heap went.
+  RsObjectRecord* records[2] = {RsGetBuiltInObject(0), RsGetBuiltInObject(1)};
+  std::map<uint32_t, ObBase*> map;
+  double byHand[kChanges];
   for (int i = 0; i < kChanges; ++i) {
     R0HeapID heap = i % 2 ? R0_HEAP_LEVEL1 : R0_HEAP_LEVEL2;
-    R0MemorySetHeapID(heap);
-    EvEventManager::ResetLevel();
-    R0MemoryResetHeap(heap);
     uint64_t start = R0TimeGetMicroseconds();
+    map.clear();
+    EvEventManager::ResetLevel();
+    R0MemoryResetHeap(previous);
+    R0MemorySetHeapID(heap);
     EvEventManager::SetupLevel();
-    std::map<uint32_t, ObBase*> map;
     for (uint32_t n = 0; n < kInstances; ++n) {
-      ObBase* object = new ObBase(0x40000000, nullptr, nullptr, nullptr, nullptr);
+      RsObjectRecord* record = records[n % 2];
+      ObBase* object = n % 2 ? new ObPosition(0x40000001, record, record + 1, nullptr, nullptr)
+                             : new ObBase(0x40000000, record, record + 1, nullptr, nullptr);
       if (!object) return 1;
       map.emplace(1000 + n, object);
       if (n % 10 == 9) map[1000 + n - 1]->AddChild(object);
       else EvEventManager::ActivateObject(object);
     }
-    byHand += msSince(start);
+    byHand[i] = msSince(start);
+    previous = heap;
   }
+  map.clear();
 
   printf("LevelBench: a level of %u instances (%u objects made), %d changes\n", kInstances, objects, kChanges);
-  printf("  load and activate (RsResourceManager):   %8.3f ms a change\n", changes / kChanges);
-  printf("  the objects made and queued by hand:    %8.3f ms a round\n", byHand / kChanges);
-  printf("  ratio: %.2f\n", changes / byHand);
+  printf("  load and activate (RsResourceManager):   %8.3f ms a change\n", median(changes, kChanges));
+  printf("  the objects made and queued by hand:    %8.3f ms a round\n", median(byHand, kChanges));
+  printf("  ratio: %.2f\n", median(changes, kChanges) / median(byHand, kChanges));
   DeleteFileA((folder + "\\Bench.bfr").c_str());
   DeleteFileA((folder + "\\BFResource.bfr").c_str());
   RemoveDirectoryA(folder.c_str());

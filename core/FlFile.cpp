@@ -6,6 +6,7 @@
 #include "R0Loc.h"
 #include "R0Memory.h"
 #include "R0TextFile.h"
+#include "UtStrFixed.h"
 
 static const R0String* recordOf(const UtString* s) { return s ? s->GetRecord() : nullptr; }
 
@@ -56,8 +57,15 @@ int FlFileManagerInit() {
   return result;
 }
 
+// Every level activation comes here. When the current path is the
+// application's folder already, looking the folder up again (a directory
+// search, slow on some file systems) would change nothing, found or not.
 int FlFileManagerSetup() {
   if (!R0LocIsReady()) return FL_NOT_READY;
+  uint32_t id;
+  UtStrFixed<256> path;
+  FlGetCurrentPath(&id, &path);
+  if (id == R0_LOC_APPLICATION_ID && path.GetByteLength() == 0 && R0LocIsCurrentFolder(id)) return FL_OK;
   FlSetCurrentPath(R0_LOC_APPLICATION_ID, nullptr);
   return FL_OK;
 }

@@ -6,6 +6,8 @@
 
 #include <shlobj.h>
 
+#include <cstring>
+
 #include "R0Debug.h"
 #include "R0Ini.h"
 #include "R0Memory.h"
@@ -268,6 +270,15 @@ bool R0LocSetCurrentPath(uint32_t id, const R0String* path) {
   if (found.s.length + (found.s.encoding == R0_STRING_UTF16 ? 2 : 1) > current->capacity) return false;
   R0StringCopy(current, &found.s);
   return true;
+}
+
+bool R0LocIsCurrentFolder(uint32_t id) {
+  const R0LocEntry* entry = findEntry(id);
+  const R0String* current = s_static[0].count ? s_static[0].folders[0] : nullptr;
+  if (!entry || entry->count != 1 || !current) return false;
+  const R0String* folder = entry->folders[0];
+  return folder->encoding == current->encoding && folder->length == current->length &&
+         memcmp(folder->data, current->data, folder->length) == 0;
 }
 
 bool R0LocChangeDirectory(uint32_t id, const R0String* path) {

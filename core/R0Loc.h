@@ -47,6 +47,9 @@ bool R0LocDirectoryExists(uint32_t id, const R0String* path);
 bool R0LocCreateDirectory(uint32_t id, const R0String* path);
 bool R0LocRemoveDirectory(uint32_t id, const R0String* path);
 bool R0LocSetCurrentPath(uint32_t id, const R0String* path);
+// True when location id holds a single folder and the current location's
+// folder is that one already: setting the current path to it changes nothing.
+bool R0LocIsCurrentFolder(uint32_t id);
 bool R0LocChangeDirectory(uint32_t id, const R0String* path);
 bool R0LocRestoreDirectory();
 bool R0LocMoveDirectory(uint32_t id, const R0String* from, const R0String* to);

@@ -21,6 +21,8 @@ constexpr uint32_t NO_FAST_CHUNKS = 1;  // flag bits of maxFast
 constexpr uint32_t NONCONTIGUOUS = 2;
 constexpr uint32_t FENCE = 16;          // two fence chunks close every segment
 constexpr uint32_t MIN_SEGMENT = 64 * 1024;
+constexpr uint32_t LARGE_REQUEST = 1024 * 1024;   // see segmentBytes
+constexpr uint32_t MAX_AHEAD = 16 * 1024 * 1024;
 constexpr uint32_t PAGE = 4096;
 constexpr uint32_t MAX_REQUEST = 0xFFFFFFE0u;
 
@@ -204,14 +206,32 @@ void* splitTop(R0HeapState* s, uint32_t nb) {
 
 int heapIndex(const R0Heap* h) { return int(h - s_heaps); }
 
+// Large blocks come in runs (an archive's tables, one block each): a large
+// request takes a segment as large as the heap holds already, up to 16 MB,
+// so that a run shares a few big segments instead of taking one each. Every
+// segment costs a system call, and fresh memory in small mappings is paged
+// in far more slowly than in big ones. 0 when the request wraps.
+uint32_t segmentBytes(const R0HeapState* s, uint32_t nb, bool ahead) {
+  uint32_t bytes = (nb + MIN_CHUNK + FENCE + PAGE - 1) & ~(PAGE - 1);
+  if (bytes < nb) return 0;
+  if (bytes < MIN_SEGMENT) bytes = MIN_SEGMENT;
+  uint32_t held = s->systemBytes < MAX_AHEAD ? s->systemBytes : MAX_AHEAD;
+  if (ahead && nb >= LARGE_REQUEST && held > bytes) bytes = held & ~(PAGE - 1);
+  return bytes;
+}
+
 bool grow(R0Heap* h, uint32_t nb) {
   R0HeapState* s = &h->state;
   R0HeapSegments* seg = &h->segments;
   if (seg->count >= R0_HEAP_MAX_SEGMENTS) return false;
-  uint32_t bytes = (nb + MIN_CHUNK + FENCE + PAGE - 1) & ~(PAGE - 1);
-  if (bytes < nb) return false;  // wrapped
-  if (bytes < MIN_SEGMENT) bytes = MIN_SEGMENT;
+  uint32_t bytes = segmentBytes(s, nb, true);
+  if (bytes == 0) return false;  // wrapped
   char* base = static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (!base && bytes != segmentBytes(s, nb, false)) {
+    // No room for the run ahead: the request alone.
+    bytes = segmentBytes(s, nb, false);
+    base = static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  }
   if (!base) return false;
 
   uint32_t start = uint32_t(reinterpret_cast<uintptr_t>(base));

@@ -33,7 +33,7 @@ static bool Word(Walk* w, uint32_t* value) {
   if (Remaining(w) < 4) return false;
   uint32_t v;
   memcpy(&v, w->at, 4);
-  if (w->converter) w->converter->ConvertUInt32(&v);
+  if (w->converter) v = w->converter->Swap32(v);
   if (w->convert) memcpy(w->at, &v, 4);
   *value = v;
   w->at += 4;
@@ -44,7 +44,12 @@ static bool Word(Walk* w, uint32_t* value) {
 // that every bit pattern survives.
 static bool Float(Walk* w) {
   if (Remaining(w) < 4) return false;
-  if (w->convert) w->converter->ConvertFloat(reinterpret_cast<float*>(w->at));
+  if (w->convert) {
+    uint32_t bits;
+    memcpy(&bits, w->at, 4);
+    bits = w->converter->Swap32(bits);
+    memcpy(w->at, &bits, 4);
+  }
   w->at += 4;
   return true;
 }
@@ -60,8 +65,13 @@ static bool Floats(Walk* w, int n) {
 static bool Text(Walk* w, uint32_t length, uint32_t encoding) {
   if (encoding > 3 || (encoding == 3 && length % 2 != 0)) return false;
   if (PadTo4(length) > Remaining(w)) return false;
-  if (w->convert && encoding == 3)
-    for (uint32_t i = 0; i < length / 2; ++i) w->converter->ConvertUInt16(reinterpret_cast<uint16_t*>(w->at + 2 * i));
+  if (w->convert && encoding == 3 && w->converter->Reverses())
+    for (uint32_t i = 0; i < length / 2; ++i) {
+      uint16_t unit;
+      memcpy(&unit, w->at + 2 * i, 2);
+      unit = __builtin_bswap16(unit);
+      memcpy(w->at + 2 * i, &unit, 2);
+    }
   w->at += PadTo4(length);
   return true;
 }

@@ -5,23 +5,27 @@
 
 #include <cstring>
 
-static void ReverseBytes(void* value, size_t size) {
-  uint8_t* p = static_cast<uint8_t*>(value);
-  for (size_t i = 0, j = size - 1; i < j; ++i, --j) {
-    uint8_t t = p[i];
-    p[i] = p[j];
-    p[j] = t;
-  }
+static uint16_t Swap(uint16_t bits) { return __builtin_bswap16(bits); }
+static uint32_t Swap(uint32_t bits) { return __builtin_bswap32(bits); }
+static uint64_t Swap(uint64_t bits) { return __builtin_bswap64(bits); }
+
+// Through an integer of the value's size, copied as bytes.
+template <typename Word, typename T> static void Reverse(T* value) {
+  static_assert(sizeof(Word) == sizeof(T));
+  Word bits;
+  memcpy(&bits, value, sizeof bits);
+  bits = Swap(bits);
+  memcpy(value, &bits, sizeof bits);
 }
 
-void UtEndianReverse::ConvertDouble(double* value) const { ReverseBytes(value, 8); }
-void UtEndianReverse::ConvertInt64(int64_t* value) const { ReverseBytes(value, 8); }
-void UtEndianReverse::ConvertUInt64(uint64_t* value) const { ReverseBytes(value, 8); }
-void UtEndianReverse::ConvertFloat(float* value) const { ReverseBytes(value, 4); }
-void UtEndianReverse::ConvertInt32(int32_t* value) const { ReverseBytes(value, 4); }
-void UtEndianReverse::ConvertUInt32(uint32_t* value) const { ReverseBytes(value, 4); }
-void UtEndianReverse::ConvertInt16(int16_t* value) const { ReverseBytes(value, 2); }
-void UtEndianReverse::ConvertUInt16(uint16_t* value) const { ReverseBytes(value, 2); }
+void UtEndianReverse::ConvertDouble(double* value) const { Reverse<uint64_t>(value); }
+void UtEndianReverse::ConvertInt64(int64_t* value) const { Reverse<uint64_t>(value); }
+void UtEndianReverse::ConvertUInt64(uint64_t* value) const { Reverse<uint64_t>(value); }
+void UtEndianReverse::ConvertFloat(float* value) const { Reverse<uint32_t>(value); }
+void UtEndianReverse::ConvertInt32(int32_t* value) const { Reverse<uint32_t>(value); }
+void UtEndianReverse::ConvertUInt32(uint32_t* value) const { Reverse<uint32_t>(value); }
+void UtEndianReverse::ConvertInt16(int16_t* value) const { Reverse<uint16_t>(value); }
+void UtEndianReverse::ConvertUInt16(uint16_t* value) const { Reverse<uint16_t>(value); }
 
 static const UtEndianLToN s_littleToNative{};
 static const UtEndianBToN s_bigToNative{};

@@ -25,13 +25,23 @@ public:
   // (2, 2) included.
   static const UtEndian* GetConverter(int from, int to);
 
+  // True when this converter reverses byte order: hot loops over many
+  // fields convert inline through Swap32 instead of a call per field.
+  bool Reverses() const { return m_reverses; }
+  uint32_t Swap32(uint32_t value) const { return m_reverses ? __builtin_bswap32(value) : value; }
+
 protected:
+  explicit constexpr UtEndian(bool reverses) : m_reverses(reverses) {}
   ~UtEndian() = default;
+
+private:
+  bool m_reverses;
 };
 
 // Leaves every value as it is: the machine is little-endian.
 class UtEndianKeep : public UtEndian {
 public:
+  constexpr UtEndianKeep() : UtEndian(false) {}
   void ConvertDouble(double*) const override {}
   void ConvertInt64(int64_t*) const override {}
   void ConvertUInt64(uint64_t*) const override {}
@@ -45,6 +55,7 @@ public:
 // Reverses the bytes of every value; an 8-byte value as a whole.
 class UtEndianReverse : public UtEndian {
 public:
+  constexpr UtEndianReverse() : UtEndian(true) {}
   void ConvertDouble(double* value) const override;
   void ConvertInt64(int64_t* value) const override;
   void ConvertUInt64(uint64_t* value) const override;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
-int32_t EvEventCountUpdate();        // one more object update: the running count
+// Updates made so far this frame. Counted inline: the walk counts every
+// object it updates.
+extern int32_t g_EvUpdatesThisFrame;
+inline int32_t EvEventCountUpdate() { return ++g_EvUpdatesThisFrame; }  // one more update: the running count
 void    EvEventResetObjectCounts();  // both counts of the frame statistics 0
 void    EvEventForgetQueues();       // no queues, no quit, no dump file

@@ -18,11 +18,13 @@ static struct {
 } s_clock;
 
 static struct {
-  int32_t objectsThisFrame, objectsLastFrame;
+  int32_t objectsLastFrame;
   float accumulated;  // seconds since the last rate update
   float frameRate;
   uint32_t averageCounter;
-} s_stats = {0, 0, 0.0f, 0.0f, 1};
+} s_stats = {0, 0.0f, 0.0f, 1};
+
+int32_t g_EvUpdatesThisFrame = 0;
 
 static const uint32_t* s_devices = nullptr;
 static uint32_t s_deviceCount = 0;
@@ -96,13 +98,11 @@ void EvEventManager::UpdateDevices() {
 }
 
 void EvEventManager::BeginFrameStats() {
-  s_stats.objectsLastFrame = s_stats.objectsThisFrame;
-  s_stats.objectsThisFrame = 0;
+  s_stats.objectsLastFrame = g_EvUpdatesThisFrame;
+  g_EvUpdatesThisFrame = 0;
 }
 
-int32_t EvEventCountUpdate() { return s_stats.objectsThisFrame += 1; }
-
-void EvEventResetObjectCounts() { s_stats.objectsThisFrame = s_stats.objectsLastFrame = 0; }
+void EvEventResetObjectCounts() { g_EvUpdatesThisFrame = s_stats.objectsLastFrame = 0; }
 
 int EvEventManager::RequestReinitialize(uint16_t levelId) {
   s_pendingLevel = levelId;
@@ -125,7 +125,8 @@ bool EvEventManager::IsLevelLoading() { return s_levelLoading; }
 void EvEventManager::ShutDown() {
   EvEventForgetQueues();
   s_clock = {};
-  s_stats = {0, 0, 0.0f, 0.0f, 1};
+  s_stats = {0, 0.0f, 0.0f, 1};
+  g_EvUpdatesThisFrame = 0;
   s_devices = nullptr;
   s_deviceCount = 0;
   s_context = 0;

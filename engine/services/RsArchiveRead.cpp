@@ -18,6 +18,12 @@
 // exhaust the reader's stack.
 static constexpr uint32_t kMaxChunkDepth = 32;
 
+// Chunk headers and form heads are small and lie close together: they are
+// read through a window of the file, so that a form costs one system read
+// rather than one for each piece. Anything larger than half the window is
+// read straight to where it goes.
+static constexpr uint32_t kWindowSize = 4096;
+
 static constexpr RsFormType kCat = RsMakeFormType("CAT ");
 static constexpr RsFormType kForm = RsMakeFormType("FORM");
 static constexpr RsFormType kRiff = RsMakeFormType("RIFF");
@@ -32,7 +38,11 @@ struct Reader {
   RsManager* manager;
   R0File* file;
   const char* name;
-  bool keepFile;  // an on-demand table of this file was filed
+  uint32_t fileSize;
+  bool keepFile;         // an on-demand table of this file was filed
+  uint32_t windowStart;  // the file position of window[0]
+  uint32_t windowBytes;  // bytes the window holds
+  uint8_t window[kWindowSize];
 };
 
 // One form as the reader sees it: where its head and its chunk lie.
@@ -46,7 +56,20 @@ struct FormSpan {
 }  // namespace
 
 static bool ReadAt(Reader& r, uint32_t position, void* buffer, uint32_t size) {
-  return R0FileSeek(r.file, int32_t(position), 0) && R0FileRead(r.file, buffer, size, 1) == 1;
+  if (size > kWindowSize / 2)
+    return R0FileSeek(r.file, int32_t(position), 0) && R0FileRead(r.file, buffer, size, 1) == 1;
+  uint32_t into = position - r.windowStart;
+  if (position < r.windowStart || into > r.windowBytes || size > r.windowBytes - into) {
+    r.windowBytes = 0;
+    uint32_t left = position < r.fileSize ? r.fileSize - position : 0;
+    if (left < size || !R0FileSeek(r.file, int32_t(position), 0)) return false;
+    r.windowStart = position;
+    r.windowBytes = R0FileRead(r.file, r.window, 1, left < kWindowSize ? left : kWindowSize);
+    into = 0;
+    if (r.windowBytes < size) return false;
+  }
+  memcpy(buffer, r.window + into, size);
+  return true;
 }
 
 static int Bad(Reader& r, uint32_t position, const char* what) {
@@ -115,15 +138,17 @@ static int ReadBlockForm(Reader& r, const FormSpan& span, const RsFormRegRow* ro
 // non-empty offset lies behind the offsets, within what holds the entries
 // (the form data for a resident table, the chunk for an on-demand one), and
 // above the one before it: entries never overlap and none has a negative
-// length. Resident offsets become pointers.
+// length. Resident offsets become pointers in the same pass; a table that
+// fails is freed whole, so no half-converted one is ever filed.
 static bool ConvertTable(RsTableForm* table, bool onDemand, uint32_t dataStart) {
   uint32_t dataSize = table->dataSize;
   if (dataSize < sizeof(RsTableHead)) return false;
   RsTableHead* head = reinterpret_cast<RsTableHead*>(RsFormData(table));
-  table->converter->ConvertUInt32(&head->length);
-  table->converter->ConvertUInt32(&head->firstId);
-  table->converter->ConvertUInt16(&head->reserved);
-  table->converter->ConvertUInt16(&head->count);
+  const UtEndian* converter = table->converter;
+  converter->ConvertUInt32(&head->length);
+  converter->ConvertUInt32(&head->firstId);
+  converter->ConvertUInt16(&head->reserved);
+  converter->ConvertUInt16(&head->count);
   table->firstId = head->firstId;
   table->count = head->count;
   table->offsets = reinterpret_cast<uint32_t*>(head + 1);
@@ -132,18 +157,17 @@ static bool ConvertTable(RsTableForm* table, bool onDemand, uint32_t dataStart) 
 
   // Offsets as positions in the file for both kinds, so one test serves.
   uint32_t low = dataStart + entriesStart, high = onDemand ? table->chunkEnd : dataStart + dataSize;
-  for (uint32_t i = 0; i < table->count; ++i) {
-    uint32_t& offset = table->offsets[i];
-    table->converter->ConvertUInt32(&offset);
-    if (offset == RS_EMPTY_OFFSET) continue;
+  uint32_t* offsets = table->offsets;
+  for (uint32_t i = 0, count = table->count; i < count; ++i) {
+    uint32_t offset = converter->Swap32(offsets[i]);
+    if (offset == RS_EMPTY_OFFSET) {
+      offsets[i] = onDemand ? offset : 0;
+      continue;
+    }
     uint32_t position = onDemand ? offset : dataStart + offset;
     if (offset > high || position < low || position >= high) return false;
     low = position + 1;
-  }
-  if (onDemand) return true;
-  for (uint32_t i = 0; i < table->count; ++i) {
-    uint32_t& offset = table->offsets[i];
-    offset = offset == RS_EMPTY_OFFSET ? 0 : uint32_t(uintptr_t(head) + offset);
+    offsets[i] = onDemand ? offset : uint32_t(uintptr_t(head) + offset);
   }
   return true;
 }
@@ -261,8 +285,8 @@ int RsManager::LoadFile(uint32_t location, const R0String* path) {
   }
   m_file = file;
   R0DebugPrintf("Progress -- >> Loading resource file %s...\n", name.GetCString());
-  Reader reader{this, file, name.GetCString(), false};
   int32_t size = R0FileGetSize(file);
+  Reader reader{this, file, name.GetCString(), uint32_t(size), false, 0, 0, {}};
   uint32_t end;
   int result = size < 0 ? Bad(reader, 0, "size unknown") : ReadChunk(reader, 0, uint32_t(size), 0, &end);
   if (!reader.keepFile) R0FileClose(file);

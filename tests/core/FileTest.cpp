@@ -275,6 +275,19 @@ TEST_F(FileTest, ResultCodesOfTheFailurePaths) {
   EXPECT_TRUE(FlDirectoryExists(R0_LOC_TEMP_ID, at("full").str()));
 }
 
+// The set-up of every level leaves a current path at the application's
+// folder as it is, and brings back one that moved, even where the file
+// layer's own record of it still names the application.
+TEST_F(FileTest, FileManagerSetupBringsTheCurrentPathBackToTheProgram) {
+  std::string program = currentFolder();
+  ASSERT_EQ(FlFileManagerSetup(), 0);
+  EXPECT_EQ(currentFolder(), program);
+  ASSERT_TRUE(R0LocSetCurrentPath(R0_LOC_TEMP_ID, SqText(rootName).get()));
+  ASSERT_EQ(currentFolder(), root);
+  ASSERT_EQ(FlFileManagerSetup(), 0);
+  EXPECT_EQ(currentFolder(), program);
+}
+
 TEST_F(FileTest, CurrentPathNestsAndComesBack) {
   makeDirectory(root + "\\sub");
   makeDirectory(root + "\\sub\\sub");

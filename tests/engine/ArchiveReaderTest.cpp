@@ -114,6 +114,25 @@ TEST_F(ArchiveReader, LaterArchiveWinsForTheIdsItHolds) {
   EXPECT_EQ(Lookup(manager, 0x80000001), 21);
 }
 
+// Heads and small forms are read through a window of the file: an archive
+// of many forms of uneven sizes puts heads across the window's edges, and
+// one large form in the middle is read around it.
+TEST_F(ArchiveReader, ManySmallFormsAndALargeOneReadWhole) {
+  std::vector<ArcChunk> forms;
+  const uint32_t count = 200, large = 77;
+  for (uint32_t i = 0; i < count; ++i) {
+    UtDict dict;
+    dict[Key("value")].SetU32(i);
+    std::string pad(i == large ? 6000 : i % 29, char('a' + i % 26));
+    dict[Key("pad")].SetUtString(UtString(pad.c_str(), R0_STRING_ANSI));
+    bool little = i % 2 == 0;
+    forms.push_back(Table("DtFm", little, RS_POOL_GLOBAL, i, {Block(DictBlock(dict, little ? ToLittle() : ToBig()))}));
+  }
+  Manager manager;
+  ASSERT_EQ(WriteAndLoad(manager, "many.bfr", Build(ArcMakeCat(std::move(forms)))), 0);
+  for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(Lookup(manager, 0x80000000 | i), int64_t(i)) << i;
+}
+
 TEST_F(ArchiveReader, OnDemandEntryIsSharedByCountAndFreedIntoItsOwnHeap) {
   Manager manager;
   ASSERT_EQ(WriteAndLoad(manager, "count.bfr",

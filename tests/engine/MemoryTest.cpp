@@ -286,6 +286,26 @@ TEST_F(MemoryTest, RandomWorkloadKeepsEveryBlockIntact) {
   EXPECT_EQ(SqHeapStats(1).bytesInUse, 0u);
 }
 
+// An archive's tables come as a run of large blocks: they share a few
+// segments that grow with the heap, and each stays a block of its own.
+TEST_F(MemoryTest, ARunOfLargeBlocksSharesGrowingSegments) {
+  const uint32_t size = 1300000;
+  std::vector<Block> run;
+  for (int i = 0; i < 24; ++i) {
+    Block b{static_cast<uint8_t*>(R0MemoryAllocFromHeap(size, 1)), size, uint8_t(i + 1)};
+    ASSERT_NE(b.p, nullptr);
+    memset(b.p, b.fill, size);
+    run.push_back(b);
+  }
+  R0HeapStats s = SqHeapStats(1);
+  EXPECT_LE(s.segmentCount, 8u);
+  EXPECT_LE(s.systemBytes, 2 * 24 * size);  // ahead by at most what the heap held
+  R0MemoryFreeToHeap(run[5].p, 1);          // one freed alone leaves its neighbours
+  run.erase(run.begin() + 5);
+  for (const Block& b : run) ASSERT_TRUE(intact(b));
+  EXPECT_EQ(heapFault(1), "");
+}
+
 TEST_F(MemoryTest, ABlockFreedUnderAnotherHeapIdGoesBackToItsOwnHeap) {
   void* p;
   {
