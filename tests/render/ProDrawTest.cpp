@@ -5,6 +5,7 @@
 #include "PR_DeviceFixture.h"
 #include "PR_ModelCache.h"
 #include "PR_ReadPRO.h"
+#include "PR_ScreenPoint.h"
 #include "PR_SegmentBuffer.h"
 #include "ProDescription.h"
 #include "R0CHR_Archive.h"
@@ -30,19 +31,6 @@ std::vector<uint8_t> Written(const std::string& description) {
   std::string error;
   EXPECT_TRUE(PwParseDescription(description, &model, &error)) << error;
   return PwWriteModel(model);
-}
-
-POINT Screen(float x, float y) {
-  IDirect3DDevice9* device = PR_GetHardwareState()->device;
-  D3DVIEWPORT9 vp;
-  D3DXMATRIX view, projection, world;
-  device->GetViewport(&vp);
-  device->GetTransform(D3DTS_VIEW, &view);
-  device->GetTransform(D3DTS_PROJECTION, &projection);
-  D3DXMatrixIdentity(&world);
-  D3DXVECTOR3 in(x, y, 0), out;
-  D3DXVec3Project(&out, &in, &vp, &projection, &view, &world);
-  return POINT{LONG(out.x), LONG(out.y)};
 }
 
 class ProDrawTest : public PR_DeviceFixture {
@@ -114,7 +102,7 @@ TEST_F(ProDrawTest, AModelWithLayout2BuffersAndAConvertedModelDrawTheirMaterials
   D3DLOCKED_RECT locked;
   ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   for (int i = 0; i < 2; ++i) {
-    const POINT p = Screen(x[i], 0);
+    const POINT p = PR_ScreenPoint(x[i], 0);
     seen[i] = PR_Pixel32(locked.pBits, locked.Pitch, p.x, p.y) & 0xFFFFFF;
   }
   const uint32_t corner = PR_Pixel32(locked.pBits, locked.Pitch, 2, 2) & 0xFFFFFF;

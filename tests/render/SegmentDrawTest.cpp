@@ -7,6 +7,7 @@
 #include "PR_ModelBuilder.h"
 #include "PR_SegmentBuffer.h"
 #include "PR_Shader.h"
+#include "PR_ScreenPoint.h"
 #include "PR_TestBoxes.h"
 #include "PR_TestMaterials.h"
 #include "PR_TestPng.h"
@@ -84,20 +85,6 @@ private:
   std::vector<uint32_t> pixels_;
   uint32_t triangles_ = 0;
 };
-
-// Where a world point lands in the 640 x 480 window.
-POINT Screen(float x, float y, float z = 0) {
-  IDirect3DDevice9* device = PR_GetHardwareState()->device;
-  D3DVIEWPORT9 vp;
-  D3DXMATRIX view, projection, world;
-  device->GetViewport(&vp);
-  device->GetTransform(D3DTS_VIEW, &view);
-  device->GetTransform(D3DTS_PROJECTION, &projection);
-  D3DXMatrixIdentity(&world);
-  D3DXVECTOR3 in(x, y, z), out;
-  D3DXVec3Project(&out, &in, &vp, &projection, &view, &world);
-  return POINT{LONG(out.x), LONG(out.y)};
-}
 
 bool Near(uint32_t a, uint32_t b) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -251,8 +238,8 @@ TEST_F(SegmentDrawTest, ACubeConvertsIntoMergedCornersAndShowsItsColour) {
   PR_RenderEntityTnL(EntityOf(model));
   frame.Read();
   EXPECT_EQ(frame.Triangles(), 12u);
-  EXPECT_TRUE(Near(frame.At(Screen(0, 0)), 0xFF8000)) << std::hex << frame.At(Screen(0, 0));
-  EXPECT_EQ(frame.At(Screen(60, 60)), 0u);
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(0, 0)), 0xFF8000)) << std::hex << frame.At(PR_ScreenPoint(0, 0));
+  EXPECT_EQ(frame.At(PR_ScreenPoint(60, 60)), 0u);
   EXPECT_EQ(CalledMaterials(), std::vector<int>{1});
 }
 
@@ -339,8 +326,8 @@ TEST_F(SegmentDrawTest, ACallbackAnsweringOneLeavesOnlyItsGroupUndrawn) {
   Frame frame(Device());
   PR_RenderEntityTnL(EntityOf(model));
   frame.Read();
-  EXPECT_EQ(frame.At(Screen(-40, 0)), 0u);
-  EXPECT_TRUE(Near(frame.At(Screen(40, 0)), 0x0000FF));
+  EXPECT_EQ(frame.At(PR_ScreenPoint(-40, 0)), 0u);
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(40, 0)), 0x0000FF));
   EXPECT_EQ(frame.Triangles(), 4u);
   EXPECT_EQ(CalledMaterials(), (std::vector<int>{1, 2}));
 }
@@ -358,7 +345,7 @@ TEST_F(SegmentDrawTest, HiddenSegmentsAndSegmentsWithoutFacesDrawNothing) {
   PR_RenderEntityTnL(EntityOf(empty));
   frame.Read();
   EXPECT_EQ(frame.Triangles(), 0u);
-  EXPECT_EQ(frame.At(Screen(0, 0)), 0u);
+  EXPECT_EQ(frame.At(PR_ScreenPoint(0, 0)), 0u);
   EXPECT_TRUE(g_calls.empty());
 }
 
@@ -396,7 +383,7 @@ TEST_F(SegmentDrawTest, AnAssembledShaderCoversTheFixedPipelinesPixels) {
   second.Read();
   // The converted data is described by its FVF, so the shader reads the
   // D3DCOLOR vertex colour and not the built-in declaration's FLOAT3.
-  EXPECT_TRUE(Near(second.At(Screen(0, 0)), 0x0000FF)) << std::hex << second.At(Screen(0, 0));
+  EXPECT_TRUE(Near(second.At(PR_ScreenPoint(0, 0)), 0x0000FF)) << std::hex << second.At(PR_ScreenPoint(0, 0));
   int covered = 0, differ = 0;
   for (size_t i = 0; i < fixedPixels.size(); ++i) {
     covered += fixedPixels[i] != 0;
@@ -424,7 +411,7 @@ TEST_F(SegmentDrawTest, HighLevelShadersCompileThroughD3DXAndFailuresShowTheirBo
   Frame frame(Device());
   PR_RenderEntityTnL(EntityOf(model));
   frame.Read();
-  EXPECT_TRUE(Near(frame.At(Screen(0, 0)), 0x00FF00)) << std::hex << frame.At(Screen(0, 0));
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(0, 0)), 0x00FF00)) << std::hex << frame.At(PR_ScreenPoint(0, 0));
 
   // Wine's compiler takes every profile the shader kinds name, so text it
   // cannot compile stands for a refusal; bad assembly fails too.
@@ -521,16 +508,16 @@ TEST_F(SegmentDrawTest, ASkinnedQuadFollowsItsBoneThroughThePalette) {
   Frame still(Device());
   PR_RenderEntityTnL(EntityOf(model));
   still.Read();
-  EXPECT_TRUE(Near(still.At(Screen(10, 0)), 0xFFFF00)) << std::hex << still.At(Screen(10, 0));
-  EXPECT_EQ(still.At(Screen(45, 0)), 0u);
+  EXPECT_TRUE(Near(still.At(PR_ScreenPoint(10, 0)), 0xFFFF00)) << std::hex << still.At(PR_ScreenPoint(10, 0));
+  EXPECT_EQ(still.At(PR_ScreenPoint(45, 0)), 0u);
 
   PR_MakeTranslationMatrix(&bones[1].worldMatrix, 40, 0, 0);  // the right edge moves to x = 60
   Frame moved(Device());
   PR_RenderEntityTnL(entities_.back());
   moved.Read();
-  EXPECT_TRUE(Near(moved.At(Screen(45, 0)), 0xFFFF00)) << std::hex << moved.At(Screen(45, 0));
-  EXPECT_TRUE(Near(moved.At(Screen(-15, 0)), 0xFFFF00));
-  EXPECT_EQ(moved.At(Screen(-25, 0)), 0u);
+  EXPECT_TRUE(Near(moved.At(PR_ScreenPoint(45, 0)), 0xFFFF00)) << std::hex << moved.At(PR_ScreenPoint(45, 0));
+  EXPECT_TRUE(Near(moved.At(PR_ScreenPoint(-15, 0)), 0xFFFF00));
+  EXPECT_EQ(moved.At(PR_ScreenPoint(-25, 0)), 0u);
 }
 
 TEST_F(SegmentDrawTest, PaletteEntriesAreInverseBindThenWorldTransposedOrIdentity) {
@@ -638,8 +625,8 @@ TEST_F(SegmentDrawTest, ASharedVertexBufferDrawsLaterGroupsWithTheFirstGroupsCou
   PR_DrawSegmentBuffer(&model->segmentBuffers[0]);
   frame.Read();
   EXPECT_EQ(frame.Triangles(), 8u);
-  EXPECT_NE(frame.At(Screen(-40, 0)), 0u);
-  EXPECT_NE(frame.At(Screen(40, 0)), 0u);
+  EXPECT_NE(frame.At(PR_ScreenPoint(-40, 0)), 0u);
+  EXPECT_NE(frame.At(PR_ScreenPoint(40, 0)), 0u);
 }
 
 TEST_F(SegmentDrawTest, LineMaterialsDrawTheirBatchesAsWireframe) {
@@ -670,7 +657,7 @@ TEST_F(SegmentDrawTest, LineMaterialsDrawTheirBatchesAsWireframe) {
     if (c.strip) continue;
     // Every edge of the two listed triangles shows, the shared diagonal too.
     for (auto [x, y] : {std::pair{-40, 0}, {-20, -20}, {-20, 0}, {0, 0}, {-20, 20}})
-      EXPECT_TRUE(LitNear(frame, Screen(float(x), float(y)))) << x << ", " << y;
+      EXPECT_TRUE(LitNear(frame, PR_ScreenPoint(float(x), float(y)))) << x << ", " << y;
   }
 }
 
@@ -724,8 +711,8 @@ TEST_F(SegmentDrawTest, GroupsThatCannotDrawAreSkippedAndTheRestStillDraw) {
   Frame frame(Device());
   PR_RenderEntityTnL(EntityOf(model));
   frame.Read();
-  EXPECT_TRUE(Near(frame.At(Screen(-40, 0)), 0xFF0000));  // through the fixed pipeline
-  EXPECT_TRUE(Near(frame.At(Screen(40, 0)), 0x00FF00));
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(-40, 0)), 0xFF0000));  // through the fixed pipeline
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(40, 0)), 0x00FF00));
   EXPECT_EQ(CalledMaterials(), (std::vector<int>{1, 2}));
   EXPECT_EQ(frame.Triangles(), 8u);
 }
@@ -817,10 +804,10 @@ TEST_F(SegmentDrawTest, TheConvertedModelsInOneFrame) {
   Frame frame(Device());
   for (PR_Object* m : {cube, two, lines, skinned}) PR_RenderEntityTnL(EntityOf(m));
   frame.Read();
-  EXPECT_TRUE(Near(frame.At(Screen(-50, 0)), 0xFF8000));
-  EXPECT_TRUE(Near(frame.At(Screen(25, 35)), 0xFF0080));
-  EXPECT_TRUE(Near(frame.At(Screen(65, 35)), 0x0080FF));
-  EXPECT_TRUE(Near(frame.At(Screen(-30, -35)), 0xFFFF00));  // the right corners moved with their bone
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(-50, 0)), 0xFF8000));
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(25, 35)), 0xFF0080));
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(65, 35)), 0x0080FF));
+  EXPECT_TRUE(Near(frame.At(PR_ScreenPoint(-30, -35)), 0xFFFF00));  // the right corners moved with their bone
   EXPECT_GT(frame.Count(0xFFFFFF), 100);                     // wireframe lines
 
   IDirect3DSurface9* back = PR_GetHardwareState()->backBuffer;
