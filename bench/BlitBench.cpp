@@ -2,6 +2,7 @@
 // 512 surfaces of different formats (the memory a texture lock hands out),
 // and run-length coding of a 1024 x 1024 map, each against a plain copy of
 // the same bytes in the same run.
+#include "BenchTiming.h"
 #include "R0PixelMap.h"
 #include "R0SurfaceBlit.h"
 #include "R0Time.h"
@@ -15,12 +16,6 @@ namespace {
 constexpr int kSide = 512;
 constexpr int kMapSide = 1024;
 constexpr int kRuns = 10;
-
-template <typename Body> double msPerRun(Body body) {
-  const uint64_t start = R0TimeGetMicroseconds();
-  for (int i = 0; i < kRuns; ++i) body();
-  return double(R0TimeGetMicroseconds() - start) / 1000.0 / kRuns;
-}
 
 void Report(const char* what, double ms, double plain) {
   printf("BlitBench: %-44s %8.2f ms, plain copy %6.2f ms, ratio %6.1f\n", what, ms, plain, ms / plain);
@@ -40,21 +35,21 @@ int main() {
   memcpy(target.data(), wide.data(), wide.size() * 4);
   memset(narrow.data(), 0, narrow.size() * 2);
 
-  const double plain32 = msPerRun([&] {
+  const double plain32 = BenchMsPerRun(kRuns, [&] {
     memcpy(target.data(), wide.data(), wide.size() * 4);
     sink = sink + target[7] != 0;
   });
-  Report("1:1 A8R8G8B8 to A8R8G8B8", msPerRun([&] {
+  Report("1:1 A8R8G8B8 to A8R8G8B8", BenchMsPerRun(kRuns, [&] {
     R0SurfaceCopy(source, 0, 0, 0, 0, same, 0, 0, nullptr, 0, 0);
   }), plain32);
-  Report("1:1 A8R8G8B8 to R5G6B5", msPerRun([&] {
+  Report("1:1 A8R8G8B8 to R5G6B5", BenchMsPerRun(kRuns, [&] {
     R0SurfaceCopy(source, 0, 0, 0, 0, other, 0, 0, nullptr, 0, 0);
   }), plain32);
   // Scaled: a 384 x 384 rectangle spread over the whole target.
-  Report("scaled 384 to 512 A8R8G8B8 to A8R8G8B8", msPerRun([&] {
+  Report("scaled 384 to 512 A8R8G8B8 to A8R8G8B8", BenchMsPerRun(kRuns, [&] {
     R0SurfaceStretchCopy(source, 0, 0, 384, 384, same, 0, 0, kSide, kSide, nullptr, 0, 0);
   }), plain32);
-  Report("scaled 384 to 512 A8R8G8B8 to R5G6B5", msPerRun([&] {
+  Report("scaled 384 to 512 A8R8G8B8 to R5G6B5", BenchMsPerRun(kRuns, [&] {
     R0SurfaceStretchCopy(source, 0, 0, 384, 384, other, 0, 0, kSide, kSide, nullptr, 0, 0);
   }), plain32);
 
@@ -66,14 +61,14 @@ int main() {
       map->data[y * map->stride + x] = uint8_t(((x / 37 + y / 29) % 3) * 100 + ((x * 7 + y) % 11 == 0 ? x % 5 : 0));
   std::vector<uint8_t> coded(R0PixelMapRLEBound(map->stride, map->height), 0), decoded(bytes, 0);
   uint32_t size = 0;
-  const double plainMap = msPerRun([&] {
+  const double plainMap = BenchMsPerRun(kRuns, [&] {
     memcpy(decoded.data(), map->data, bytes);
     sink = sink + decoded[9] != 0;
   });
-  Report("RLE encoding of 1024 x 1024", msPerRun([&] {
+  Report("RLE encoding of 1024 x 1024", BenchMsPerRun(kRuns, [&] {
     size = R0PixelMapEncodeRLE(map->data, map->stride, map->height, coded.data(), uint32_t(coded.size()));
   }), plainMap);
-  Report("RLE decoding of 1024 x 1024", msPerRun([&] {
+  Report("RLE decoding of 1024 x 1024", BenchMsPerRun(kRuns, [&] {
     R0PixelMapDecodeRLE(coded.data(), size, decoded.data(), map->stride, map->height);
   }), plainMap);
   printf("BlitBench: the map codes to %u of %u bytes; decoded %s\n", size, bytes,

@@ -2,6 +2,7 @@
 // A8R8G8B8 texture with its mip-map levels, against a plain copy of the
 // same pixels into a locked texture of that format, on a real device.
 #include "BenchDevice.h"
+#include "BenchTiming.h"
 #include "PR_Hardware.h"
 #include "PR_TextureFormat.h"
 #include "R0Time.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr int kSize = 512;
 constexpr int kRuns = 20;
 
-template <typename Body> double msPerRun(Body body) {
-  const uint64_t start = R0TimeGetMicroseconds();
-  for (int i = 0; i < kRuns; ++i) body();
-  return double(R0TimeGetMicroseconds() - start) / 1000.0 / kRuns;
-}
-
 }  // namespace
 
 int main() {
@@ -35,11 +30,11 @@ int main() {
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 2654435761u >> 24);
 
   int levels = 0;
-  const double convert = msPerRun([&] {
+  const double convert = BenchMsPerRun(kRuns, [&] {
     IDirect3DTexture9* texture = PR_ConvertTexture32(pixels.data(), kSize, kSize, 0, &levels);
     if (texture) texture->Release();
   });
-  const double copy = msPerRun([&] {
+  const double copy = BenchMsPerRun(kRuns, [&] {
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr))) return;
     D3DLOCKED_RECT locked;
