@@ -254,11 +254,11 @@ int R0PixelMapBlockPrepare(void* blob, uint32_t length) {
   if (bytes && length >= sizeof(RsBlobHeader) && bytes[2]) return 1;
   R0PixelMap record;
   uint32_t dataSize = 0;
-  if (!CheckBlob(bytes, length, &record, &dataSize)) return -1;
+  if (!CheckBlob(bytes, length, &record, &dataSize)) return RS_BLOB_BAD;
   const bool compressed = bytes[1] != 0;
   if (compressed) {
     record.data = DecodeData(bytes, record, dataSize);
-    if (!record.data) return -1;
+    if (!record.data) return RS_BLOB_BAD;
     record.flags = R0_PIXELMAP_OWNS_DATA;
   } else {
     record.data = bytes + BLOB_DATA;

@@ -50,7 +50,7 @@ uint32_t R0PixelMapRLEBound(uint32_t stride, uint32_t height);
 
 // Stored maps: kind 1 an empty map, kind 2 a private copy of a stored blob.
 R0PixelMap* R0PixelMapLoad(uint32_t location, const R0String* path, uint32_t kind);
-int         R0PixelMapBlockPrepare(void* blob, uint32_t length);  // 1 when prepared already, -1 refused
+int         R0PixelMapBlockPrepare(void* blob, uint32_t length);  // 1 when prepared already, RS_BLOB_BAD refused
 R0PixelMap* R0PixelMapFromResource(void* blob, bool copy = false);
 // The map as a blob of type 14 (byte 1 the compressed flag); 0 or -1.
 int R0PixelMapSave(R0PixelMap* map, uint32_t location, const R0String* path, uint32_t kind, uint32_t compress);

@@ -4,8 +4,10 @@
 // blobs in archive tables, and names cut at their extension.
 #include "ArchiveTestSupport.h"
 #include "ClAabbTree.h"
+#include "ClCollisionShape.h"
 #include "ClGridMap.h"
 #include "MpSpline.h"
+#include "R0GrFont.h"
 #include "R0PixelMap.h"
 #include "R0StringTable.h"
 #include "RsBlob.h"
@@ -26,12 +28,25 @@ Bytes OfType(uint8_t type) {
   return bytes;
 }
 
-// The smallest tree (one triangle), spline (two points), grid map (one
-// cell) or pixel map (one pixel) as its writer makes it, or a stored
-// UV-scroll track (40 bytes): their preparations check what the blob holds.
+// The smallest collision shape (a sphere), tree (one triangle), spline (two
+// points), grid map (one cell) or pixel map (one pixel) as its writer makes
+// it, a font resource (an empty face name, 281 bytes) or a stored UV-scroll
+// track (40 bytes): their preparations check what the blob holds.
 Bytes Written(uint8_t type) {
   Bytes bytes;
-  if (type == RS_BLOB_ANIM) {
+  if (type == RS_BLOB_COLLISION_SHAPE) {
+    ClCollisionShape* shape = ClCollisionShapeCreate();
+    const MpVector3D centre = {0, 0, 0};
+    ClCollisionShapeSetSphere(shape, &centre, 1, -1);
+    bytes.resize(ClCollisionShapeGetFlatSize(shape));
+    ClCollisionShapeWrite(shape, bytes.data(), uint32_t(bytes.size()));
+    ClCollisionShapeFree(shape);
+  } else if (type == RS_BLOB_FONT) {
+    bytes = Bytes(8 + R0_FONT_RESOURCE_BYTES);
+    bytes[0] = RS_BLOB_FONT;
+    const uint32_t size = R0_FONT_RESOURCE_BYTES;
+    memcpy(&bytes[4], &size, 4);
+  } else if (type == RS_BLOB_ANIM) {
     bytes = Bytes(48);
     bytes[0] = RS_BLOB_ANIM, bytes[1] = 6, bytes[4] = 40;
   } else if (type == RS_BLOB_PIXEL_MAP) {
@@ -101,7 +116,9 @@ TEST(Blob, CheckRefusesBlobsThatClaimMoreThanTheyHoldOrSayPrepared) {
 
 TEST(Blob, PreparationRunsOnceAndTypesWithoutOneKeepTheirFlag) {
   for (uint8_t type : {1, 3, 5, 7, 8, 9, 10, 12, 14, 15, 16}) {
-    Bytes blob = type == 8 || type == 10 || type == 12 || type == 14 || type == 16 ? Written(type) : OfType(type);
+    Bytes blob = type == 3 || type == 8 || type == 10 || type == 12 || type == 14 || type == 15 || type == 16
+                     ? Written(type)
+                     : OfType(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 0) << int(type);
     EXPECT_EQ(blob[2], 1) << int(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 1) << int(type);

@@ -31,8 +31,11 @@ const Bytes kMatrixList = Hex(
 // description: embedded data of 4 bytes behind an event table of 4 bytes.
 const Bytes kSound = Hex(
     "01020304 FFFE 8001 0007 EEEE 00000000 EEEEEEEE"
-    "0100 0000 FFFFFFFF 00000000 04000000 1C000000 04000000 20000000"  // little-endian description head
-    "45564E54 44415441");                                              // "EVNT", "DATA"
+    "0100 0000 FFFFFFFF 00000000 48000000 1C000000 04000000 64000000"  // little-endian description head
+    // its event table: a 72-byte controller without keys (position -1)
+    "00000000 0000 0000 00000000 00000000 00000000 00000000 00000000 00000000"
+    "FFFFFFFF 00000000 00000000 00000000 0000 0000 00000000 00000000 00000000 00000000 00000000"
+    "44415441");  // "DATA"
 
 const Bytes kSettings = Hex("0001 00FF 0003 0004 3F000000 C0400000 00000001 00000002 00000003");
 
@@ -133,7 +136,7 @@ TEST(SoundForm, EntryConvertsAndPointsAtItsRelocatedDescription) {
   ASSERT_EQ(sound->desc, reinterpret_cast<R0SoundDesc*>(bytes.data() + 20));
   EXPECT_EQ(sound->desc->fileOffset, -1);
   EXPECT_EQ(sound->desc->eventTable, bytes.data() + 20 + 28);
-  EXPECT_EQ(sound->desc->data, bytes.data() + 20 + 32);
+  EXPECT_EQ(sound->desc->data, bytes.data() + 20 + 28 + 72);
   EXPECT_EQ(memcmp(sound->desc->data, "DATA", 4), 0);
   EXPECT_EQ(bytes[10], 0xEE);  // not converted
 }
@@ -146,7 +149,7 @@ TEST(SoundForm, DescriptionWhoseOffsetsLeaveTheEntryIsRefusedUnchanged) {
   };
   const Case cases[] = {
       {"event table beyond the end", 20 + 16, 0x21},
-      {"event table size beyond the end", 20 + 12, 0x09},
+      {"event table size beyond the end", 20 + 13, 0x01},
       {"data inside the header", 20 + 24, 0x10},
       {"data beyond the end", 20 + 27, 0x80},
   };

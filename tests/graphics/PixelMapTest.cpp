@@ -168,7 +168,7 @@ TEST(PixelMapTest, BlobsThatDoNotHoldTogetherAreRefusedAsTheyWere) {
     stored.resize(R0PixelMapWriteBlob(map.get(), compress, stored.data(), uint32_t(stored.size())));
     for (size_t length = 0; length < stored.size(); ++length) {
       Bytes blob = stored;
-      EXPECT_EQ(R0PixelMapBlockPrepare(blob.data(), uint32_t(length)), -1) << compress << " prefix " << length;
+      EXPECT_EQ(R0PixelMapBlockPrepare(blob.data(), uint32_t(length)), RS_BLOB_BAD) << compress << " prefix " << length;
       EXPECT_EQ(blob, stored);
     }
     for (size_t at = 0; at < stored.size(); ++at) {
