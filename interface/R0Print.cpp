@@ -139,6 +139,14 @@ static bool printRow(HDC dc, const Placement& p, OneRowBitmap* bitmap, int32_t y
                              dropped, 1, bitmap->pixels, info, DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
+// The engine's 24-bit pixels keep red in their first byte; a
+// device-independent bitmap wants blue there.
+static void toBitmapRow(const uint8_t* source, const R0SurfaceLock* image, uint8_t* row, uint32_t rowBytes) {
+  R0SurfaceBlit(source, image->pitch, image->pixelFormat, image->width, 1, 0, 0, row, int(rowBytes), kPixelFormat24,
+                image->width, 1, 0, 0, nullptr, 0, 0);
+  for (uint32_t i = 0; i + 2 < rowBytes; i += 3) std::swap(row[i], row[i + 2]);
+}
+
 static bool printRows(HDC dc, const R0SurfaceLock* image, const R0PrintSettings& s, uint32_t flags) {
   const uint32_t bytes = R0PixelFormatGetBytes(image->pixelFormat);
   const Placement p = place(dc, image, s, flags);
@@ -154,8 +162,7 @@ static bool printRows(HDC dc, const R0SurfaceLock* image, const R0PrintSettings&
   for (int32_t i = 0; i < rows && printed; ++i) {
     const uint8_t* source = image->bits + size_t(s.sourceY + i) * image->pitch;
     if (bytes == 2)
-      R0SurfaceBlit(source, image->pitch, image->pixelFormat, image->width, 1, 0, 0, bitmap->pixels, int(rowBytes),
-                    kPixelFormat24, image->width, 1, 0, 0, nullptr, 0, 0);
+      toBitmapRow(source, image, bitmap->pixels, rowBytes);
     else
       memcpy(bitmap->pixels, source, rowBytes);
     const int32_t top = int32_t(i * p.verticalScale), next = int32_t((i + 1) * p.verticalScale);
