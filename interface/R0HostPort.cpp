@@ -15,8 +15,10 @@ typedef HRESULT(WINAPI* AxGetControlFn)(HWND window, IUnknown** control);
 
 class R0HostSink;
 
+// Some controls answer dispatch only on the interfaces they hand out, so
+// the control is kept as its IUnknown and each call asks for its interface.
 struct R0HostControl {
-  IDispatch* dispatch;
+  IUnknown* unknown;
   IConnectionPoint* point;
   DWORD cookie;
   R0HostSink* sink;
@@ -100,12 +102,8 @@ static R0HostControl* systemCreateControl(HWND window, const wchar_t* classId) {
   if (container) container->Release();
   IUnknown* unknown = nullptr;
   if (FAILED(get(window, &unknown)) || !unknown) return nullptr;
-  IDispatch* dispatch = nullptr;
-  unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-  unknown->Release();
-  if (!dispatch) return nullptr;
-  R0HostControl* control = new (std::nothrow) R0HostControl{dispatch, nullptr, 0, nullptr};
-  if (!control) dispatch->Release();
+  R0HostControl* control = new (std::nothrow) R0HostControl{unknown, nullptr, 0, nullptr};
+  if (!control) unknown->Release();
   return control;
 }
 
@@ -121,7 +119,7 @@ static void systemDisconnect(R0HostControl* control) {
 static void systemReleaseControl(R0HostControl* control) {
   if (!control) return;
   systemDisconnect(control);
-  control->dispatch->Release();
+  control->unknown->Release();
   delete control;
 }
 
@@ -129,12 +127,7 @@ static void systemReleaseControl(R0HostControl* control) {
 static IDispatch* partOf(R0HostControl* control, const GUID* part) {
   if (!control) return nullptr;
   IDispatch* dispatch = nullptr;
-  if (!part) {
-    dispatch = control->dispatch;
-    dispatch->AddRef();
-  } else {
-    control->dispatch->QueryInterface(*part, reinterpret_cast<void**>(&dispatch));
-  }
+  control->unknown->QueryInterface(part ? *part : IID_IDispatch, reinterpret_cast<void**>(&dispatch));
   return dispatch;
 }
 
@@ -210,7 +203,7 @@ static int systemCall(R0HostControl* control, const GUID* part, const wchar_t* n
 static int systemConnect(R0HostControl* control, const GUID* events, R0HostEventFn fn, void* context) {
   if (!control || control->point) return -1;
   IConnectionPointContainer* points = nullptr;
-  if (FAILED(control->dispatch->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))))
+  if (FAILED(control->unknown->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))))
     return -1;
   IConnectionPoint* point = nullptr;
   HRESULT hr = points->FindConnectionPoint(*events, &point);
