@@ -24,7 +24,7 @@ static void greyLines(float grey, int x1, int y1, int x2, int y2, int x3, int y3
   R0GrDrawLine2D(x3, y3, x4, y4);
 }
 
-void R0HostedDrawFrame(const R0HostedRect& s) {
+static void drawFrame(const R0HostedRect& s) {
   const int L = s.left, T = s.top, R = s.right, B = s.bottom;
   greyLines(0.3f, R, B, R, T - 1, L - 1, B, R, B);
   greyLines(0.9f, L - 1, T - 1, L - 1, B, R, T - 1, L - 1, T - 1);
@@ -32,6 +32,13 @@ void R0HostedDrawFrame(const R0HostedRect& s) {
   greyLines(0.7f, L - 2, T - 2, L - 2, B + 1, R + 1, T - 2, L - 2, T - 2);
   const float red[4] = {1, 0, 0, 1}, white[4] = {1, 1, 1, 1};
   R0GrSetTextColors(red, white);
+}
+
+bool R0HostedDraw(uint32_t flags, const R0HostedRect& screen) {
+  if (!(flags & R0_HOSTED_SHOWN)) return false;
+  const uint32_t state = flags & R0_HOSTED_STATE_MASK;
+  if (state == R0_HOSTED_STATE_FRAME) drawFrame(screen);
+  return state == R0_HOSTED_STATE_WINDOW;
 }
 
 uint32_t R0HostedSetShowState(uint32_t flags, int32_t state, HWND window) {

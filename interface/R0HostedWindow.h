@@ -25,8 +25,10 @@ struct R0HostedRect {
 R0HostedRect R0HostedGetScreenRect(const R0HostedRect& rect, const MpMatrix43* matrix, const MpVector3D* scale);
 // The point, as 16-bit values, inside the rectangle (edges included).
 bool R0HostedHitTest(const R0HostedRect& screen, int32_t x, int32_t y);
-// The four-grey frame around the rectangle, then text colours red on white.
-void R0HostedDrawFrame(const R0HostedRect& screen);
+// Drawing as a draw-list entry: nothing unless shown; in show state 2 the
+// four-grey frame around the rectangle, then text colours red on white;
+// true in show state 1, where the caller moves its window.
+bool R0HostedDraw(uint32_t flags, const R0HostedRect& screen);
 // The new flags; window is null for a window without a player.
 uint32_t R0HostedSetShowState(uint32_t flags, int32_t state, HWND window);
 uint32_t R0HostedSetVisible(uint32_t flags, bool visible, HWND window);

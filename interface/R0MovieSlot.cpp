@@ -144,12 +144,8 @@ R0HostedRect R0MovieGetScreenRect(R0MovieSlot* slot, const MpMatrix43* matrix, c
 }
 
 int R0MovieDraw(R0MovieSlot* slot, const MpMatrix43* matrix, const MpVector3D* scale) {
-  if (!(slot->flags & R0_HOSTED_SHOWN)) return 0;
-  const uint32_t state = slot->flags & R0_HOSTED_STATE_MASK;
-  if (state == R0_HOSTED_STATE_WINDOW && matrix)
+  if (R0HostedDraw(slot->flags, R0MovieGetScreenRect(slot, matrix, scale)) && matrix)
     R0MovieMove(slot, int32_t(matrix->translation.x), int32_t(matrix->translation.y));
-  else if (state == R0_HOSTED_STATE_FRAME)
-    R0HostedDrawFrame(R0MovieGetScreenRect(slot, matrix, scale));
   return 0;
 }
 

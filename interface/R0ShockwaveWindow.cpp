@@ -100,12 +100,8 @@ R0HostedRect R0ShockwaveGetScreenRect(R0ShockwaveWindow* window, const MpMatrix4
 }
 
 int R0ShockwaveDraw(R0ShockwaveWindow* window, const MpMatrix43* matrix, const MpVector3D* scale) {
-  if (!(window->flags & R0_HOSTED_SHOWN)) return 0;
-  const uint32_t state = window->flags & R0_HOSTED_STATE_MASK;
-  if (state == R0_HOSTED_STATE_WINDOW && matrix)
+  if (R0HostedDraw(window->flags, R0ShockwaveGetScreenRect(window, matrix, scale)) && matrix)
     R0ShockwaveMove(window, int32_t(matrix->translation.x), int32_t(matrix->translation.y));
-  else if (state == R0_HOSTED_STATE_FRAME)
-    R0HostedDrawFrame(R0ShockwaveGetScreenRect(window, matrix, scale));
   return 0;
 }
 
