@@ -71,9 +71,3 @@ int UiInterface::PlaceItemObject(ObBase*) { return 0; }
 
 // Stands in until native edit boxes exist: there is no window to destroy.
 int R0EditDestroy(R0EditBox*) { return 0; }
-
-// Stands in until media windows exist: there is no player to close.
-int R0MovieClose(R0MovieSlot*) { return 0; }
-
-// Stands in until Shockwave windows exist: there is no host to close.
-int R0ShockwaveClose(R0ShockwaveWindow*) { return 0; }

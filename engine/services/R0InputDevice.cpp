@@ -1,11 +1,15 @@
 // The device table and the engine's device list.
 #include "R0InputDevice.h"
 
-#include "R0PrintStandIn.h"
+#include "R0Print.h"
 
 static int  noInit(uint32_t) { return 0; }
 static void noUpdate(uint32_t) {}
 static void noShutdown() {}
+static int  printInit(uint32_t) {
+  R0PrintInit();
+  return 0;
+}
 
 
 static const R0DeviceEntry s_devices[R0_DEVICE_COUNT] = {
@@ -13,7 +17,7 @@ static const R0DeviceEntry s_devices[R0_DEVICE_COUNT] = {
   {R0MouseInit, R0MouseUpdate, R0MouseShutDown},
   {R0KeyboardInit, R0KeyboardUpdate, R0KeyboardShutDown},
   {R0JoyPadInit, R0JoyPadUpdate, R0JoyPadShutDown},
-  {R0PrintInit, noUpdate, R0PrintShutDown},
+  {printInit, noUpdate, R0PrintShutdown},
 };
 
 // The printer has a row but is not in the engine's list: the frame never

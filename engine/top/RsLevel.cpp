@@ -11,6 +11,8 @@
 #include "MpModuleList.h"
 #include "ObStandIn.h"
 #include "R0Debug.h"
+#include "R0MovieSlot.h"
+#include "R0ShockwaveWindow.h"
 #include "RsLevelLoad.h"
 #include "RsLevelForms.h"
 #include "ScScriptingManager.h"
