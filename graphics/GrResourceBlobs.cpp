@@ -12,4 +12,3 @@ static int MarkPrepared(void* blob) {
 }
 
 int R0GrObjectBlobPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
-int R0MaterialBlockPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }

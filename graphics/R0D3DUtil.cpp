@@ -14,6 +14,7 @@
 #include "PR_VertexList.h"
 #include "R0D3DRenderTarget.h"
 #include "R0GrSystem.h"
+#include "R0ShadowMap.h"
 
 HRESULT R0D3DResetDevice() {
   PR_HardwareState* hw = PR_GetHardwareState();

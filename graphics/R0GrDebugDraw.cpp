@@ -2,7 +2,7 @@
 // the engine's own line material, screen lines and triangles.
 #include "R0GrDebugDraw.h"
 
-#include "GrMaterialApplyStandIn.h"
+#include "R0MaterialApply.h"
 #include "PR_GFX.h"
 #include "PR_Hardware.h"
 #include "PR_VertexList.h"
@@ -17,6 +17,7 @@ static PR_VertexList s_screen = {};
 static bool s_listsMade = false;  // the lists allocate on first use
 static float s_drawColor[4] = {1, 1, 1, 1};
 static float s_defaultTint[4] = {1, 1, 1, 1};
+static R0MaterialHandle s_drawMaterial = {};
 static R0Material s_lineMaterial;
 static bool s_lineMaterialMade = false;
 
@@ -48,6 +49,13 @@ int R0GrGetDrawColor(float colour[4]) {
   memcpy(colour, s_drawColor, sizeof s_drawColor);
   return 0;
 }
+int R0GrSetDrawMaterial(const R0MaterialHandle* handle) {
+  if (!handle) return -1;
+  s_drawMaterial = *handle;
+  return 0;
+}
+const R0MaterialHandle* R0GrGetDrawMaterial() { return &s_drawMaterial; }
+
 void R0GrSetDefaultTint(const float colour[4]) { memcpy(s_defaultTint, colour, sizeof s_defaultTint); }
 const float* R0GrGetDefaultTint() { return s_defaultTint; }
 
@@ -56,6 +64,7 @@ void R0GrDebugDrawReset() {
   R0GrSetDrawColor(white);
   R0GrSetDefaultTint(white);
   s_lineMaterialMade = false;
+  s_drawMaterial = {};
 }
 
 int R0GrDrawLine(const UtVector3D* a, const UtVector3D* b) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "R0GrViewport.h"
+#include "R0MaterialHandle.h"
 #include "UtVector3D.h"
 
 struct PR_VertexList;
@@ -18,6 +19,9 @@ PR_VertexList* R0GrGetLineList();
 
 int R0GrSetDrawColor(const float colour[4]);
 int R0GrGetDrawColor(float colour[4]);
+// The drawing material: a copy of the handle; -1 for none.
+int R0GrSetDrawMaterial(const R0MaterialHandle* handle);
+const R0MaterialHandle* R0GrGetDrawMaterial();
 // The default tint of screen quads (1, 1, 1, 1 at start) and of the faded look.
 void         R0GrSetDefaultTint(const float colour[4]);
 const float* R0GrGetDefaultTint();

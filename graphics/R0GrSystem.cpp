@@ -2,6 +2,7 @@
 // device table, the device in the program's mode, and the engine's default
 // device state.
 #include "R0GrSystemInternal.h"
+#include "R0MaterialApply.h"
 
 #include "PR_Error.h"
 #include "PR_Hardware.h"
@@ -90,6 +91,7 @@ static int FinishStart() {
   R0D3DSetBackBufferTarget();
   PR_SetVertexShaderSwitch(1);
   R0GrSystemQueryMemory(&g_R0GrMemoryInfo, R0_GR_MEMORY_DRIVER | R0_GR_MEMORY_DEVICE, 1);
+  PR_SetMaterialCallback(R0MaterialApplyRow);
   return 0;
 }
 

@@ -2,13 +2,13 @@
 // particles, draw objects and the debug drawing's vertex lists. A stop from
 // a level's heap lets go of that level's part only, so that the services
 // stay usable for the next level; a stop from the global heap ends them.
-#include "GrMaterialStandIn.h"
 #include "GrStandIn.h"
 #include "R0GrDebugDraw.h"
 #include "R0GrLight.h"
 #include "R0GrSystemInternal.h"
 #include "R0GrText.h"
 #include "R0GrViewport.h"
+#include "R0MaterialTable.h"
 #include "R0Memory.h"
 #include "R0Texture.h"
 
@@ -36,7 +36,7 @@ void R0GrSystemShutDownServices() {
     R0GrObjectSystemShutDown();
     R0ParticleSystemShutDown();
     R0TextureSystemShutDown(false);
-    R0MaterialFreeContext();
+    R0MaterialSystemShutDown(false);
     if (global) {
       R0GrLightsShutDown();
       R0GrDebugListsFree();

@@ -2,7 +2,7 @@
 // textured quad in 3D of the debug drawing.
 #include "R0GrTextureDraw.h"
 
-#include "GrMaterialApplyStandIn.h"
+#include "R0MaterialApply.h"
 #include "PR_Hardware.h"
 #include "R0D3DUtil.h"
 #include "R0GrDebugDraw.h"

@@ -2,7 +2,10 @@
 // their heaps, and the preparation of an archive's single blocks.
 #include "RsEngineManager.h"
 
-#include "GrResourceStandIn.h"
+#include "GrStandIn.h"
+#include "R0MaterialBlock.h"
+#include "R0PixelMap.h"
+#include "R0Texture.h"
 #include "R0GrFont.h"
 #include "R0Debug.h"
 #include "R0StringTable.h"

@@ -1,7 +1,9 @@
 // Resource lookups: one handle names the kind, the entry and the store;
 // the typed accessors, names to ids, and the texture and pixel-map
 // operations the resource manager offers under its own name.
-#include "GrResourceStandIn.h"
+#include "GrStandIn.h"
+#include "R0PixelMap.h"
+#include "R0Texture.h"
 #include "R0Debug.h"
 #include "R0Hash.h"
 #include "R0Loc.h"

@@ -4,7 +4,9 @@
 // native controls).
 #include "EvEventManager.h"
 #include "FlFile.h"
-#include "GrResourceStandIn.h"
+#include "GrStandIn.h"
+#include "R0PixelMap.h"
+#include "R0Texture.h"
 #include "R0GrFont.h"
 #include "MgMessageManager.h"
 #include "ClCollisionManager.h"
