@@ -61,11 +61,7 @@ protected:
     R0MemFileResetHandlerTable();
     g_R0MaterialTable = nullptr;
     g_R0MaterialCount = 0;
-    PR_Matrix identity;
-    SetTnLWorldMatrix(PR_MakeIdentityMatrix(&identity));
-    PR_SetRenderState(D3DRS_LIGHTING, FALSE);
-    PR_SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    PR_SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    PR_EndDiffuseFrames();
   }
   PR_Object* Mesh() { return instance->parts[0]->model; }
 
@@ -172,15 +168,7 @@ TEST_F(CharacterDrawTest, ACharacterPlayedAtTwoTimesDiffersWhereItsArmMoved) {
   R0CHR_SetBlendSettings(0, 5);
   GrAnimSelectMotion(instance, 1);  // "reach": the arm at x 10 + time
 
-  PR_BeginFrame();
-  IDirect3DDevice9* device = Device();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  PR_SetRenderState(D3DRS_AMBIENT, 0);
-  PR_SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  PR_SetRenderState(D3DRS_FOGENABLE, FALSE);
-  PR_SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  PR_SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-  PR_SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  IDirect3DDevice9* device = PR_BeginDiffuseFrame();
   const float at[2] = {-45, 45}, times[2] = {0, 20};
   for (int i = 0; i < 2; ++i) {
     instance->time = times[i];
