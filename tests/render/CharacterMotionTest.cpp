@@ -44,6 +44,7 @@ protected:
     while (object.boneCallbacks) R0GrObjectSetBoneCallback(&object, object.boneCallbacks->bone, nullptr, 0);
     GrAnimFreeCharacterInstance(instance);
     R0CHR_SetDrawObjectHooks(nullptr);
+    PR_SetSkinningContext(nullptr, 0, nullptr);
     {
       SqScopedHeapId global(R0_HEAP_GLOBAL);
       R0CHR_ShutdownCharacterTypes();
@@ -270,7 +271,16 @@ TEST_F(CharacterMotionTest, TheInstancesOwnUpdateBlendsInAndPublishesTheBones) {
   R0AnimUpdateCharacter(instance, 0, &object);
   EXPECT_NEAR(ArmAt()[0], 30.0f, 1e-4f);
   EXPECT_NEAR(Corner(2).x, 24.8f, 1e-4f) << "the palette moves it, not the processor";
-  PR_SetSkinningContext(nullptr, 0, nullptr);
+
+  // Released, the type takes its bones out of the skinning context.
+  GrAnimFreeCharacterInstance(instance);
+  instance = nullptr;
+  {
+    SqScopedHeapId global(R0_HEAP_GLOBAL);
+    EXPECT_EQ(R0CHR_ReleaseCharacterType(typeIndex), 0);
+  }
+  EXPECT_EQ(PR_GetDrawState()->boneSegments, nullptr);
+  EXPECT_EQ(PR_GetDrawState()->skin, nullptr);
 }
 
 }  // namespace
