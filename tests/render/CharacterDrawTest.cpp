@@ -129,6 +129,7 @@ TEST_F(CharacterDrawTest, DeformationRefreshesTheBuffersAndMorphFramesAreSwapped
   R0CHR_CharacterType* type = R0CHR_GetCharacterType(typeIndex);
   IDirect3DVertexBuffer9* own = batch->vertexBuffer;
   type->layers[0].morphData = &morph;
+  const int32_t kind = type->layers[0].motionInfo->motions[0].type;
   type->layers[0].motionInfo->motions[0].type = 2;
   R0GrObject object{};
   R0Anim controller{};
@@ -145,7 +146,7 @@ TEST_F(CharacterDrawTest, DeformationRefreshesTheBuffersAndMorphFramesAreSwapped
 
   batch->vertexBuffer = own, batch->vertexBuffer2 = nullptr;
   type->layers[0].morphData = nullptr;
-  type->layers[0].motionInfo->motions[0].type = 3;
+  type->layers[0].motionInfo->motions[0].type = kind;
   for (R0CHR_MorphFrame& frame : frames) {
     PR_FreeVertexBuffer(frame.data->buffer);
     PR_MemFree(frame.data);

@@ -1,8 +1,8 @@
 // A skinned character written by the project's writers: a square mesh whose
 // lower corners follow a root bone and upper corners an arm bone (the root's
-// child), and two motions: "rest" (frames 0 to 20, the arm at its place) and
-// "reach" (frames 10 to 40, the arm moving right from x 10 at key 0 to x 30
-// at key 20, linear).
+// child), and two motions: "rest" (frames 0 to 20, the arm at its place, of
+// the layer's own kind) and "reach" (frames 10 to 40, the arm moving right
+// from x 10 at key 0 to x 30 at key 20, linear).
 #pragma once
 #include "ChrWriter.h"
 #include "ProDescription.h"
@@ -49,7 +49,7 @@ inline std::vector<uint8_t> ArmCharacterArchive(uint32_t material = 0x2001) {
       "NUM_LAYERS 1\nMESH_LAYER 0\nLAYER_ACTIVE 1\nANIMATION_TYPE ANB\nMESH_FILE arm_mesh.pro\n"
       "BONES_FILE arm_bones.pro\nANIM_FILE arm.anb\nWEIGHT_FILE arm.wgt\nMOT_FILE arm.mot\n";
   const std::string motions =
-      "NUM_MOTIONS 2\nMOTION 0\nMOTION_NAME rest\nMOTION_FRAMES 0 20\n"
+      "NUM_MOTIONS 2\nMOTION 0\nMOTION_NAME rest\nMOTION_FRAMES 0 20\nMOTION_TYPE 1024\n"
       "MOTION 1\nMOTION_NAME reach\nMOTION_FRAMES 10 40\n";
   return CwWriteArchive({{"arm.SCR", CharText(type)},
                          {"arm.mot", CharText(motions)},
