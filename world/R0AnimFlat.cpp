@@ -8,7 +8,7 @@
 // can be relocated twice.
 #include "ClResourceBlobs.h"
 #include "R0Anim.h"
-#include "R0AnimTrackStandIn.h"
+#include "R0AnimTrack.h"
 #include "RsBlob.h"
 
 #include <cstring>
@@ -175,17 +175,5 @@ int R0AnimSetRelocate(R0AnimSet* flat, uint32_t held) {
 }
 
 // A stored track or track set (blob type 16) names its kind in the head's
-// second byte; the track itself is prepared by its kind's relocation.
-int R0AnimPrepare(void* blob, uint32_t length) {
-  if (!blob || length < sizeof(RsBlobHeader)) return RS_BLOB_BAD;
-  RsBlobHeader* head = static_cast<RsBlobHeader*>(blob);
-  if (head->type != RS_BLOB_ANIM) return RS_BLOB_BAD;
-  if (head->prepared) return 1;
-  uint8_t kind = head->ownerByte;
-  if (kind < R0TRACK_TEXTURE || kind > R0TRACK_SET) return RS_BLOB_BAD;
-  if (head->size > length - sizeof(RsBlobHeader)) return RS_BLOB_BAD;  // claims more than is held
-  uint8_t* track = static_cast<uint8_t*>(blob) + sizeof(RsBlobHeader);
-  if (R0AnimRelocateTrack(kind, track, head->size) != 0) return RS_BLOB_BAD;
-  head->prepared = 1;
-  return 0;
-}
+// second byte; the track code checks and prepares it.
+int R0AnimPrepare(void* blob, uint32_t length) { return R0AnimTrackPrepare(blob, length); }

@@ -3,8 +3,8 @@
 // track set, and the track questions every kind answers.
 #include "GrAnimStandIn.h"
 #include "R0Anim.h"
-#include "R0AnimTrackStandIn.h"
-#include "R0CHR_MotionStandIn.h"
+#include "R0AnimTrack.h"
+#include "R0CHR_Motion.h"
 
 #include <cmath>
 

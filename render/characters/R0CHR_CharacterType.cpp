@@ -11,6 +11,7 @@
 #include "PR_Context.h"
 #include "PR_Memory.h"
 #include "PR_ReadPRO.h"
+#include "PR_SegmentBuffer.h"
 #include "R0CHR_Archive.h"
 #include "R0MemFile.h"
 
@@ -70,6 +71,11 @@ static void FreeLayer(R0CHR_Layer& layer, bool shared) {
   // ANM keys handed to the mesh belong to the motion data; the bones' key
   // buffers are the type's own and go with the bones model.
   if (layer.animationKind == R0CHR_KIND_ANM) ClearKeyPointers(layer.mesh);
+  // The skinning context may still name this layer's bones and weights: the
+  // next model converted would read them after they are gone.
+  const PR_DrawState* draw = PR_GetDrawState();
+  if ((layer.weights && draw->skin == layer.weights) || (layer.bones && draw->boneSegments == layer.bones->segments))
+    PR_SetSkinningContext(nullptr, 0, nullptr);
   PR_FreeObject(layer.mesh);
   PR_FreeObject(layer.bones);
   R0CHR_FreeWeights(layer.weights);

@@ -51,13 +51,7 @@ protected:
   void TearDown() override {
     g_R0MaterialTable = nullptr;
     g_R0MaterialCount = 0;
-    // The drawing leaves its world matrix, lighting and stage settings; later tests
-    // draw in world space with the device's defaults.
-    PR_Matrix identity;
-    SetTnLWorldMatrix(PR_MakeIdentityMatrix(&identity));
-    PR_SetRenderState(D3DRS_LIGHTING, FALSE);
-    PR_SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    PR_SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    PR_EndDiffuseFrames();
   }
 };
 
@@ -81,15 +75,7 @@ TEST_F(ProDrawTest, AModelWithLayout2BuffersAndAConvertedModelDrawTheirMaterials
   ASSERT_NE(camera, nullptr);
   PR_Entity* entities[2] = {PR_CreateEntity(a, "a"), PR_CreateEntity(b, "b")};
   const float x[2] = {-50, 50};
-  PR_BeginFrame();
-  IDirect3DDevice9* device = Device();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  PR_SetRenderState(D3DRS_AMBIENT, 0);
-  PR_SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  PR_SetRenderState(D3DRS_FOGENABLE, FALSE);
-  PR_SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  PR_SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-  PR_SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  IDirect3DDevice9* device = PR_BeginDiffuseFrame();
   for (int i = 0; i < 2; ++i) {
     PR_Segment& s = entities[i]->model->segments[0];
     PR_MakeTranslationMatrix(&s.worldMatrix, x[i], 0, 0);

@@ -235,11 +235,13 @@ TEST(R0AnimTest, CorruptControllersAreRefusedOrStayInsideTheBlock) {
       });
 }
 
+R0GrObject s_flipBookObject;  // without a character
+
 // A flip-book controller of 10 frames, one time unit a frame from `start`.
 AnimPtr FlipBook(int32_t length, uint32_t start = 0, float rate = 1) {
   AnimPtr anim(R0AnimCreate(R0ANIM_FRAME));
   anim->index = 3;
-  anim->owner = reinterpret_cast<R0GrObject*>(0x1234);
+  anim->owner = &s_flipBookObject;
   R0AnimSetRange(anim.get(), start, start + 100);
   anim->rate = rate;
   anim->length = length;
