@@ -67,3 +67,88 @@ void R0MaterialSetName(R0Material* material, const char* name) {
 }
 
 int R0MaterialGetCount() { return g_R0MaterialCount; }
+
+R0Material* R0MaterialHandleGetMaterial(const R0MaterialHandle* handle) {
+  if (!handle || handle->row < 0 || handle->row >= g_R0MaterialCount) return nullptr;
+  return &g_R0MaterialTable[handle->row];
+}
+
+int R0MaterialHandleRead(R0MaterialHandle* handle) {
+  const R0Material* m = R0MaterialHandleGetMaterial(handle);
+  if (!m) return -14;
+  handle->blendType = m->typeWord;
+  handle->texture = uint32_t(m->stageTexture[0]);
+  for (int i = 0; i < 4; ++i) handle->color[i] = m->color[i] / 255.0f;
+  handle->translucent = uint8_t(m->translucent);
+  handle->vertexColor = uint8_t(m->vertexColor);
+  return 0;
+}
+
+int R0MaterialHandleApply(const R0MaterialHandle* handle) {
+  R0Material* m = R0MaterialHandleGetMaterial(handle);
+  if (!m) return -14;
+  m->typeWord = handle->blendType;
+  m->stageTexture[0] = int32_t(handle->texture);
+  for (int i = 0; i < 3; ++i) m->color[i] = handle->color[i] * 255.0f;
+  m->color[3] = handle->color[3] * 250.0f;
+  m->vertexColor = handle->vertexColor;
+  m->translucent = handle->translucent;
+  m->alphaRef = 1;
+  return 0;
+}
+
+void R0MaterialHandleSetColor(R0MaterialHandle* handle, const float rgba[4]) {
+  memcpy(handle->color, rgba, sizeof handle->color);
+  handle->vertexColor = 0;
+}
+
+int R0MaterialHandleSetBlendType(R0MaterialHandle* handle, uint32_t type, int alsoMaterial) {
+  if (handle->blendType >= 0x10000) return 0;
+  handle->blendType = type;
+  R0Material* m = alsoMaterial ? R0MaterialHandleGetMaterial(handle) : nullptr;
+  if (m) m->typeWord = type;
+  return 0;
+}
+
+static uint32_t BlockCount(const void* block) {
+  uint32_t count;
+  memcpy(&count, static_cast<const uint8_t*>(block) + 8, 4);
+  return count;
+}
+
+static const R0Material* BlockRecord(const void* block, uint32_t i) {
+  const uint8_t* row = static_cast<const uint8_t*>(block) + R0_MATERIAL_BLOCK_HEAD + i * R0_MATERIAL_BLOCK_ROW;
+  return reinterpret_cast<const R0Material*>(row + 28);
+}
+
+int R0MaterialLoadBlock(void* block, int) {
+  if (!block) return 0;
+  for (uint32_t i = 0; i < BlockCount(block); ++i) {
+    R0Material record;
+    memcpy(&record, BlockRecord(block, i), sizeof record);
+    const int row = R0MaterialFindByKey(record.nameKey);
+    if (row >= 0) g_R0MaterialTable[row].refCount++;
+    else R0MaterialAdd(&record);
+  }
+  return 0;
+}
+
+int R0MaterialDropRef(int row) {
+  if (row < 0 || row >= g_R0MaterialCount || g_R0MaterialTable[row].nameKey == 0) return 0;
+  R0Material& m = g_R0MaterialTable[row];
+  if (--m.refCount > 0) return 0;
+  m.nameKey = 0;
+  return -16;
+}
+
+int R0MaterialUnloadBlock(void* block) {
+  if (!block) return 0;
+  for (uint32_t i = 0; i < BlockCount(block); ++i) {
+    uint32_t key;
+    memcpy(&key, &BlockRecord(block, i)->nameKey, 4);
+    R0MaterialDropRef(R0MaterialFindByKey(key));
+  }
+  return 0;
+}
+
+int R0ShadowMapGetPass() { return 0; }

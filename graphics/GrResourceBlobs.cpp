@@ -11,5 +11,4 @@ static int MarkPrepared(void* blob) {
   return 0;
 }
 
-int R0GrObjectBlobPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }
 int R0MaterialBlockPrepare(void* blob, uint32_t) { return MarkPrepared(blob); }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-int R0GrObjectBlobPrepare(void* blob, uint32_t length);    // draw objects
+int R0GrObjectBlobPrepare(void* blob, uint32_t length);    // draw objects (R0GrObject.cpp)
 int R0MaterialBlockPrepare(void* blob, uint32_t length);   // material blocks
 int R0TextureBlockPrepare(void* blob, uint32_t length);    // texture blocks (R0TextureRecord.cpp)
 int R0PixelMapBlockPrepare(void* blob, uint32_t length);   // pixel maps (R0PixelMap.cpp)
