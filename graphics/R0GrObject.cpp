@@ -4,6 +4,7 @@
 #include "R0GrObject.h"
 
 #include "ClCollisionShape.h"
+#include "GrResourceBlobs.h"
 #include "PR_ModelCache.h"
 #include "PR_ReadPRO.h"
 #include "R0CHR_CharacterType.h"
@@ -199,7 +200,10 @@ bool R0GrObjectWalkModel(const uint8_t* blob, uint32_t length, R0GrModelImage* i
 
 static bool HoldsTogether(const uint8_t* blob, uint32_t length) {
   if (length < sizeof(R0GrObjectBlobHead) || blob[0] != RS_BLOB_DRAW_OBJECT) return false;
-  if (ReadU32(blob, 4) != length - sizeof(RsBlobHeader)) return false;
+  // What the head says the blob holds, no more than was read.
+  if (ReadU32(blob, 4) > length - sizeof(RsBlobHeader)) return false;
+  length = ReadU32(blob, 4) + uint32_t(sizeof(RsBlobHeader));
+  if (length < sizeof(R0GrObjectBlobHead)) return false;
   uint32_t textureLength, materialLength;
   if (!BlockFits(blob, length, ReadU32(blob, 8), RS_BLOB_TEXTURE_BLOCK, &textureLength) ||
       !BlockFits(blob, length, ReadU32(blob, 12), RS_BLOB_MATERIAL_BLOCK, &materialLength))
@@ -229,7 +233,7 @@ int R0GrObjectBlobPrepare(void* blob, uint32_t length) {
   // The texture block checks its records before it marks itself; nothing
   // else can fail after it.
   if (textures && R0TextureBlockPrepare(bytes + textures, ReadU32(bytes, textures + 4) + 8) < 0) return RS_BLOB_BAD;
-  if (materials) bytes[materials + 2] = 1;
+  if (materials) R0MaterialBlockPrepare(bytes + materials, ReadU32(bytes, materials + 4) + 8);
   bytes[2] = 1;
   return 0;
 }

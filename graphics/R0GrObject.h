@@ -169,6 +169,8 @@ int  R0GrObjectTestAndSetApplied(R0GrObject* object, int n);
 void R0MaterialResetAppliedFlags();
 int  R0GrObjectSetColor(R0GrObject* object, const float rgba[4]);
 int  R0GrObjectGetColor(const R0GrObject* object, float rgba[4]);
+// Current frame: negative gives 0, past the count the last (GrAnimStandIn
+// holds it until the animation controllers meet the real draw objects).
 void R0GrObjectSetFrame(R0GrObject* object, int32_t frame);
 int  R0GrObjectSetFrameTexture(R0GrObject* object, uint32_t frame, R0TextureHandle texture);
 int  R0GrObjectGetSpriteSize(R0GrObject* object, int32_t* width, int32_t* height);

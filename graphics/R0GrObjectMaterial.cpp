@@ -206,12 +206,6 @@ const R0GrSpriteFrame* R0GrObjectGetFrameRecords(const R0GrObject* object, uint3
   return reinterpret_cast<const R0GrSpriteFrame*>(object->uvAnimation->entries);
 }
 
-void R0GrObjectSetFrame(R0GrObject* object, int32_t frame) {
-  if (frame < 0) frame = 0;
-  if (object->frameCount > 0 && uint32_t(frame) >= object->frameCount) frame = int32_t(object->frameCount - 1);
-  object->currentFrame = uint32_t(frame);
-}
-
 int R0GrObjectSetFrameTexture(R0GrObject* object, uint32_t frame, R0TextureHandle texture) {
   if (frame >= object->frameCount) return 1;
   if (object->uvAnimation && !object->frames) {
