@@ -134,16 +134,26 @@ static void SetTranslucent(R0GrMaterialList* list, uint8_t value) {
 int R0GrObjectSetFlag(R0GrObject* object, uint8_t value) { return SetTranslucent(Current(object), value), 0; }
 int R0GrObjectSetOwnFlag(R0GrObject* object, uint8_t value) { return SetTranslucent(OwnList(object), value), 0; }
 
-int R0GrObjectSetSlotFlag(R0GrObject* object, int n, uint8_t value) {
+// A field of shared handle n and of private handle n when there is one.
+template <typename T> static int SetSlotField(R0GrObject* object, int n, T R0MaterialHandle::*field, T value) {
   if (!InRange(object, n)) return 0;
-  object->sharedList->handles[n].translucent = value;
-  if (R0MaterialHandle* own = Private(object, n)) own->translucent = value;
+  object->sharedList->handles[n].*field = value;
+  if (R0MaterialHandle* own = Private(object, n)) own->*field = value;
   return 0;
 }
 
-int R0GrObjectSetOwnSlotFlag(R0GrObject* object, int n, uint8_t value) {
-  if (R0MaterialHandle* own = Own(object, n)) own->translucent = value;
+// A field of private handle n, the list made first when there is none.
+template <typename T> static int SetOwnField(R0GrObject* object, int n, T R0MaterialHandle::*field, T value) {
+  if (R0MaterialHandle* own = Own(object, n)) own->*field = value;
   return 0;
+}
+
+int R0GrObjectSetSlotFlag(R0GrObject* object, int n, uint8_t value) {
+  return SetSlotField(object, n, &R0MaterialHandle::translucent, value);
+}
+
+int R0GrObjectSetOwnSlotFlag(R0GrObject* object, int n, uint8_t value) {
+  return SetOwnField(object, n, &R0MaterialHandle::translucent, value);
 }
 
 int R0GrObjectUpdateTranslucency(R0GrObject* object) {
@@ -155,15 +165,11 @@ int R0GrObjectUpdateTranslucency(R0GrObject* object) {
 }
 
 int R0GrObjectSetTexture(R0GrObject* object, R0TextureHandle texture, int n) {
-  if (!InRange(object, n)) return 0;
-  object->sharedList->handles[n].texture = texture;
-  if (R0MaterialHandle* own = Private(object, n)) own->texture = texture;
-  return 0;
+  return SetSlotField(object, n, &R0MaterialHandle::texture, uint32_t(texture));
 }
 
 int R0GrObjectSetOwnTexture(R0GrObject* object, R0TextureHandle texture, int n) {
-  if (R0MaterialHandle* own = Own(object, n)) own->texture = texture;
-  return 0;
+  return SetOwnField(object, n, &R0MaterialHandle::texture, uint32_t(texture));
 }
 
 int R0GrObjectResetTexture(R0GrObject* object, int n) {

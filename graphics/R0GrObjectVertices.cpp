@@ -116,16 +116,26 @@ static void WriteVertex(R0D3DVertexView* view, const R0GrVertexData* in, uint32_
   }
 }
 
-int R0GrObjectGetVertices(R0GrObject* object, R0GrVertexData* buffer, uint32_t mask, int segment, int slot,
-                          int level) {
+// The i-th vertex of the walk reads into or writes from record i.
+static void Exchange(R0GrObject* object, R0GrVertexData* buffer, uint32_t mask, int segment, int slot, int preferOwn,
+                     int level, bool write) {
   RecordWalk walk = {buffer, mask};
   auto read = [](R0D3DVertexView* view, int i, void* d, int hw) {
     auto* w = static_cast<RecordWalk*>(d);
     ReadVertex(view, &w->records[i], w->mask, hw);
     return 0;
   };
-  R0GrObjectWalkVertices(object, segment, SlotRow(object, slot), read, &walk, 0, level);
-  return 0;
+  auto store = [](R0D3DVertexView* view, int i, void* d, int hw) {
+    auto* w = static_cast<RecordWalk*>(d);
+    WriteVertex(view, &w->records[i], w->mask, hw);
+    return 0;
+  };
+  R0GrObjectWalkVertices(object, segment, SlotRow(object, slot), write ? +store : +read, &walk, preferOwn, level);
+}
+
+int R0GrObjectGetVertices(R0GrObject* object, R0GrVertexData* buffer, uint32_t mask, int segment, int slot,
+                          int level) {
+  return Exchange(object, buffer, mask, segment, slot, 0, level, false), 0;
 }
 
 int R0GrObjectGetVertexPositions(R0GrObject* object, R0GrVertexData* buffer, int segment, int slot, int level) {
@@ -133,25 +143,12 @@ int R0GrObjectGetVertexPositions(R0GrObject* object, R0GrVertexData* buffer, int
 }
 
 int R0GrObjectGetMeshPositions(R0GrObject* object, R0GrVertexData* buffer, int segment, int slot) {
-  RecordWalk walk = {buffer, R0_VERTEX_POSITION};
-  auto read = [](R0D3DVertexView* view, int i, void* d, int hw) {
-    ReadVertex(view, &static_cast<RecordWalk*>(d)->records[i], R0_VERTEX_POSITION, hw);
-    return 0;
-  };
-  R0GrObjectWalkVertices(object, segment, SlotRow(object, slot), read, &walk, 1, -1);
-  return 0;
+  return Exchange(object, buffer, R0_VERTEX_POSITION, segment, slot, 1, -1, false), 0;
 }
 
 int R0GrObjectSetVertexFields(R0GrObject* object, const R0GrVertexData* buffer, uint32_t mask, int segment,
                               int slot, int level) {
-  RecordWalk walk = {const_cast<R0GrVertexData*>(buffer), mask};
-  auto write = [](R0D3DVertexView* view, int i, void* d, int hw) {
-    auto* w = static_cast<RecordWalk*>(d);
-    WriteVertex(view, &w->records[i], w->mask, hw);
-    return 0;
-  };
-  R0GrObjectWalkVertices(object, segment, SlotRow(object, slot), write, &walk, 0, level);
-  return 0;
+  return Exchange(object, const_cast<R0GrVertexData*>(buffer), mask, segment, slot, 0, level, true), 0;
 }
 
 int R0GrObjectSetVertices(R0GrObject* object, const R0GrVertexData* buffer, int segment, int slot, int level) {

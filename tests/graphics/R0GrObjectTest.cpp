@@ -3,6 +3,8 @@
 // by the objects of one model with private changes kept apart, levels of
 // detail, the vertex walk and its texture coordinates, generated models,
 // sprite picking, and two cubes of one model drawn in their own colours.
+// (Named to run among the suites of the shared device, before the suite
+// that starts and stops a device of its own.)
 #include "DrawObjectWriter.h"
 #include "GrDeviceFixture.h"
 #include "PR_ModelCache.h"
@@ -80,12 +82,12 @@ MpMatrix43 At(float x, float y, float z) {
 
 void Quiet(int) {}
 
-class DrawObjectTest : public GrDeviceFixture {};
+class R0GrObjectTest : public GrDeviceFixture {};
 
 // The head typed from the layout: kinds at 1, blocks at 8 and 12; a sprite's
 // texture, key and parameters at 28 to 43, the same whether from a resource
 // or from a 16-byte file.
-TEST_F(DrawObjectTest, AHandTypedSpriteHeadAndASpriteFileGiveTheSameFields) {
+TEST_F(R0GrObjectTest, AHandTypedSpriteHeadAndASpriteFileGiveTheSameFields) {
   Bytes blob = {1, 64, 0, 0, 36, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,
                 7, 0, 0, 0,  0x44, 0x33, 0x22, 0x11,  5, 0, 0, 0,  6, 0, 0, 0};
   R0GrObject* fromBlob = R0GrObjectCreateFromResource(blob.data(), nullptr);
@@ -109,7 +111,7 @@ TEST_F(DrawObjectTest, AHandTypedSpriteHeadAndASpriteFileGiveTheSameFields) {
 // Offsets that leave the blob, chains that run backwards and blocks that
 // claim more than they hold are refused and leave the bytes as they were;
 // every prefix is refused and no single-byte corruption crashes.
-TEST_F(DrawObjectTest, BadResourcesAreRefusedWholeAndCorruptionsDoNotCrash) {
+TEST_F(R0GrObjectTest, BadResourcesAreRefusedWholeAndCorruptionsDoNotCrash) {
   const Bytes good = CubeBlob(20, {100});
   const uint32_t level = 28 + uint32_t(Pro(Cube("cube", 20)).size());
   struct Case {
@@ -154,7 +156,7 @@ TEST_F(DrawObjectTest, BadResourcesAreRefusedWholeAndCorruptionsDoNotCrash) {
 
 // One model and one slot list for every object of a blob; own changes stay
 // private, slot-wide ones reach all; applied marks once a frame.
-TEST_F(DrawObjectTest, ObjectsOfOneBlobShareModelAndSlotsButKeepTheirOwnChanges) {
+TEST_F(R0GrObjectTest, ObjectsOfOneBlobShareModelAndSlotsButKeepTheirOwnChanges) {
   Bytes blob = CubeBlob();
   R0GrObject* a = R0GrObjectCreateFromResource(blob.data(), nullptr);
   R0GrObject* b = R0GrObjectCreateFromResource(blob.data(), nullptr);
@@ -213,7 +215,7 @@ TEST_F(DrawObjectTest, ObjectsOfOneBlobShareModelAndSlotsButKeepTheirOwnChanges)
 
 // The first level whose threshold the squared distance is below, the last
 // beyond all; the entity draws the chosen level's model.
-TEST_F(DrawObjectTest, LevelsOfDetailFollowTheCameraDistance) {
+TEST_F(R0GrObjectTest, LevelsOfDetailFollowTheCameraDistance) {
   Bytes blob = CubeBlob(20, {100, 400});
   R0GrObject* o = R0GrObjectCreateFromResource(blob.data(), nullptr);
   ASSERT_TRUE(o && o->levelCount == 2 && o->levelModels[0] && o->levelModels[1]);
@@ -238,9 +240,33 @@ TEST_F(DrawObjectTest, LevelsOfDetailFollowTheCameraDistance) {
   R0GrObjectDestroy(o);
 }
 
+// Loose files: the model by its path, levels at their distances squared,
+// the entity named by the name as passed.
+TEST_F(R0GrObjectTest, AModelFromFilesTakesItsLevelsAtSquaredDistances) {
+  const std::string folder = SqTempFolder(), main = folder + "\\cube.pro", level = folder + "\\cube1.pro";
+  ASSERT_TRUE(PwSaveFile(main, Pro(Cube("cube", 4))));
+  ASSERT_TRUE(PwSaveFile(level, Pro(Cube("cube1", 2))));
+  const char* levels[] = {level.c_str(), "missing.pro"};
+  const float distances[] = {10, 30};
+  R0GrObject* o = R0GrObjectCreateFromFiles(R0_LOC_NATIVEPATH_ID, main.c_str(), nullptr, 32, levels, distances, 2);
+  ASSERT_TRUE(o && o->model && o->entity);
+  EXPECT_EQ(R0GrObjectGetKind(o), R0GROBJ_MODEL);
+  ASSERT_EQ(o->levelCount, 2);
+  EXPECT_EQ(o->levelThresholds[0], 100.0f);
+  EXPECT_EQ(o->levelThresholds[1], 900.0f);
+  EXPECT_NE(o->levelModels[0], nullptr);
+  EXPECT_EQ(o->levelModels[1], nullptr) << "a level that does not load";
+  EXPECT_EQ(R0GrObjectGetMaterialCount(o), 5u);
+  EXPECT_FLOAT_EQ(o->sphereRadius, std::sqrt(48.0f)) << "half the box's diagonal";
+  R0GrObjectDestroy(o);
+  EXPECT_EQ(R0GrObjectCreateFromFiles(R0_LOC_NATIVEPATH_ID, "no-such.pro", nullptr, 32, nullptr, nullptr, 0), nullptr);
+  remove(main.c_str());
+  remove(level.c_str());
+}
+
 // A level's stop takes its models and slot lists from both caches: a blob
 // made again at the same address meets a fresh model.
-TEST_F(DrawObjectTest, ALevelStopForgetsItsModelsAndSlotLists) {
+TEST_F(R0GrObjectTest, ALevelStopForgetsItsModelsAndSlotLists) {
   Bytes blob = CubeBlob();
   R0MemorySetHeapID(R0_HEAP_LEVEL1);
   R0GrObject* o = R0GrObjectCreateFromResource(blob.data(), nullptr);
@@ -263,7 +289,7 @@ TEST_F(DrawObjectTest, ALevelStopForgetsItsModelsAndSlotLists) {
 
 // The walk's running index crosses segments; colours read / 256 and write
 // x 255; the scroll brings coordinates back toward the origin.
-TEST_F(DrawObjectTest, TheVertexWalkRunsOneIndexAcrossSegmentsAndScrollsBackTowardTheOrigin) {
+TEST_F(R0GrObjectTest, TheVertexWalkRunsOneIndexAcrossSegmentsAndScrollsBackTowardTheOrigin) {
   DwModel model;
   model.pro = Pro(Cube("two", 10, true));
   model.blocks = Materials();
@@ -324,7 +350,7 @@ int MoveX(int, R0GrVertexRecord* record, void* user) {
 
 // The callback walk over own records stores only the flagged fields (the
 // others keep the vertex, as the record was filled from it); 0 stops it.
-TEST_F(DrawObjectTest, TheCallbackWalkStoresFlaggedFieldsAndStopsAtZero) {
+TEST_F(R0GrObjectTest, TheCallbackWalkStoresFlaggedFieldsAndStopsAtZero) {
   const MpVector3D min = {-2, -1, -3}, max = {2, 1, 3};
   R0GrObject* box = R0GrObjectCreateCube(&min, &max);
   ASSERT_NE(box, nullptr);
@@ -349,7 +375,7 @@ TEST_F(DrawObjectTest, TheCallbackWalkStoresFlaggedFieldsAndStopsAtZero) {
 
 // Generated models: counts, unit normals, the bone sphere of a 4 x 2 x 6
 // box and the bounding sphere at a stretched scale.
-TEST_F(DrawObjectTest, GeneratedBoxesAndSpheresHaveTheirCountsNormalsAndSpheres) {
+TEST_F(R0GrObjectTest, GeneratedBoxesAndSpheresHaveTheirCountsNormalsAndSpheres) {
   const MpVector3D min = {-2, -1, -3}, max = {2, 1, 3}, centre = {0, 0, 0};
   R0GrObject* box = R0GrObjectCreateCube(&min, &max);
   R0GrObject* ball = R0GrObjectCreateSphere(&centre, 5, 0);
@@ -394,7 +420,7 @@ TEST_F(DrawObjectTest, GeneratedBoxesAndSpheresHaveTheirCountsNormalsAndSpheres)
 
 // Strips give their first triangle and each later triple of three different
 // indices; lists give count / 3.
-TEST_F(DrawObjectTest, GatheredStripsSkipDegenerateTriples) {
+TEST_F(R0GrObjectTest, GatheredStripsSkipDegenerateTriples) {
   struct Case {
     std::vector<uint16_t> indices;
     bool strip;
@@ -422,7 +448,7 @@ TEST_F(DrawObjectTest, GatheredStripsSkipDegenerateTriples) {
 
 // A 32-pixel frame hit at 31 and missed at 32, in both axes; texture
 // coordinates wrapped into the unit range.
-TEST_F(DrawObjectTest, SpritesArePickedInsideTheirFrameAndCoordinatesWrap) {
+TEST_F(R0GrObjectTest, SpritesArePickedInsideTheirFrameAndCoordinatesWrap) {
   Bytes blob = DwWriteSprite({});
   R0GrObject* sprite = R0GrObjectCreateFromResource(blob.data(), nullptr);
   R0String name;
@@ -454,7 +480,7 @@ TEST_F(DrawObjectTest, SpritesArePickedInsideTheirFrameAndCoordinatesWrap) {
 // Two cubes of one model, each with its own colour in the same slot, drawn
 // in one frame: each reads back in its own colour and the shared material
 // keeps its own.
-TEST_F(DrawObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
+TEST_F(R0GrObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
   Bytes blob = CubeBlob(1);
   R0GrObject* left = R0GrObjectCreateFromResource(blob.data(), nullptr);
   R0GrObject* right = R0GrObjectCreateFromResource(blob.data(), nullptr);
