@@ -257,7 +257,6 @@ TEST_F(R0GrObjectTest, AModelFromFilesTakesItsLevelsAtSquaredDistances) {
   EXPECT_NE(o->levelModels[0], nullptr);
   EXPECT_EQ(o->levelModels[1], nullptr) << "a level that does not load";
   EXPECT_EQ(R0GrObjectGetMaterialCount(o), 5u);
-  EXPECT_FLOAT_EQ(o->sphereRadius, std::sqrt(48.0f)) << "half the box's diagonal";
   R0GrObjectDestroy(o);
   EXPECT_EQ(R0GrObjectCreateFromFiles(R0_LOC_NATIVEPATH_ID, "no-such.pro", nullptr, 32, nullptr, nullptr, 0), nullptr);
   remove(main.c_str());
@@ -407,6 +406,7 @@ TEST_F(R0GrObjectTest, GeneratedBoxesAndSpheresHaveTheirCountsNormalsAndSpheres)
   EXPECT_EQ(radius, 3.0f);
   EXPECT_EQ(half, 1.0f);
 
+  EXPECT_FLOAT_EQ(box->sphereRadius, std::sqrt(56.0f) / 2) << "made at creation: half the box's diagonal";
   box->sphereCentre = {1, 1, 1}, box->sphereRadius = 2;
   const MpMatrix43 m = At(10, 0, 0);
   const MpVector3D stretch = {1, 2, 1};
