@@ -1,15 +1,27 @@
 // The draw-object calls of the controllers, the motion playback and the
-// material tracks, on the small record in GrAnimStandIn.h.
+// motion playback, on the draw objects and a side record for what they do
+// not hold yet.
 #include "GrAnimStandIn.h"
 
 #include "PR_Memory.h"
 
 #include <algorithm>
+#include <map>
 
 static GrAnimStandInState s_state = {-1, -1, -1};
 
 GrAnimStandInState GrAnimStandInGet() { return s_state; }
 void GrAnimStandInReset() { s_state = {-1, -1, -1}; }
+
+static std::map<R0GrObject*, GrAnimObjectExtra>& Extras() {
+  static std::map<R0GrObject*, GrAnimObjectExtra> extras;
+  return extras;
+}
+GrAnimObjectExtra& GrAnimExtraOf(R0GrObject* object) { return Extras()[object]; }
+void GrAnimForgetExtra(R0GrObject* object) { Extras().erase(object); }
+R0GrBoneCallbackNode* GrAnimBoneCallbacks(R0GrObject* object) {
+  return object ? static_cast<R0GrBoneCallbackNode*>(object->boneCallbacks) : nullptr;
+}
 
 // Stands in until draw objects exist: the object's character, if any.
 R0CHR_Instance* R0GrObjectGetCharacterInstance(R0GrObject* object) { return object ? object->character : nullptr; }
@@ -18,10 +30,19 @@ void R0GrObjectSetCurrentFrame(R0GrObject*, int32_t) {}
 // Stands in until draw objects exist: the pose key is kept on the object.
 void R0GrObjectSetModelParams(R0GrObject* object, uint32_t value1, int32_t value2, uint32_t value3) {
   if (!object) return;
-  object->modelParams[0] = value1, object->modelParams[1] = uint32_t(value2), object->modelParams[2] = value3 & 0xFF;
+  uint32_t* params = GrAnimExtraOf(object).modelParams;
+  params[0] = value1, params[1] = uint32_t(value2), params[2] = value3 & 0xFF;
 }
-// Stands in until draw objects exist: the frame index is only remembered.
-void R0GrObjectSetFrame(R0GrObject*, int32_t frame) { s_state.frame = frame; }
+// Stands in until flip-books exist: the frame index is remembered for the
+// controllers' tests and kept as the sprite rule has it (negative gives 0,
+// past the count the last).
+void R0GrObjectSetFrame(R0GrObject* object, int32_t frame) {
+  s_state.frame = frame;
+  if (!object) return;
+  uint32_t count = 0;
+  R0GrObjectGetFrameRecords(object, &count);
+  object->currentFrame = frame < 0 || !count ? 0 : std::min(uint32_t(frame), count - 1);
+}
 // Stands in until draw objects exist: selects the motion on the object's character.
 void R0GrObjectSetCharacterFrame(R0GrObject* object, uint32_t index) {
   if (object && object->character) GrAnimSelectMotion(object->character, int(index));
@@ -34,7 +55,7 @@ void R0GrObjectSetSecondAnim(R0GrObject*, uint32_t index) { s_state.secondAnim =
 // null callback removes the bone's node.
 int R0GrObjectSetBoneCallback(R0GrObject* object, uint32_t bone, R0CHR_BoneCallback callback, uint32_t user) {
   if (!object || !object->character) return 1;
-  R0GrBoneCallbackNode** link = &object->boneCallbacks;
+  R0GrBoneCallbackNode** link = reinterpret_cast<R0GrBoneCallbackNode**>(&object->boneCallbacks);
   while (*link && (*link)->bone < bone) link = &(*link)->next;
   R0GrBoneCallbackNode* node = *link && (*link)->bone == bone ? *link : nullptr;
   if (!callback) {
@@ -52,19 +73,21 @@ int R0GrObjectSetBoneCallback(R0GrObject* object, uint32_t bone, R0CHR_BoneCallb
 
 // Stands in until draw objects exist: the orientation is recorded.
 int R0GrObjectOrientBone(R0GrObject* object, int bone, const float (*)[3], uint32_t flags) {
-  if (object) object->orientedBones.push_back(uint32_t(bone) << 8 | (flags & 0xFF));
+  if (object) GrAnimExtraOf(object).orientedBones.push_back(uint32_t(bone) << 8 | (flags & 0xFF));
   return 0;
 }
 
 static R0CHR_BoneCallback FindBoneCallback(R0GrObject* object, uint32_t bone, uint32_t* user) {
-  for (R0GrBoneCallbackNode* node = object->boneCallbacks; node && node->bone <= bone; node = node->next)
+  for (R0GrBoneCallbackNode* node = GrAnimBoneCallbacks(object); node && node->bone <= bone; node = node->next)
     if (node->bone == bone) return *user = node->user, node->callback;
   return nullptr;
 }
 
 static bool PoseArrays(R0GrObject* object, PR_Quaternion** r, PR_PoseVector** p, PR_PoseVector** s) {
-  if (!object || !object->poseRotations) return false;
-  *r = object->poseRotations, *p = object->posePositions, *s = object->poseScales;
+  const auto found = object ? Extras().find(object) : Extras().end();
+  if (found == Extras().end() || !found->second.poseRotations) return false;
+  const GrAnimObjectExtra& extra = found->second;
+  *r = extra.poseRotations, *p = extra.posePositions, *s = extra.poseScales;
   return true;
 }
 
@@ -195,45 +218,3 @@ void GrAnimSelectMotion(R0CHR_Instance* in, int motion) {
   if (info && info->blockFlag == 1) in->holdAtBlock = 1;
 }
 
-// Material slots -----------------------------------------------------------------
-
-static bool Slot(const R0GrObject* object, int slot) {
-  return object && slot >= 0 && size_t(slot) < object->slotMaterials.size();
-}
-
-// Stands in until draw objects exist: the first slot showing the material row.
-int R0GrObjectFindMaterialByIndex(R0GrObject* object, int row) {
-  if (!object) return -1;
-  const auto at = std::find(object->slotMaterials.begin(), object->slotMaterials.end(), row);
-  return at == object->slotMaterials.end() ? -1 : int(at - object->slotMaterials.begin());
-}
-
-// Stands in until draw objects exist: recorded.
-int R0GrObjectSetOwnTexture(R0GrObject* object, R0TextureHandle texture, int slot) {
-  if (!Slot(object, slot)) return -1;
-  object->calls.push_back({GrAnimSlotCall::OWN_TEXTURE, slot, 0, 0, {0, 0}, texture});
-  return 0;
-}
-
-// Stands in until draw objects exist: 1 when the slot was applied this frame.
-int R0GrObjectTestAndSetApplied(R0GrObject* object, int slot) {
-  if (!Slot(object, slot)) return 0;
-  object->slotApplied.resize(object->slotMaterials.size());
-  if (object->slotApplied[size_t(slot)]) return 1;
-  object->slotApplied[size_t(slot)] = 1;
-  return 0;
-}
-
-// Stands in until draw objects exist: recorded.
-int R0GrObjectRotateUV(R0GrObject* object, float angle, const float centre[2], int, int slot) {
-  if (!Slot(object, slot)) return -1;
-  object->calls.push_back({GrAnimSlotCall::ROTATE, slot, angle, 0, {centre[0], centre[1]}, 0});
-  return 0;
-}
-
-// Stands in until draw objects exist: recorded.
-int R0GrObjectScrollUV(R0GrObject* object, float du, float dv, int, int slot) {
-  if (!Slot(object, slot)) return -1;
-  object->calls.push_back({GrAnimSlotCall::SCROLL, slot, du, dv, {0, 0}, 0});
-  return 0;
-}

@@ -1,17 +1,15 @@
 // What the animation controllers, the character motion playback and the
 // material tracks call of the draw objects: the character instance, frame
 // and pose settings, bone callbacks, the motions handed to a layer's models,
-// and the material slots the tracks change. Draw objects do not exist yet;
-// the record below holds just what these calls read and write, and the
-// calls that only change what a draw object shows are recorded for tests.
+// and the pose the playback stores. Draw objects have no characters yet:
+// what these calls keep beside a draw object lives in a side record here,
+// and the calls that only change what a character shows are recorded.
 #pragma once
 #include "R0CHR_Instance.h"
-#include "R0Texture.h"
+#include "R0GrObject.h"
 
 #include <cstdint>
 #include <vector>
-
-struct R0GrObject;
 
 // Stands in until draw objects exist: a node of an object's bone callbacks.
 struct R0GrBoneCallbackNode {
@@ -21,28 +19,19 @@ struct R0GrBoneCallbackNode {
   R0GrBoneCallbackNode* next;
 };
 
-// Stands in until draw objects exist: one recorded call that changes a slot.
-struct GrAnimSlotCall {
-  enum Kind { OWN_TEXTURE, SCROLL, ROTATE } kind;
-  int             slot;
-  float           a, b;  // du, dv; or the angle
-  float           centre[2];
-  R0TextureHandle texture;
-};
-
-// Stands in until draw objects exist: the parts of a draw object read here.
-struct R0GrObject {
-  R0CHR_Instance*       character;
-  R0GrBoneCallbackNode* boneCallbacks;  // increasing bone numbers, one node per bone
+// Stands in until character draw objects exist: what a draw object keeps
+// for its character beyond the draw object's own record.
+struct GrAnimObjectExtra {
   PR_Quaternion*        poseRotations;  // a blended pose is stored here when set
   PR_PoseVector*        posePositions;
   PR_PoseVector*        poseScales;
-  std::vector<int32_t>  slotMaterials;  // material row of each material slot
-  std::vector<uint8_t>  slotApplied;    // applied this frame
-  std::vector<GrAnimSlotCall> calls;
   uint32_t              modelParams[3];
   std::vector<uint32_t> orientedBones;  // bone << 8 | flags of each orientation
 };
+GrAnimObjectExtra&    GrAnimExtraOf(R0GrObject* object);
+void                  GrAnimForgetExtra(R0GrObject* object);
+// The object's bone-callback nodes, in bone order.
+R0GrBoneCallbackNode* GrAnimBoneCallbacks(R0GrObject* object);
 
 // Installs the draw-object hooks of the character motion playback.
 void GrAnimInstallCharacterHooks();
@@ -50,7 +39,6 @@ void GrAnimInstallCharacterHooks();
 R0CHR_Instance* R0GrObjectGetCharacterInstance(R0GrObject* object);
 void R0GrObjectSetCurrentFrame(R0GrObject* object, int32_t frame);
 void R0GrObjectSetModelParams(R0GrObject* object, uint32_t value1, int32_t value2, uint32_t value3);
-void R0GrObjectSetFrame(R0GrObject* object, int32_t frame);
 void R0GrObjectSetCharacterFrame(R0GrObject* object, uint32_t index);
 void R0GrObjectSetCurrentAnim(R0GrObject* object, uint32_t index);
 void R0GrObjectSetSecondAnim(R0GrObject* object, uint32_t index);
@@ -70,12 +58,6 @@ void            GrAnimFreeCharacterInstance(R0CHR_Instance* instance);
 // (the first frame for a morph type), hold at the block frame when flagged.
 void            GrAnimSelectMotion(R0CHR_Instance* instance, int motion);
 
-// Material slots.
-int R0GrObjectFindMaterialByIndex(R0GrObject* object, int row);  // the slot, or -1
-int R0GrObjectSetOwnTexture(R0GrObject* object, R0TextureHandle texture, int slot);
-int R0GrObjectTestAndSetApplied(R0GrObject* object, int slot);
-int R0GrObjectRotateUV(R0GrObject* object, float angle, const float centre[2], int segment, int slot);
-int R0GrObjectScrollUV(R0GrObject* object, float du, float dv, int segment, int slot);
 
 // Test hooks: the last frame index and animation numbers set, -1 for none.
 struct GrAnimStandInState {

@@ -1,5 +1,5 @@
 // Stands in until the draw objects, the material table and the debug drawing
-// exist: one colour table that tests fill, no vertices, lines only.
+// exist: one colour table that tests fill, lines only.
 #include "GrGridMapStandIn.h"
 
 #include "R0GrDebugDraw.h"
@@ -35,5 +35,3 @@ int R0GrObjectGetMaterialColor(R0GrObject*, int material, float rgba[4]) {
   for (int i = 0; i < 4; i++) rgba[i] /= 255.0f;
   return result == 0 ? 0 : 1;
 }
-
-int R0GrObjectForEachVertex(R0GrObject*, R0GrVertexCallback, int, void*, int) { return 0; }

@@ -1,9 +1,10 @@
 // What the grid maps and trees use of the draw objects and the material
 // table. These stand in until the graphics services exist: the colours come
-// from one table that tests fill, and no draw object has vertices.
+// from one table that tests fill.
 #pragma once
 #include "MpVector3D.h"
 #include "R0GrDebugDraw.h"
+#include "R0GrObjectGeometry.h"
 
 struct R0GrObject;
 
@@ -18,12 +19,3 @@ int R0MaterialGetColor(int row, float rgba[4]);
 int GrGridMapStandInSetColor(int row, const float rgba[4]);
 void GrGridMapStandInReset();
 
-// The per-vertex callback of a draw object's vertex walk: flags of the
-// record's fields to store back (0 ends the walk).
-struct R0GrVertexRecord {
-  MpVector3D position;
-  MpVector3D normal;
-  float rest[4];
-};
-typedef int (*R0GrVertexCallback)(int index, R0GrVertexRecord* record, void* user);
-int R0GrObjectForEachVertex(R0GrObject* object, R0GrVertexCallback callback, int unused, void* user, int segment);

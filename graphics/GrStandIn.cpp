@@ -1,13 +1,9 @@
-// The graphics manager's per-frame and level calls, the draw objects' and
-// the particle system's start and stop, as far as the engine needs them
+// The graphics manager's per-frame and level calls, and the particle system's start and stop, as far as the engine needs them
 // before those exist.
 #include "GrStandIn.h"
 
 // Stands in until the graphics manager exists: no camera needs a channel.
 int GrGraphicsManagerUpdateChannels() { return 0; }
-
-// Stands in until the materials exist: no material handles.
-void R0MaterialResetAppliedFlags() {}
 
 // Stands in until the graphics manager exists: nothing is rendered.
 int GrGraphicsManagerRender() { return 0; }
@@ -26,9 +22,3 @@ int R0ParticleSystemInit(uint32_t, uint32_t) { return 0; }
 
 // Stands in until the particle system exists.
 void R0ParticleSystemShutDown() {}
-
-// Stands in until the draw objects exist: no model cache.
-int R0GrObjectSystemInit() { return 0; }
-
-// Stands in until the draw objects exist.
-void R0GrObjectSystemShutDown() {}

@@ -1,7 +1,7 @@
 // What the frame loop and the level change call of the graphics manager,
-// and what the graphics services' start and stop call of the draw objects
-// and the particle system. These stand in until the graphics manager, the
-// draw objects and the particle system exist.
+// and what the graphics services' start and stop call of the particle
+// system. These stand in until the graphics manager and the particle system
+// exist; the draw objects' calls come from R0GrObject.h.
 #pragma once
 #include <windows.h>
 
@@ -9,13 +9,13 @@
 
 #include "GrGraphicsManager.h"
 #include "R0GrFrame.h"
+#include "R0GrObject.h"
 #include "R0GrSystem.h"
 #include "R0GrViewport.h"
 #include "R0Texture.h"
 
 // The frame's graphics steps and the level change's.
 int  GrGraphicsManagerUpdateChannels();
-void R0MaterialResetAppliedFlags();
 int  GrGraphicsManagerRender();
 void GrGraphicsManagerUnload();
 // The level activation's graphics step: the level's channels and its
@@ -26,5 +26,3 @@ int  GrGraphicsManagerSetBackgroundColor(const float colour[4]);
 
 int  R0ParticleSystemInit(uint32_t count, uint32_t slots);
 void R0ParticleSystemShutDown();
-int  R0GrObjectSystemInit();
-void R0GrObjectSystemShutDown();

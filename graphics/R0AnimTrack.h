@@ -183,3 +183,14 @@ bool  R0AnimIsTrackSetTrackLooping(const R0AnimTrackSet* set, int32_t track);
 // Playing on the controller's draw object (kind 8): one track, or all in order.
 int R0AnimUpdateTrack(R0Anim* controller, int32_t track, int32_t step, int32_t frame);
 int R0AnimUpdateTrackSet(R0Anim* controller, int32_t step, int32_t frame);
+// What playing does to the draw object's slots: the slot showing a material
+// row, its own texture, the once-a-frame mark and the coordinate moves. Null
+// puts the draw objects' own calls back (tests watch the calls through it).
+struct R0AnimSlotOps {
+  int (*findSlot)(const R0GrObject* object, int row);
+  int (*setOwnTexture)(R0GrObject* object, R0TextureHandle texture, int slot);
+  int (*testAndSetApplied)(R0GrObject* object, int slot);
+  int (*rotateUV)(R0GrObject* object, float angle, const float centre[2], int segment, int slot);
+  int (*scrollUV)(R0GrObject* object, float du, float dv, int segment, int slot);
+};
+void R0AnimSetSlotOps(const R0AnimSlotOps* ops);

@@ -1,18 +1,25 @@
 // Playing tracks on the material slots of a kind-8 controller's draw object.
-#include "GrAnimStandIn.h"
+#include "R0GrObject.h"
 #include "R0AnimTrack.h"
+#include "R0GrObjectGeometry.h"
 #include "R0Material.h"
 
+static const R0AnimSlotOps s_drawObjectOps = {R0GrObjectFindMaterialByIndex, R0GrObjectSetOwnTexture,
+                                              R0GrObjectTestAndSetApplied, R0GrObjectRotateUV, R0GrObjectScrollUV};
+static const R0AnimSlotOps* s_ops = &s_drawObjectOps;
+
+void R0AnimSetSlotOps(const R0AnimSlotOps* ops) { s_ops = ops ? ops : &s_drawObjectOps; }
+
 static void PlayTexture(R0GrObject* object, int slot, R0AnimTextureTrack* track, int32_t frame) {
-  R0GrObjectSetOwnTexture(object, R0AnimGetTextureAtFrame(track, frame), slot);
+  s_ops->setOwnTexture(object, R0AnimGetTextureAtFrame(track, frame), slot);
 }
 
 // Constant speeds, once per slot and frame however many tracks name it.
 static void PlayScroll(R0GrObject* object, int slot, const R0AnimUVScrollTrack* track, int32_t step) {
-  if (R0GrObjectTestAndSetApplied(object, slot)) return;
+  if (s_ops->testAndSetApplied(object, slot)) return;
   const float s = float(step);
-  if (track->flags & R0SCROLL_TURN) R0GrObjectRotateUV(object, s * track->turnSpeed, track->centre, -1, slot);
-  if (track->flags & R0SCROLL_MOVE) R0GrObjectScrollUV(object, s * track->speed[0], s * track->speed[1], -1, slot);
+  if (track->flags & R0SCROLL_TURN) s_ops->rotateUV(object, s * track->turnSpeed, track->centre, -1, slot);
+  if (track->flags & R0SCROLL_MOVE) s_ops->scrollUV(object, s * track->speed[0], s * track->speed[1], -1, slot);
 }
 
 // Keys give where the coordinates should be; the slot moves by the change
@@ -23,12 +30,12 @@ static void PlayKeyed(R0GrObject* object, int slot, R0AnimKeyedUVTrack* track, i
   float uv[2];
   if (R0AnimInterpolateUV(track->offsets, track->offsetCount, t, mode, uv) &&
       (uv[0] != track->lastOffset[0] || uv[1] != track->lastOffset[1])) {
-    R0GrObjectScrollUV(object, uv[0] - track->lastOffset[0], uv[1] - track->lastOffset[1], -1, slot);
+    s_ops->scrollUV(object, uv[0] - track->lastOffset[0], uv[1] - track->lastOffset[1], -1, slot);
     track->lastOffset[0] = uv[0], track->lastOffset[1] = uv[1];
   }
   float angle;
   if (R0AnimInterpolateAngle(track->turns, track->turnCount, t, mode, &angle) && angle != track->lastAngle) {
-    R0GrObjectRotateUV(object, angle - track->lastAngle, track->centre, -1, slot);
+    s_ops->rotateUV(object, angle - track->lastAngle, track->centre, -1, slot);
     track->lastAngle = angle;
   }
 }
@@ -43,7 +50,7 @@ int R0AnimUpdateTrack(R0Anim* controller, int32_t n, int32_t step, int32_t frame
     if (found >= 0 && found <= INT16_MAX) row.materialIndex = int16_t(found);
   }
   if (row.materialIndex < 0) return 0;
-  const int slot = R0GrObjectFindMaterialByIndex(controller->owner, row.materialIndex);
+  const int slot = s_ops->findSlot(controller->owner, row.materialIndex);
   if (slot < 0) return 0;
   switch (row.type) {
     case R0TRACK_TEXTURE: PlayTexture(controller->owner, slot, static_cast<R0AnimTextureTrack*>(row.track), frame); break;

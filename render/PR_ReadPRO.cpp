@@ -57,6 +57,11 @@ int32_t PR_ProTranslateMaterial(const PR_ProLoad& load, uint32_t m) {
   return m < PR_PRO_MAX_MATERIALS ? load.translation[m] : 0;
 }
 
+const int32_t* PR_GetLoadedMaterials(int* count) {
+  *count = s_load.translationCount;
+  return s_load.translation;
+}
+
 static void RaiseKeyTime(int32_t time) {
   if (time > s_load.lastKeyTime) s_load.lastKeyTime = time;
 }

@@ -55,6 +55,10 @@ PR_Object* PR_ReadPROFile(const char* fileName);
 // Reads the model of one file image; null for a refused image.
 PR_Object* LoadPRO(R0MemFile* file);
 
+// The material rows of the model loaded last (its translation list), for
+// the graphics services' per-model material slots.
+const int32_t* PR_GetLoadedMaterials(int* count);
+
 // Vertex-colour adjustment of loaded layout-2 vertex data: mode 0 leaves it,
 // 1 multiplies each channel by the colour, 2 adds the colour times 255.
 void PR_SetModelColorMode(int mode, const float* rgba);

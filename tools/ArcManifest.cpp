@@ -2,6 +2,8 @@
 // a stack of open "cat" and form statements that "end" closes.
 #include "ArcManifest.h"
 
+#include "DrawObjectWriter.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +126,14 @@ bool Parser::Values(const std::vector<Word>& words, size_t from, ArcData* data) 
       std::ifstream in(path, std::ios::binary);
       if (!in) return Fail("cannot read " + path);
       data->Raw(ArcBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    } else if (w == "drawobject") {
+      if (last) return Fail("drawobject needs a path");
+      std::string path = Join(m_folder, words[++i].text);
+      std::ifstream in(path, std::ios::binary);
+      if (!in) return Fail("cannot read " + path);
+      DwModel model;
+      model.pro.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      data->Raw(DwWriteModel(model));
     } else if (!width.empty()) {
       if (!Number(w, width, data)) return false;
     } else {

@@ -17,7 +17,8 @@
 // VALUES are numbers after a width word that holds until the next one (u8,
 // u16, u32, f32; numbers decimal, 0x hexadecimal or negative), text "..."
 // (the characters, no terminator; \" and \\ inside), zeros N, and file PATH
-// (a file's bytes as they are, the path relative to the manifest's folder).
+// (a file's bytes as they are, the path relative to the manifest's folder),
+// drawobject PATH (a model draw-object resource over the PRO file PATH).
 #pragma once
 #include "ArcBuilder.h"
 

@@ -30,11 +30,15 @@ Bytes OfType(uint8_t type) {
 
 // The smallest collision shape (a sphere), tree (one triangle), spline (two
 // points), grid map (one cell) or pixel map (one pixel) as its writer makes
-// it, a font resource (an empty face name, 281 bytes) or a stored UV-scroll
-// track (40 bytes): their preparations check what the blob holds.
+// it, a font resource (an empty face name, 281 bytes), a stored UV-scroll
+// track (40 bytes) or a sprite draw object (44 bytes): their preparations
+// check what the blob holds.
 Bytes Written(uint8_t type) {
   Bytes bytes;
-  if (type == RS_BLOB_COLLISION_SHAPE) {
+  if (type == RS_BLOB_DRAW_OBJECT) {
+    bytes = Bytes(44);
+    bytes[0] = RS_BLOB_DRAW_OBJECT, bytes[1] = 64, bytes[4] = 36;
+  } else if (type == RS_BLOB_COLLISION_SHAPE) {
     ClCollisionShape* shape = ClCollisionShapeCreate();
     const MpVector3D centre = {0, 0, 0};
     ClCollisionShapeSetSphere(shape, &centre, 1, -1);
@@ -116,7 +120,7 @@ TEST(Blob, CheckRefusesBlobsThatClaimMoreThanTheyHoldOrSayPrepared) {
 
 TEST(Blob, PreparationRunsOnceAndTypesWithoutOneKeepTheirFlag) {
   for (uint8_t type : {1, 3, 5, 7, 8, 9, 10, 12, 14, 15, 16}) {
-    Bytes blob = type == 3 || type == 8 || type == 10 || type == 12 || type == 14 || type == 15 || type == 16
+    Bytes blob = type == 1 || type == 3 || type == 8 || type == 10 || type == 12 || type == 14 || type == 15 || type == 16
                      ? Written(type)
                      : OfType(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 0) << int(type);
@@ -174,7 +178,7 @@ TEST(Blob, PreparedBlobsAreCopiedOnlyThroughTheirOwnersWriters) {
   const Case cases[] = {{7, false}, {1, false}, {8, true}, {12, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.type));
-    const Bytes stored = c.copied ? Written(c.type) : OfType(c.type);
+    const Bytes stored = c.copied || c.type == RS_BLOB_DRAW_OBJECT ? Written(c.type) : OfType(c.type);
     const uint32_t size = uint32_t(stored.size());
     Bytes blob = stored;
     ASSERT_EQ(RsResourcePrepare(blob.data(), size), 0);

@@ -41,7 +41,7 @@ protected:
     controller.owner = &object;
   }
   void TearDown() override {
-    while (object.boneCallbacks) R0GrObjectSetBoneCallback(&object, object.boneCallbacks->bone, nullptr, 0);
+    while (object.boneCallbacks) R0GrObjectSetBoneCallback(&object, GrAnimBoneCallbacks(&object)->bone, nullptr, 0);
     GrAnimFreeCharacterInstance(instance);
     R0CHR_SetDrawObjectHooks(nullptr);
     PR_SetSkinningContext(nullptr, 0, nullptr);
@@ -165,18 +165,18 @@ TEST_F(CharacterMotionTest, BoneCallbacksReplaceMatricesAndOverridesFollowTheWor
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    object.modelParams[0] = 7;
-    object.orientedBones.clear();
+    GrAnimExtraOf(&object).modelParams[0] = 7;
+    GrAnimExtraOf(&object).orientedBones.clear();
     s_answer = c.answer;
     R0GrObjectSetBoneCallback(&object, 0, Callback, 50);
     R0CHR_TransformSkeleton(Bones(), nullptr, 0, &object);
     EXPECT_EQ(s_seenX, 0.0f);
     EXPECT_EQ(Bones()->model->segments[0].worldMatrix.m[3][0], c.rootX);
     EXPECT_EQ(ArmAt()[0], c.armX);
-    EXPECT_EQ(object.modelParams[0], c.params0);
-    ASSERT_EQ(object.orientedBones.size(), c.orientations);
+    EXPECT_EQ(GrAnimExtraOf(&object).modelParams[0], c.params0);
+    ASSERT_EQ(GrAnimExtraOf(&object).orientedBones.size(), c.orientations);
     if (c.orientations) {
-      EXPECT_EQ(object.orientedBones[0], 0u << 8 | 6u);
+      EXPECT_EQ(GrAnimExtraOf(&object).orientedBones[0], 0u << 8 | 6u);
     }
   }
   R0GrObjectSetBoneCallback(&object, 0, nullptr, 0);

@@ -4,6 +4,9 @@
 // engine.
 #include "../engine/ArchiveTestSupport.h"
 #include "ArcManifest.h"
+#include "DrawObjectWriter.h"
+#include "ProWriter.h"
+#include "SqTestFiles.h"
 #include "SqRunProgram.h"
 
 #include <string>
@@ -85,6 +88,27 @@ TEST(ArchiveBuilder, ManifestValuesAndOptions) {
   EXPECT_EQ(bytes, expected);
 }
 
+// A model file becomes a draw-object resource: type 1, kind 32, size, no
+// blocks and no levels, the image from byte 28.
+TEST(ArchiveBuilder, DrawObjectValuesWrapAModelFile) {
+  const std::vector<uint8_t> pro = PwWriteModel(PwTriangleModel("tri"));
+  const std::string folder = SqTempFolder();
+  ASSERT_TRUE(PwSaveFile(folder + "\\tri.pro", pro));
+  ArcBytes bytes;
+  ASSERT_EQ(BuildManifest("riff DoFm\n  data drawobject tri.pro\nend\n", &bytes, folder), "");
+  const std::vector<uint8_t> blob = DwWriteModel({pro, {}, {}});
+  ArcBytes expected;
+  ASSERT_TRUE(ArcBuild(ArcMakeBlock("DoFm", true, 1, ArcData().Raw(blob)), &expected, nullptr, nullptr));
+  EXPECT_EQ(bytes, expected);
+  const uint32_t size = uint32_t(pro.size() + 20);
+  ArcBytes head = Hex("01 20 00 00");
+  head.insert(head.end(), {uint8_t(size), uint8_t(size >> 8), 0, 0});
+  head.resize(28, 0);
+  EXPECT_EQ(ArcBytes(blob.begin(), blob.begin() + 28), head);
+  EXPECT_EQ(ArcBytes(blob.begin() + 28, blob.end()), pro);
+  remove((folder + "\\tri.pro").c_str());
+}
+
 TEST(ArchiveBuilder, ManifestErrorsNameTheirLine) {
   struct Case {
     const char* manifest;
@@ -111,6 +135,7 @@ TEST(ArchiveBuilder, ManifestErrorsNameTheirLine) {
       {"form SsFm\n entry text\nend\n", "line 2: text needs a quoted text"},
       {"form SsFm\n entry file\nend\n", "line 2: file needs a path"},
       {"form SsFm\n entry file missing.bin\nend\n", "line 2: cannot read missing.bin"},
+      {"form SsFm\n entry drawobject\nend\n", "line 2: drawobject needs a path"},
       {"form SsFm\nend\nform SsFm\nend\n", "line 3: an archive holds one top chunk; put them in a cat"},
       {"form Ss\nend\n", "\"Ss\" is not a four-character code"},
       {"chunk TOOLONG\n", "\"TOOLONG\" is not a four-character code"},

@@ -5,7 +5,7 @@
 // prefix and single-byte corruption of a flattened set, and resource files.
 #include "ClResourceBlobs.h"
 #include "FlatBlockSupport.h"
-#include "GrAnimStandIn.h"
+#include "R0GrObject.h"
 #include "R0AnimTrack.h"
 #include "R0Hash.h"
 #include "R0Loc.h"
@@ -15,9 +15,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// What the tracks do to the object's slots, recorded in order.
+struct SlotCall {
+  enum Kind { OWN_TEXTURE, SCROLL, ROTATE } kind;
+  int             slot;
+  float           a, b;  // du, dv; or the angle
+  float           centre[2];
+  R0TextureHandle texture;
+};
+
+struct SlotRecorder {
+  std::vector<int32_t>  slotMaterials;  // material row of each slot
+  std::vector<uint8_t>  slotApplied;
+  std::vector<SlotCall> calls;
+  bool Slot(int slot) const { return slot >= 0 && size_t(slot) < slotMaterials.size(); }
+};
+SlotRecorder s_slots;
+
+const R0AnimSlotOps kRecordingOps = {
+  [](const R0GrObject*, int row) {
+    const auto at = std::find(s_slots.slotMaterials.begin(), s_slots.slotMaterials.end(), row);
+    return at == s_slots.slotMaterials.end() ? -1 : int(at - s_slots.slotMaterials.begin());
+  },
+  [](R0GrObject*, R0TextureHandle texture, int slot) {
+    if (!s_slots.Slot(slot)) return -1;
+    s_slots.calls.push_back({SlotCall::OWN_TEXTURE, slot, 0, 0, {0, 0}, texture});
+    return 0;
+  },
+  [](R0GrObject*, int slot) {
+    if (!s_slots.Slot(slot)) return 0;
+    s_slots.slotApplied.resize(s_slots.slotMaterials.size());
+    if (s_slots.slotApplied[size_t(slot)]) return 1;
+    s_slots.slotApplied[size_t(slot)] = 1;
+    return 0;
+  },
+  [](R0GrObject*, float angle, const float centre[2], int, int slot) {
+    if (!s_slots.Slot(slot)) return -1;
+    s_slots.calls.push_back({SlotCall::ROTATE, slot, angle, 0, {centre[0], centre[1]}, 0});
+    return 0;
+  },
+  [](R0GrObject*, float du, float dv, int, int slot) {
+    if (!s_slots.Slot(slot)) return -1;
+    s_slots.calls.push_back({SlotCall::SCROLL, slot, du, dv, {0, 0}, 0});
+    return 0;
+  },
+};
 
 uint32_t Key(const char* upper) { return R0HashCRC32(upper, int32_t(strlen(upper))); }
 
@@ -32,15 +80,18 @@ protected:
     rows[0].nameKey = Key("WATER"), rows[1].nameKey = Key("LAVA");
     g_R0MaterialTable = rows;
     g_R0MaterialCount = 2;
-    object.slotMaterials = {1, 0};
+    s_slots = SlotRecorder{};
+    s_slots.slotMaterials = {1, 0};
+    R0AnimSetSlotOps(&kRecordingOps);
     controller.kind = R0ANIM_TRACK_SET;
     controller.owner = &object;
   }
   void TearDown() override {
+    R0AnimSetSlotOps(nullptr);
     g_R0MaterialTable = nullptr;
     g_R0MaterialCount = 0;
   }
-  void NewFrame() { object.slotApplied.assign(object.slotApplied.size(), 0); }
+  void NewFrame() { s_slots.slotApplied.assign(s_slots.slotApplied.size(), 0); }
 };
 
 template <class T>
@@ -115,32 +166,32 @@ TEST_F(R0AnimTrackTest, TracksPlayOnTheSlotsOfTheirMaterial) {
   controller.trackSet = set;
 
   R0AnimUpdateTrackSet(&controller, 2, 5);
-  ASSERT_EQ(object.calls.size(), 5u);
-  const GrAnimSlotCall& scroll = object.calls[0];
-  EXPECT_EQ(scroll.kind, GrAnimSlotCall::SCROLL);
+  ASSERT_EQ(s_slots.calls.size(), 5u);
+  const SlotCall& scroll = s_slots.calls[0];
+  EXPECT_EQ(scroll.kind, SlotCall::SCROLL);
   EXPECT_EQ(scroll.slot, 1);
   EXPECT_EQ(scroll.a, 0.5f);
-  EXPECT_EQ(object.calls[1].kind, GrAnimSlotCall::ROTATE);
-  EXPECT_EQ(object.calls[1].a, 1.0f) << "from the last angle 0 to 1";
-  EXPECT_EQ(object.calls[1].centre[0], 0.5f);
-  EXPECT_EQ(object.calls[2].kind, GrAnimSlotCall::ROTATE);
-  EXPECT_EQ(object.calls[2].a, 1.0f) << "step 2 x 0.5 radians";
-  EXPECT_EQ(object.calls[3].kind, GrAnimSlotCall::SCROLL);
-  EXPECT_EQ(object.calls[3].a, 0.5f) << "step 2 x 0.25, the first scroll track only";
-  EXPECT_EQ(object.calls[4].kind, GrAnimSlotCall::OWN_TEXTURE);
-  EXPECT_EQ(object.calls[4].texture, 11u);
+  EXPECT_EQ(s_slots.calls[1].kind, SlotCall::ROTATE);
+  EXPECT_EQ(s_slots.calls[1].a, 1.0f) << "from the last angle 0 to 1";
+  EXPECT_EQ(s_slots.calls[1].centre[0], 0.5f);
+  EXPECT_EQ(s_slots.calls[2].kind, SlotCall::ROTATE);
+  EXPECT_EQ(s_slots.calls[2].a, 1.0f) << "step 2 x 0.5 radians";
+  EXPECT_EQ(s_slots.calls[3].kind, SlotCall::SCROLL);
+  EXPECT_EQ(s_slots.calls[3].a, 0.5f) << "step 2 x 0.25, the first scroll track only";
+  EXPECT_EQ(s_slots.calls[4].kind, SlotCall::OWN_TEXTURE);
+  EXPECT_EQ(s_slots.calls[4].texture, 11u);
 
   // The same frame again: the keyed track is where it should be, the slot
   // was scrolled this frame already.
-  object.calls.clear();
+  s_slots.calls.clear();
   R0AnimUpdateTrackSet(&controller, 2, 5);
-  ASSERT_EQ(object.calls.size(), 1u);
-  EXPECT_EQ(object.calls[0].kind, GrAnimSlotCall::OWN_TEXTURE);
+  ASSERT_EQ(s_slots.calls.size(), 1u);
+  EXPECT_EQ(s_slots.calls[0].kind, SlotCall::OWN_TEXTURE);
   NewFrame();
-  object.calls.clear();
+  s_slots.calls.clear();
   R0AnimUpdateTrack(&controller, 2, 1, 5);
-  ASSERT_EQ(object.calls.size(), 1u) << "on its own the second scroll track plays";
-  EXPECT_EQ(object.calls[0].a, 4.0f);
+  ASSERT_EQ(s_slots.calls.size(), 1u) << "on its own the second scroll track plays";
+  EXPECT_EQ(s_slots.calls[0].a, 4.0f);
   R0AnimTrackSetFree(set);
 }
 
@@ -215,9 +266,9 @@ TEST_F(R0AnimTrackTest, AFlatSetIsTheLayoutsBytesAndPlaysInPlace) {
   EXPECT_EQ(flat->rows[0].materialIndex, 1);
   controller.trackSet = flat;
   R0AnimUpdateTrackSet(&controller, 1, 0);
-  ASSERT_EQ(object.calls.size(), 2u);
-  EXPECT_EQ(object.calls[1].a, 2.0f);
-  EXPECT_EQ(object.calls[1].slot, 0);
+  ASSERT_EQ(s_slots.calls.size(), 2u);
+  EXPECT_EQ(s_slots.calls[1].a, 2.0f);
+  EXPECT_EQ(s_slots.calls[1].slot, 0);
 
   R0AnimTrackSet* owned = R0AnimLoadTrackSet(b.data(), b.size(), 1);
   ASSERT_NE(owned, nullptr);
