@@ -268,14 +268,14 @@ void R0D3DSelectRenderTarget(R0D3DRenderTarget* target) {
 
 // Locks and device contexts
 
-int R0D3DLockRenderTarget(R0D3DRenderTarget* target, R0SurfaceLock* lock) {
+int R0D3DLockRenderTarget(R0D3DRenderTarget* target, R0SurfaceLock* lock, bool readOnly) {
   *lock = {};
   if (!target) return 1;
   if (const R0TextureHandle texture = R0D3DGetRenderTargetTexture(target)) return R0TextureLock(texture, lock);
   if (target == &s_backBuffer) R0D3DGetBackBufferTarget();
   Sync(target);
   D3DLOCKED_RECT locked;
-  if (!target->surface || target->surface->LockRect(&locked, nullptr, 0) != D3D_OK) return 1;
+  if (!target->surface || target->surface->LockRect(&locked, nullptr, readOnly ? D3DLOCK_READONLY : 0) != D3D_OK) return 1;
   target->surface->AddRef();  // the unlock releases it, as for textures
   *lock = {static_cast<uint8_t*>(locked.pBits), locked.Pitch, uint16_t(target->width), uint16_t(target->height),
            target->pixelFormat, target->surface};
@@ -287,7 +287,7 @@ void R0D3DUnlockRenderTarget(R0SurfaceLock* lock) { R0TextureUnlock(lock); }
 int R0D3DSaveRenderTargetJPEG(R0D3DRenderTarget* target, uint32_t location, const R0String* name, int x, int y,
                               int width, int height) {
   R0SurfaceLock lock;
-  if (R0D3DLockRenderTarget(target, &lock) != 0) return 1;
+  if (R0D3DLockRenderTarget(target, &lock, true) != 0) return 1;
   const int result = R0SurfaceSaveJPEG(&lock, location, name, x, y, width, height);
   R0D3DUnlockRenderTarget(&lock);
   return result;

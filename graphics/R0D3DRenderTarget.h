@@ -65,8 +65,10 @@ R0D3DRenderTarget* R0D3DGetCurrentRenderTarget();
 // the back buffer.
 void R0D3DSelectRenderTarget(R0D3DRenderTarget* target);
 
-// 0, or 1 when the target cannot be locked.
-int  R0D3DLockRenderTarget(R0D3DRenderTarget* target, R0SurfaceLock* lock);
+// 0, or 1 when the target cannot be locked. A lock only read from says
+// so: a written lock leaves Direct3D to bring the whole surface back into
+// video memory before the next drawing.
+int  R0D3DLockRenderTarget(R0D3DRenderTarget* target, R0SurfaceLock* lock, bool readOnly = false);
 void R0D3DUnlockRenderTarget(R0SurfaceLock* lock);
 int  R0D3DSaveRenderTargetJPEG(R0D3DRenderTarget* target, uint32_t location, const R0String* name, int x, int y,
                                int width, int height);

@@ -49,10 +49,19 @@ int R0GrBeginRender() {
   return 0;
 }
 
+// Direct3D refuses a whole clear that names a depth buffer the target lacks
+// (a bare surface target): such a target still gets its colour cleared.
+static bool HasDepth(IDirect3DDevice9* d) {
+  IDirect3DSurface9* depth = nullptr;
+  if (d->GetDepthStencilSurface(&depth) != D3D_OK || !depth) return false;
+  depth->Release();
+  return true;
+}
+
 int R0GrClear(uint32_t flags, const float* colour) {
   IDirect3DDevice9* d = Device();
   if (!d) return -1;
-  DWORD what = ((flags & 1) ? D3DCLEAR_TARGET : 0) | ((flags & 2) ? D3DCLEAR_ZBUFFER : 0);
+  DWORD what = ((flags & 1) ? D3DCLEAR_TARGET : 0) | ((flags & 2) && HasDepth(d) ? D3DCLEAR_ZBUFFER : 0);
   if (!what) return 0;
   const PR_Viewport* v = PR_GetCurrentViewport();
   const D3DRECT area = {v->x1, v->y1, v->x2 + 1, v->y2 + 1};

@@ -9,7 +9,9 @@
 #include "R0MultiByte.h"
 #include "R0PixelFormat.h"
 #include "R0String.h"
+#include "R0SurfaceBlit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -158,16 +160,48 @@ struct TextureDC {
 int R0TextureDrawText(R0TextureHandle handle, int x, int y, int left, int right, int top, int bottom,
                       const R0String* text, uint32_t flags) {
   if (flags & R0_TEXT_OPAQUE) R0TextureFill(handle, s_background);
-  TextureDC target(handle);
-  if (!target.dc) return 1;
-  return R0GrDrawTextGDI(target.dc, text, x, y, &left, &right, &top, &bottom, flags);
+  {
+    TextureDC target(handle);
+    if (target.dc) return R0GrDrawTextGDI(target.dc, text, x, y, &left, &right, &top, &bottom, flags);
+  }
+  const R0D3DTextRecord record = {x + left, x + right, y + top, y + bottom, flags, text, handle};
+  return R0D3DDrawTextToTexture(&record);
 }
 
+// Measuring needs no pixels: a texture without a device context is
+// measured in a memory one.
 int R0TextureMeasureText(R0TextureHandle handle, const R0String* text, int x, int y, int* left, int* right, int* top,
                          int* bottom, uint32_t flags) {
+  if (!R0TextureGetEntry(handle)) return 1;
   TextureDC target(handle);
-  if (!target.dc) return 1;
-  return R0GrDrawTextGDI(target.dc, text, x, y, left, right, top, bottom, flags | R0_TEXT_MEASURE);
+  HDC dc = target.dc ? target.dc : CreateCompatibleDC(nullptr);
+  if (!dc) return 1;
+  const int result = R0GrDrawTextGDI(dc, text, x, y, left, right, top, bottom, flags | R0_TEXT_MEASURE);
+  if (!target.dc) DeleteDC(dc);
+  return result;
+}
+
+// The copy reaches from the scratch texture's corner to 2 pixels beyond the
+// rectangle; taking the target's pixels first keeps them wherever the text
+// leaves them (a transparent background), at the scratch texture's 16 bits.
+int R0D3DDrawTextToTexture(const R0D3DTextRecord* record) {
+  if (!record || !record->text || !R0TextureGetEntry(record->target)) return 1;
+  const int width = record->right - record->left, height = record->bottom - record->top;
+  if (width <= 0 || height <= 0) return 0;
+  const int reachX = std::max(record->right, width) + 2, reachY = std::max(record->bottom, height) + 2;
+  const R0TextureHandle scratch = R0D3DGetTempTexture(uint32_t(reachX - 2), uint32_t(reachY - 2));
+  if (!scratch) return 1;
+  const uint32_t blitFlags = R0SurfaceGetBlitFlags();
+  R0SurfaceSetBlitFlags(0x10000);
+  int result = R0TextureBlit(record->target, 0, 0, reachX, reachY, scratch, 0, 0, nullptr, 0, 0);
+  if (result == 0) {
+    TextureDC dc(scratch);
+    int left = record->left, right = record->right, top = record->top, bottom = record->bottom;
+    result = dc.dc ? R0GrDrawTextGDI(dc.dc, record->text, 0, 0, &left, &right, &top, &bottom, record->flags) : 1;
+  }
+  if (result == 0) result = R0TextureBlit(scratch, 0, 0, reachX, reachY, record->target, 0, 0, nullptr, 0, 0);
+  R0SurfaceSetBlitFlags(blitFlags);
+  return result;
 }
 
 int R0GrFillRectGDI(HDC dc, int left, int right, int top, int bottom) {

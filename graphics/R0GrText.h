@@ -42,11 +42,25 @@ int R0GrDrawTextOnViewport(R0GrViewport* viewport, const R0String* text, int x, 
 int R0GrDrawTextAt(R0GrViewport* viewport, const R0String* text, int x, int y, uint32_t flags);
 int R0GrMeasureText(R0GrViewport* viewport, const R0String* text, int x, int y, int* left, int* right, int* top,
                     int* bottom, uint32_t flags);
-// 1 when the texture's surface gives no device context.
+// Direct3D gives device contexts only for some formats: text for a texture
+// of another format is drawn through the 16-bit scratch texture. 1 when
+// neither way reaches the texture.
 int R0TextureDrawText(R0TextureHandle handle, int x, int y, int left, int right, int top, int bottom,
                       const R0String* text, uint32_t flags);
 int R0TextureMeasureText(R0TextureHandle handle, const R0String* text, int x, int y, int* left, int* right, int* top,
                          int* bottom, uint32_t flags);
+
+// Text drawn with GDI at 0, 0 of the scratch texture "Temp16Texture", over
+// a copy of what the target holds there, and copied back into the target
+// from its corner to 2 pixels beyond the rectangle. The blit state comes
+// back as it was. 1 when a texture cannot be locked or written.
+struct R0D3DTextRecord {
+  int32_t left, right, top, bottom;
+  uint32_t flags;
+  const R0String* text;
+  R0TextureHandle target;
+};
+int R0D3DDrawTextToTexture(const R0D3DTextRecord* record);
 
 // A solid rectangle in the drawing colour; the brush is made again only
 // when the colour changes, and deleted when the services stop.

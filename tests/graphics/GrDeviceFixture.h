@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 struct GrTestDevice {
   SqTestWindow* window = nullptr;
   DEVMODEA desktop = {};
@@ -66,6 +68,15 @@ public:
 };
 inline const bool kGrTestDeviceStopRegistered = (::testing::AddGlobalTestEnvironment(new GrTestDeviceStop), true);
 
+// A render target's pixels as 0xRRGGBB; 0xBADBAD outside it.
+struct GrSnapshot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t operator()(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height ? pixels[size_t(y * width + x)] : 0xBADBAD;
+  }
+};
+
 class GrDeviceFixture : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { GrStartTestDevice(); }
@@ -82,8 +93,23 @@ protected:
   static R0GrViewport* DefaultViewport() { return GrGraphicsManagerGetDefaultViewport(); }
   static IDirect3DDevice9* Device() { return PR_GetHardwareState()->device; }
 
+  // Reading a render target back is safe only once the scene has ended,
+  // stage 0 holds no texture and the device has finished drawing: a target
+  // read right after a large managed texture was uploaded and drawn crashed
+  // Wine. Every read goes through here.
+  static void SettleForReadBack() {
+    Device()->SetTexture(0, nullptr);
+    Device()->EndScene();  // refused harmlessly outside a scene
+    IDirect3DQuery9* done = nullptr;
+    if (Device()->CreateQuery(D3DQUERYTYPE_EVENT, &done) != D3D_OK) return;
+    done->Issue(D3DISSUE_END);
+    for (int i = 0; i < 1000 && done->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE; ++i) Sleep(1);
+    done->Release();
+  }
+
   // The back buffer's pixel as 0xRRGGBB.
   static uint32_t Pixel(int x, int y) {
+    SettleForReadBack();
     IDirect3DSurface9* back = PR_GetHardwareState()->backBuffer;
     D3DLOCKED_RECT locked;
     if (!back || back->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return 0xBADBAD;
@@ -92,8 +118,33 @@ protected:
     return pixel;
   }
 
+  // A 32-bit render target's pixels, through a system-memory copy (a
+  // render texture cannot be locked).
+  static GrSnapshot Read(IDirect3DSurface9* target) {
+    SettleForReadBack();
+    GrSnapshot shot;
+    D3DSURFACE_DESC desc = {};
+    IDirect3DSurface9* copy = nullptr;
+    if (!target || target->GetDesc(&desc) != D3D_OK ||
+        Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                              nullptr) != D3D_OK)
+      return shot;
+    D3DLOCKED_RECT locked;
+    if (Device()->GetRenderTargetData(target, copy) == D3D_OK &&
+        copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      shot.width = int(desc.Width), shot.height = int(desc.Height);
+      for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(PR_Pixel32(locked.pBits, locked.Pitch, x, y) & 0xFFFFFF);
+      copy->UnlockRect();
+    }
+    copy->Release();
+    return shot;
+  }
+  static GrSnapshot ReadBackBuffer() { return Read(PR_GetHardwareState()->backBuffer); }
+
   // Saves the back buffer beside the test program, for a person to look at.
   static bool SaveFrame(const char* name) {
+    SettleForReadBack();
     IDirect3DSurface9* back = PR_GetHardwareState()->backBuffer;
     D3DLOCKED_RECT locked;
     if (!back || back->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return false;

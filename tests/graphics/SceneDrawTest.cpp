@@ -6,8 +6,10 @@
 #include "PR_Light.h"
 #include "PR_VertexList.h"
 #include "R0GrLight.h"
+#include "PR_Hardware.h"
 #include "R0GrTextureDraw.h"
 #include "R0GrViewport.h"
+#include "R0PixelFormat.h"
 #include "R0String.h"
 #include "R0Texture.h"
 
@@ -170,6 +172,65 @@ TEST_F(SceneDrawTest, SceneReadsBackAndIsSaved) {
 
   R0GrLightDestroy(light);
   R0GrViewportSetCameraMatrix(v, &origin);
+}
+
+// A 2 x 2 texture: red, green over blue, white.
+R0TextureHandle QuarterTexture(const char* name) {
+  R0String record;
+  R0StringViewCString(&record, name);
+  const R0TextureHandle texture = R0TextureCreate(&record, 2, 2, 8, 0);
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1}, white[4] = {1, 1, 1, 1};
+  R0TextureSetPixel(texture, 0, 0, red);
+  R0TextureSetPixel(texture, 1, 0, green);
+  R0TextureSetPixel(texture, 0, 1, blue);
+  R0TextureSetPixel(texture, 1, 1, white);
+  return texture;
+}
+
+void PointSampling() {
+  PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+}
+
+TEST_F(SceneDrawTest, TexturedQuadInTheSceneShowsItsTexture) {
+  const R0TextureHandle texture = QuarterTexture("quad in 3D");
+  ASSERT_NE(texture, 0u);
+  R0GrViewport* v = DefaultViewport();
+  R0GrMatrix43 camera;
+  R0GrMatrixIdentity(&camera);
+  R0GrViewportSetCameraMatrix(v, &camera);
+  R0GrViewportSetFOV(v, 1.0f, 0.75f);
+  ASSERT_EQ(R0GrSetViewport(v), 0);
+
+  R0GrBeginRender();
+  const float black[4] = {0, 0, 0, 1};
+  R0GrClear(3, black);
+  PointSampling();
+  R0GrMatrix43 placement;
+  R0GrMatrixIdentity(&placement);
+  placement.position = {-1, -1, 10};
+  const float scale[2] = {1, 1};
+  // The whole texture as a 2 x 2 square from (-1, -1) to (1, 1).
+  ASSERT_EQ(R0GrDrawTextureQuad(&placement, scale, 0, 0, 0, 0, 1, 1, texture, 1), 0);
+  R0GrEndScene();
+
+  const GrSnapshot frame = ReadBackBuffer();
+  struct Case {
+    const char* where;
+    UtVector3D point;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {"top left", {-0.5f, 0.5f, 10}, 0xFF0000},  {"top right", {0.5f, 0.5f, 10}, 0x00FF00},
+      {"bottom left", {-0.5f, -0.5f, 10}, 0x0000FF}, {"bottom right", {0.5f, -0.5f, 10}, 0xFFFFFF},
+      {"beside it", {1.5f, 0, 10}, 0},
+  };
+  for (const Case& c : cases) {
+    int x = 0, y = 0;
+    ASSERT_EQ(R0GrViewportWorldToScreen(v, &c.point, &x, &y, nullptr), 0);
+    EXPECT_EQ(frame(x, y), c.colour) << c.where << std::hex << " " << frame(x, y);
+  }
+  R0TextureRelease(texture);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "R0GrFont.h"
 #include "R0GrText.h"
 #include "R0GrViewport.h"
+#include "R0PixelFormat.h"
 #include "R0String.h"
+#include "R0SurfaceBlit.h"
 #include "R0Texture.h"
 #include "RsBlob.h"
 
@@ -94,6 +96,43 @@ TEST_F(TextFontTest, TextIntoATextureAndMeasured) {
   EXPECT_GT(bottom, top);
   ASSERT_EQ(R0TextureMeasureText(texture, &four, 5, 5, &left, &wide, &top, &bottom, 0), 0);
   EXPECT_GT(wide, 3 * right);
+  R0TextureRelease(texture);
+}
+
+// A 4-4-4-4 texture gives no device context: the text goes through the
+// 16-bit scratch texture and lands on what the texture held.
+TEST_F(TextFontTest, TextReachesATextureWithoutADeviceContext) {
+  R0String name = Ansi("4444 text target");
+  const R0TextureHandle texture = R0TextureCreate(&name, 64, 16, 6, 0);
+  ASSERT_NE(texture, 0u);
+  const float blue[4] = {0, 0, 1, 0.6f}, white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
+  R0TextureFill(texture, blue);
+  R0GrSetTextColors(white, black);
+  R0SurfaceSetBlitFlags(R0_BLIT_MIRROR_Y);
+  R0String hello = Ansi("Hi!");
+  ASSERT_EQ(R0TextureDrawText(texture, 4, 2, 0, 40, 0, 14, &hello, 0), 0);
+  EXPECT_EQ(R0SurfaceGetBlitFlags(), uint32_t(R0_BLIT_MIRROR_Y));
+  R0SurfaceResetBlitState();
+
+  int lit = 0, litOutside = 0;
+  float c[4];
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) {
+      R0TextureGetPixel(texture, x, y, c);
+      const bool white = c[0] == 1 && c[1] == 1 && c[2] == 1;
+      lit += white;
+      litOutside += white && (x < 4 || x >= 44);
+    }
+  EXPECT_GT(lit, 5);
+  EXPECT_EQ(litOutside, 0);
+  R0TextureGetPixel(texture, 45, 8, c);  // copied back, not drawn on
+  EXPECT_EQ(c[0], 0.0f);
+  EXPECT_EQ(c[2], 1.0f);
+
+  R0String one = Ansi("W");
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(R0TextureMeasureText(texture, &one, 0, 0, &left, &right, &top, &bottom, 0), 0);
+  EXPECT_GT(right, 0);
   R0TextureRelease(texture);
 }
 

@@ -183,6 +183,33 @@ TEST_F(ViewportTest, DeviceThatStaysLostIsLeftForTheNextFrame) {
   EXPECT_EQ(g_script.tests, 20);
 }
 
+int g_presents = 0;
+HRESULT CountedPresent(IDirect3DDevice9*, const RECT*, const RECT*) {
+  ++g_presents;
+  return D3D_OK;
+}
+
+TEST_F(ViewportTest, NothingIsPresentedWhileTheWindowIsMinimised) {
+  const R0GrPresentFunctions counted = {CountedPresent, ScriptedTest, ScriptedWait};
+  R0GrSetPresentFunctions(&counted);
+  g_presents = 0;
+  HWND window = GrSharedTestDevice().window->handle();
+  ShowWindow(window, SW_MINIMIZE);
+  SqTestWindow::Pump();
+  RECT client = {};
+  GetClientRect(window, &client);
+  const bool minimised = client.bottom == 0;
+  if (minimised) {
+    EXPECT_EQ(R0GrPresent(), 0);
+  }
+  ShowWindow(window, SW_RESTORE);
+  SqTestWindow::Pump();
+  if (!minimised) GTEST_SKIP() << "this display keeps a minimised window's client area";
+  EXPECT_EQ(g_presents, 0);
+  EXPECT_EQ(R0GrPresent(), 0);
+  EXPECT_EQ(g_presents, 1);
+}
+
 // A level's stop frees that level's lights and textures and leaves the
 // services running: lights are made, lines queued and textures loaded.
 TEST_F(ViewportTest, LevelStopLeavesTheServicesUsable) {
