@@ -9,6 +9,7 @@
 #include "ClGridMap.h"
 #include "MpSegment.h"
 #include "MpSpline.h"
+#include "R0Anim.h"
 #include "R0PixelMap.h"
 #include "RsBlob.h"
 
@@ -174,6 +175,61 @@ SweepResult RunPixelMap(uint8_t* data, uint32_t size) {
   return SweepAccepted();
 }
 
+// A controller with three timed keys, each with a script reference, and a
+// default key; flattened alone and in a set with a second, keyless one.
+R0Anim* SampleController(const char* name, int32_t keys) {
+  static uint8_t script[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  R0Anim* anim = R0AnimCreate(R0ANIM_PLAIN);
+  R0AnimSetName(anim, name);
+  R0AnimSetRange(anim, 0, 100);
+  R0AnimSetKeyCount(anim, keys);
+  for (int32_t i = 0; i < keys; ++i) R0AnimSetKey(anim, i, uint32_t(i * 30), uint32_t(i), script, 4 + 4 * uint32_t(i));
+  R0AnimSetDefaultKey(anim, 9, script, 12);
+  return anim;
+}
+
+void ControllerSeeds(std::vector<SweepBytes>* out) {
+  R0Anim* anim = SampleController("walk", 3);
+  SweepBytes bytes = Buffer(R0AnimSerialize(anim, nullptr, 0));
+  R0AnimSerialize(anim, bytes.data(), uint32_t(bytes.size()));
+  R0AnimFree(anim);
+  out->push_back(bytes);
+}
+
+void ControllerSetSeeds(std::vector<SweepBytes>* out) {
+  R0AnimSet* set = R0AnimSetCreate(2);
+  set->anims[0] = SampleController("walk", 3);
+  set->anims[1] = SampleController("idle", 0);
+  SweepBytes bytes = Buffer(R0AnimSetSerialize(set, nullptr, 0));
+  R0AnimSetSerialize(set, bytes.data(), uint32_t(bytes.size()));
+  R0AnimSetFree(set);
+  out->push_back(bytes);
+}
+
+// What a relocated controller is asked next: its keys along the frame axis.
+void WalkKeys(const R0Anim* anim) {
+  int32_t next = 0;
+  for (int32_t position = 0; position < 120; position = next > position ? next : position + 40)
+    if (R0AnimKey* key = R0AnimGetKeyAtTime(anim, position, 40, &next)) (void)key->reference;
+  R0AnimGetDefaultKey(anim);
+}
+
+SweepResult RunController(uint8_t* data, uint32_t size) {
+  if (size < sizeof(R0Anim) || R0AnimRelocate(reinterpret_cast<R0Anim*>(data), size) != 0) return SweepRefused();
+  WalkKeys(reinterpret_cast<const R0Anim*>(data));
+  return SweepAccepted();
+}
+
+SweepResult RunControllerSet(uint8_t* data, uint32_t size) {
+  if (size < sizeof(R0AnimSet) || R0AnimSetRelocate(reinterpret_cast<R0AnimSet*>(data), size) != 0)
+    return SweepRefused();
+  const R0AnimSet* set = reinterpret_cast<const R0AnimSet*>(data);
+  for (uint32_t i = 0; i < set->count; ++i)
+    if (set->anims[i]) WalkKeys(set->anims[i]);
+  R0AnimSetFind(set, "idle");
+  return SweepAccepted();
+}
+
 }  // namespace
 
 void SweepAddBlobFormats(std::vector<SweepFormat>* rows) {
@@ -181,5 +237,7 @@ void SweepAddBlobFormats(std::vector<SweepFormat>* rows) {
   rows->push_back({"aabb-tree", TreeSeeds, RunTree, true, false, 0, false, true});
   rows->push_back({"grid-map", GridSeeds, RunGrid, true, true, 0, false, true});
   rows->push_back({"spline", SplineSeeds, RunSpline, true, false, 0, false, true});
+  rows->push_back({"anim-controller", ControllerSeeds, RunController, true, false, 0, false, true});
+  rows->push_back({"anim-controller-set", ControllerSetSeeds, RunControllerSet, true, false, 0, false, true});
   rows->push_back({"pixel-map", PixelMapSeeds, RunPixelMap, true, true, 0, false, true});
 }

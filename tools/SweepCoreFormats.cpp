@@ -120,13 +120,7 @@ void TableFileSeeds(std::vector<SweepBytes>* out) {
   UtString name = Ansi(path.c_str());
   UtTable table = SampleTable();
   FlSaveTableFile(R0_LOC_NATIVEPATH_ID, &name, &table);
-  SweepBytes bytes;
-  if (FILE* file = fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
-    fclose(file);
-  }
-  out->push_back(bytes);
+  out->push_back(SweepReadFile(path));
 }
 
 SweepResult RunTableFile(uint8_t* data, uint32_t size) {

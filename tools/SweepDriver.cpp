@@ -323,6 +323,16 @@ const std::string& SweepScratchFolder() {
   return folder;
 }
 
+SweepBytes SweepReadFile(const std::string& path) {
+  SweepBytes bytes;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
+    fclose(file);
+  }
+  return bytes;
+}
+
 std::string SweepWriteScratch(const char* name, const uint8_t* data, uint32_t size) {
   std::string path = SweepScratchFolder() + "\\" + name;
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -411,29 +421,42 @@ int SweepRun(uint32_t count, uint32_t seed, const std::vector<std::string>& only
   return int(total.failed);
 }
 
-// Puts files through one row, as the sweep does; the number of failures.
+// Puts one file through a row, as the sweep does; true when nothing failed.
+static bool ReplayOne(const SweepFormat& format, const std::string& path) {
+  g_format = &format;
+  SweepBytes bytes = SweepReadFile(path);
+  g_what = path;
+  SweepResult result = RunOne(format, bytes);
+  const char* outcome = result.outcome == SWEEP_ACCEPTED ? "accepted" : result.outcome == SWEEP_REFUSED ? "refused" : "FAILED";
+  printf("%s %s: %s%s%s\n", format.name, path.c_str(), outcome, !result.why[0] ? "" : ": ", result.why);
+  return result.outcome != SWEEP_FAILED;
+}
+
+// Puts files through one row; the number of failures.
 int SweepReplay(const std::string& formatName, const std::vector<std::string>& files) {
   Setup();
-  std::vector<SweepFormat> rows = AllRows();
-  int failed = 0;
-  for (const SweepFormat& format : rows) {
+  for (const SweepFormat& format : AllRows()) {
     if (formatName != format.name) continue;
-    g_format = &format;
-    for (const std::string& path : files) {
-      SweepBytes bytes;
-      if (FILE* file = fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
-        fclose(file);
-      }
-      g_what = path;
-      SweepResult result = RunOne(format, bytes);
-      const char* outcome = result.outcome == SWEEP_ACCEPTED ? "accepted" : result.outcome == SWEEP_REFUSED ? "refused" : "FAILED";
-      printf("%s %s: %s%s%s\n", format.name, path.c_str(), outcome, !result.why[0] ? "" : ": ", result.why);
-      failed += result.outcome == SWEEP_FAILED;
-    }
+    int failed = 0;
+    for (const std::string& path : files) failed += !ReplayOne(format, path);
     return failed;
   }
   printf("no format %s\n", formatName.c_str());
   return 1;
+}
+
+// Puts every FOLDER\<reader>\*.bin through its reader; the number of failures.
+int SweepReplayFolder(const std::string& folder) {
+  Setup();
+  int failed = 0;
+  for (const SweepFormat& format : AllRows()) {
+    std::string inputs = folder + "\\" + format.name;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((inputs + "\\*.bin").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    do failed += !ReplayOne(format, inputs + "\\" + found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  return failed;
 }

@@ -63,5 +63,7 @@ void SweepAddSoundFormats(std::vector<SweepFormat>* rows);
 // A folder of the sweep's own for readers that read files (made at start,
 // emptied at the end).
 const std::string& SweepScratchFolder();
+// A whole file's bytes; none when it cannot be read.
+SweepBytes SweepReadFile(const std::string& path);
 // Writes bytes to a file in the scratch folder; its full path.
 std::string SweepWriteScratch(const char* name, const uint8_t* data, uint32_t size);

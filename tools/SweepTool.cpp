@@ -1,7 +1,8 @@
 // sqfuzz COUNT SEED [--save DIR] [--only FORMAT]...: COUNT mutated inputs per
 // reader from SEED, a line per reader and a summary; failing inputs are saved
 // in DIR (default "sweep-failures"). sqfuzz --replay FORMAT FILE... puts
-// files through one reader; sqfuzz --list names the readers.
+// files through one reader, sqfuzz --replay-all FOLDER every FOLDER\READER\*.bin
+// through its reader; sqfuzz --list names the readers.
 #include "SweepDriver.h"
 
 #include <windows.h>
@@ -12,12 +13,14 @@
 
 int SweepRun(uint32_t count, uint32_t seed, const std::vector<std::string>& only);
 int SweepReplay(const std::string& formatName, const std::vector<std::string>& files);
+int SweepReplayFolder(const std::string& folder);
 void SweepSetSaveFolder(const std::string& folder);
 std::vector<std::string> SweepFormatNames();
 
 static int Usage() {
   fprintf(stderr, "usage: sqfuzz COUNT SEED [--save DIR] [--only FORMAT]...\n"
-                  "       sqfuzz --replay FORMAT FILE...\n       sqfuzz --list\n");
+                  "       sqfuzz --replay FORMAT FILE...\n       sqfuzz --replay-all FOLDER\n"
+                  "       sqfuzz --list\n");
   return 2;
 }
 
@@ -40,7 +43,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   int result;
-  if (argc >= 4 && strcmp(argv[1], "--replay") == 0) {
+  if (argc == 3 && strcmp(argv[1], "--replay-all") == 0) {
+    result = SweepReplayFolder(argv[2]);
+  } else if (argc >= 4 && strcmp(argv[1], "--replay") == 0) {
     result = SweepReplay(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   } else {
     std::vector<std::string> numbers, only;
