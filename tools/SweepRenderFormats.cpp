@@ -124,30 +124,6 @@ SweepResult RunPro(uint8_t* data, uint32_t size) {
 
 std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-PwModel Bones(int count) {
-  PwModel bones;
-  bones.name = "bones";
-  for (int i = 0; i < count; ++i) {
-    PwSegment segment;
-    segment.name = "bone" + std::to_string(i);
-    segment.rotationKeys.resize(1);
-    bones.segments.push_back(segment);
-  }
-  return bones;
-}
-
-CwMotion Walk() {
-  CwMotion walk;
-  walk.name = "walk";
-  walk.lastKeyTime = 30;
-  walk.tracks.resize(3);
-  walk.tracks[1].rotations.resize(4);
-  walk.tracks[1].positions.resize(2);
-  walk.tracks[1].scales.resize(1);
-  walk.tracks[1].linearFlags = 0x5;
-  return walk;
-}
-
 void CharacterSeeds(std::vector<SweepBytes>* out) {
   CwWeights weights(1, std::vector<std::vector<CwInfluence>>(3, std::vector<CwInfluence>(1)));
   weights[0][2][0].bone = 2;
@@ -161,8 +137,8 @@ void CharacterSeeds(std::vector<SweepBytes>* out) {
                         "BBOXSEG 0\nBBOXMIN -1 -2 -3\nBBOXMAX 1 2 3\nMAX_HEALTH 40\nSCALE 2 2 2")},
       {"hero.mot", Text(motions)},
       {"m.pro", PwWriteModel(PwTriangleModel("m"))},
-      {"b.pro", PwWriteModel(Bones(3))},
-      {"a.anb", CwWriteANB({Walk()})},
+      {"b.pro", PwWriteModel(PwBonesModel(3))},
+      {"a.anb", CwWriteANB({CwWalkMotion()})},
       {"w.wgt", CwWriteWeights(weights)},
       {"matrices.dat", CwWriteMatrices({std::vector<float>(16, 1.0f), std::vector<float>(16, 2.0f)}, true)},
   }));
@@ -170,8 +146,8 @@ void CharacterSeeds(std::vector<SweepBytes>* out) {
       {
           {"hero.SCR", Text("NUM_LAYERS 1\nMESH_FILE m.pro\nBONES_FILE b.pro\nANIM_FILE a.anm\nANIMATION_TYPE ANM\n")},
           {"m.pro", PwWriteModel(PwTriangleModel("m"))},
-          {"b.pro", PwWriteModel(Bones(2))},
-          {"a.anm", CwWriteANM({Walk()})},
+          {"b.pro", PwWriteModel(PwBonesModel(2))},
+          {"a.anm", CwWriteANM({CwWalkMotion()})},
       },
       3));
 }
