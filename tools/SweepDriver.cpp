@@ -67,9 +67,9 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
   char text[160];
   switch (record->ExceptionCode) {
   case EXCEPTION_ACCESS_VIOLATION:
-    snprintf(text, sizeof text, "access fault (%s 0x%08lx, guard page at 0x%08lx)",
+    snprintf(text, sizeof text, "access fault (%s 0x%08lx at code 0x%08lx, guard page at 0x%08lx)",
              record->ExceptionInformation[0] ? "write" : "read", (unsigned long)record->ExceptionInformation[1],
-             (unsigned long)(uintptr_t)g_guardPage);
+             (unsigned long)(uintptr_t)record->ExceptionAddress, (unsigned long)(uintptr_t)g_guardPage);
     break;
   case EXCEPTION_INT_DIVIDE_BY_ZERO: snprintf(text, sizeof text, "integer division by zero"); break;
   case EXCEPTION_INT_OVERFLOW: snprintf(text, sizeof text, "integer overflow trap"); break;
