@@ -219,7 +219,9 @@ int RsResSwapBlock(void* block, const UtEndian* converter, uint32_t length, bool
   uint32_t count = header.count;
   if (!(header.flags & RS_RES_HEADER_NATIVE)) converter->ConvertUInt32(&count);
   bool bodyDone = (header.flags & RS_RES_BODY_NATIVE) != 0;
-  if (!bodyDone && !WalkBody(bytes, length, count, columns, converter, false)) return RS_RES_BAD_CONVERSION;
+  // A body flagged native is checked as it stands, so that a damaged one is
+  // refused before its header changes rather than accepted half converted.
+  if (!WalkBody(bytes, length, count, columns, bodyDone ? nullptr : converter, false)) return RS_RES_BAD_CONVERSION;
 
   header.count = count;
   header.flags |= RS_RES_HEADER_NATIVE;

@@ -96,3 +96,15 @@ std::vector<uint8_t> CwWriteMatrices(const std::vector<std::vector<float>>& matr
     for (int i = 0; i < 16; ++i) out.F32(i < int(m.size()) ? m[i] : 0.0f);
   return out.data;
 }
+
+CwMotion CwWalkMotion() {
+  CwMotion walk;
+  walk.name = "walk";
+  walk.lastKeyTime = 30;
+  walk.tracks.resize(3);
+  walk.tracks[1].rotations.resize(4);
+  walk.tracks[1].positions.resize(2);
+  walk.tracks[1].scales.resize(1);
+  walk.tracks[1].linearFlags = 0x5;
+  return walk;
+}

@@ -41,6 +41,10 @@ struct CwMotion {
   std::vector<CwTrack> tracks;
 };
 
+// "walk": 30 frames, three tracks, the second with 4 rotation, 2 position
+// and 1 scale keys and linear flags 0x5, for quick fixtures.
+CwMotion CwWalkMotion();
+
 std::vector<uint8_t> CwWriteANM(const std::vector<CwMotion>& motions);
 std::vector<uint8_t> CwWriteANB(const std::vector<CwMotion>& motions);
 

@@ -180,6 +180,18 @@ PwModel PwTriangleModel(const std::string& name) {
   return model;
 }
 
+PwModel PwBonesModel(int count) {
+  PwModel bones;
+  bones.name = "bones";
+  for (int i = 0; i < count; ++i) {
+    PwSegment s;
+    s.name = "bone" + std::to_string(i);
+    s.rotationKeys.resize(1);
+    bones.segments.push_back(s);
+  }
+  return bones;
+}
+
 bool PwSaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;

@@ -111,4 +111,6 @@ struct PwModel {
 std::vector<uint8_t> PwWriteModel(const PwModel& model);
 // A triangle of one segment with three vertices, for quick fixtures.
 PwModel PwTriangleModel(const std::string& name);
+// A skeleton of count bones ("bone0" ...), each with one rotation key.
+PwModel PwBonesModel(int count);
 bool PwSaveFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -6,11 +6,21 @@
 #include "ClMeshQuery.h"
 #include "GrGridMapStandIn.h"
 #include "MpGeometryUtil.h"
+
+#include <algorithm>
 #include "R0GrDebugDraw.h"
 
 struct CellRange {
   int32_t startCol, endCol, startRow, endRow;  // ends exclusive
 };
+
+// The cell of an offset from the origin, held to 0 to count: a stored map's
+// inverse size is not taken on trust to agree with its size.
+static int32_t CellOf(float offset, float inv, int32_t count) {
+  float f = offset * inv;
+  if (!(f > 0.0f)) return 0;
+  return f >= float(count) ? count : int32_t(f);
+}
 
 // The cells under the box; false when there are none.
 static bool CellsUnder(const ClGridMap* map, const MpAabb& box, CellRange* r) {
@@ -19,10 +29,10 @@ static bool CellsUnder(const ClGridMap* map, const MpAabb& box, CellRange* r) {
   if (ax >= size * float(map->nx) || az >= size * float(map->nz)) return false;
   float bx = box.maximum.x - map->origin.x, bz = box.maximum.z - map->origin.z;
   if (!(bx > 0.0f && bz > 0.0f)) return false;
-  r->startCol = ax <= 0.0f ? 0 : int32_t(ax * inv);
-  r->startRow = az <= 0.0f ? 0 : int32_t(az * inv);
-  r->endCol = bx >= size * float(map->nx - 1) ? map->nx : int32_t(bx * inv) + 1;
-  r->endRow = bz >= size * float(map->nz - 1) ? map->nz : int32_t(bz * inv) + 1;
+  r->startCol = ax <= 0.0f ? 0 : CellOf(ax, inv, map->nx);
+  r->startRow = az <= 0.0f ? 0 : CellOf(az, inv, map->nz);
+  r->endCol = bx >= size * float(map->nx - 1) ? map->nx : std::min(CellOf(bx, inv, map->nx) + 1, map->nx);
+  r->endRow = bz >= size * float(map->nz - 1) ? map->nz : std::min(CellOf(bz, inv, map->nz) + 1, map->nz);
   return r->startRow < r->endRow && r->startCol < r->endCol;
 }
 
@@ -83,9 +93,9 @@ static int ForEachCorner(const ClGridMap* map, const MpVector3D& centre, float r
   float ax = centre.x - radius - map->origin.x, az = centre.z - radius - map->origin.z;
   float bx = centre.x + radius - map->origin.x, bz = centre.z + radius - map->origin.z;
   if (ax >= size * float(map->nx) || az >= size * float(map->nz) || !(bx > 0.0f) || !(bz > 0.0f)) return 0;
-  int32_t firstCol = ax <= 0.0f ? 0 : int32_t(ax * inv), firstRow = az <= 0.0f ? 0 : int32_t(az * inv);
-  int32_t lastCol = bx >= size * float(map->nx) ? map->nx : int32_t(bx * inv);
-  int32_t lastRow = bz >= size * float(map->nz) ? map->nz : int32_t(bz * inv);
+  int32_t firstCol = ax <= 0.0f ? 0 : CellOf(ax, inv, map->nx), firstRow = az <= 0.0f ? 0 : CellOf(az, inv, map->nz);
+  int32_t lastCol = bx >= size * float(map->nx) ? map->nx : CellOf(bx, inv, map->nx);
+  int32_t lastRow = bz >= size * float(map->nz) ? map->nz : CellOf(bz, inv, map->nz);
   for (int32_t row = firstRow; row <= lastRow; row++) {
     for (int32_t col = firstCol; col <= lastCol; col++) {
       MpVector3D p = Corner(map, col, row), d = p - centre;

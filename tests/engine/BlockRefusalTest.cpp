@@ -61,6 +61,32 @@ TEST(BlockRefusal, EveryPrefixIsRefusedUnchanged) {
   R0DebugSetSink(nullptr);
 }
 
+// Found by sqfuzz (tests/fixtures/dict-block, tests/fixtures/table-block): a
+// body flagged native is checked as it stands before the header changes.
+TEST(BlockRefusal, BodyFlaggedNativeThatDoesNotHoldTogetherIsRefusedUnchanged) {
+  R0DebugSetSink([](const char*) {});
+  for (const Kind& k : Kinds()) {
+    Bytes flagged = k.big;
+    flagged[4] = 0x04, flagged[5] = flagged[6] = flagged[7] = 0;  // body native, header not
+    const struct {
+      const char* what;
+      Bytes bytes;
+    } cases[] = {
+        {"a big-endian body flagged native", flagged},
+        {"a native block cut short", Prefix(k.native, k.native.size() - 5)},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + ": " + c.what);
+      Guarded block(c.bytes);
+      EXPECT_EQ(k.swap(block.data(), nullptr, block.size()), -3);
+      EXPECT_EQ(block.bytes(), c.bytes);
+    }
+    Guarded whole(k.native);
+    EXPECT_EQ(k.swap(whole.data(), nullptr, whole.size()), 0) << k.name << ": converted once, however often";
+  }
+  R0DebugSetSink(nullptr);
+}
+
 TEST(BlockRefusal, DictionaryReaderLeavesTheDictionaryAloneOnACutBlock) {
   const Bytes native = Kinds()[0].native;
   UtDict dict;

@@ -18,30 +18,6 @@ using Files = std::map<std::string, std::vector<uint8_t>>;
 
 std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-PwModel Bones(int count) {
-  PwModel bones;
-  bones.name = "bones";
-  for (int i = 0; i < count; ++i) {
-    PwSegment s;
-    s.name = "bone" + std::to_string(i);
-    s.rotationKeys.resize(1);
-    bones.segments.push_back(s);
-  }
-  return bones;
-}
-
-CwMotion Walk() {
-  CwMotion walk;
-  walk.name = "walk";
-  walk.lastKeyTime = 30;
-  walk.tracks.resize(3);
-  walk.tracks[1].rotations.resize(4);
-  walk.tracks[1].positions.resize(2);
-  walk.tracks[1].scales.resize(1);
-  walk.tracks[1].linearFlags = 0x5;
-  return walk;
-}
-
 const char* kHeroText =
     "NUM_LAYERS 1\n"
     "MESH_LAYER 0\n"
@@ -83,8 +59,8 @@ Files HeroFiles() {
   return {{"hero.SCR", Text(kHeroText)},
           {"hero.mot", Text(kHeroMotions)},
           {"hero_mesh.pro", PwWriteModel(mesh)},
-          {"hero_bones.pro", PwWriteModel(Bones(3))},
-          {"hero.anb", CwWriteANB({Walk()})},
+          {"hero_bones.pro", PwWriteModel(PwBonesModel(3))},
+          {"hero.anb", CwWriteANB({CwWalkMotion()})},
           {"hero.wgt", CwWriteWeights(weights)},
           {"matrices.dat", CwWriteMatrices({std::vector<float>(16, 1.0f), std::vector<float>(16, 2.0f)}, true)}};
 }
@@ -251,7 +227,7 @@ TEST_F(CharacterTypeTest, AnAnmLayerReadsAnmWithAccumulatedTurns) {
 TEST_F(CharacterTypeTest, SharedMotionsHoldTheirSource) {
   std::vector<uint8_t> hero = Archive(HeroFiles());
   Files bigFiles = HeroFiles();
-  CwMotion big = Walk();
+  CwMotion big = CwWalkMotion();
   big.tracks[0].rotations.resize(9);
   bigFiles["hero.anb"] = CwWriteANB({big});
   bigFiles["big.SCR"] = bigFiles["hero.SCR"];
@@ -294,7 +270,7 @@ TEST_F(CharacterTypeTest, FilesThatOverreachAreRefused) {
       {"a bone outside the skeleton", "hero.wgt", CwWriteWeights({{{CwInfluence{3}}}}),
        [](const R0CHR_Layer& l) { EXPECT_EQ(l.weights, nullptr); }},
       {"keys beyond the motion file", "hero.anb",
-       [] { auto b = CwWriteANB({Walk()}); b.resize(b.size() - 8); return b; }(),
+       [] { auto b = CwWriteANB({CwWalkMotion()}); b.resize(b.size() - 8); return b; }(),
        [](const R0CHR_Layer& l) {
          EXPECT_EQ(l.motionData, nullptr);
          EXPECT_EQ(PR_ProReported().errors, std::vector<int>{-12});
@@ -328,8 +304,8 @@ TEST_F(CharacterTypeTest, FilesThatOverreachAreRefused) {
 TEST_F(CharacterTypeTest, DamagedArchivesLoadOrAreRefusedWithoutCrashOrLeak) {
   Files files = {{"d.SCR", Text("NUM_LAYERS 1\nMESH_FILE m.pro\nBONES_FILE b.pro\nANIM_FILE a.anb\nWEIGHT_FILE w\nANIMATION_TYPE ANB\n")},
                  {"m.pro", PwWriteModel(PwTriangleModel("m"))},
-                 {"b.pro", PwWriteModel(Bones(1))},
-                 {"a.anb", CwWriteANB({Walk()})},
+                 {"b.pro", PwWriteModel(PwBonesModel(1))},
+                 {"a.anb", CwWriteANB({CwWalkMotion()})},
                  {"w", CwWriteWeights({{{CwInfluence{}}}})}};
   const std::vector<uint8_t> good = Archive(files);
   auto load = [this](std::vector<uint8_t> bytes) {

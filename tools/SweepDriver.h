@@ -1,0 +1,69 @@
+// The sweep of mutated inputs: each reader of outside input is one row, a
+// name, a few valid inputs made by the project's own writers and a function
+// that puts one input through the reader and what the program does next
+// with it. The driver mutates the valid inputs with a seeded generator,
+// places each copy so that its last byte touches a page that cannot be
+// read, catches access faults and hangs, and checks the heaps after each.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+typedef std::vector<uint8_t> SweepBytes;
+
+enum SweepOutcome { SWEEP_ACCEPTED, SWEEP_REFUSED, SWEEP_FAILED };
+
+// What a row's run function reports beyond its outcome: why it failed. The
+// text is held in place: whatever a run allocates goes with the level heap.
+struct SweepResult {
+  SweepOutcome outcome;
+  char why[160];
+};
+inline SweepResult SweepAccepted() { return {SWEEP_ACCEPTED, {}}; }
+inline SweepResult SweepRefused() { return {SWEEP_REFUSED, {}}; }
+inline SweepResult SweepFailed(const std::string& why) {
+  SweepResult result = {SWEEP_FAILED, {}};
+  snprintf(result.why, sizeof result.why, "%s", why.c_str());
+  return result;
+}
+
+struct SweepFormat {
+  const char* name;
+  // The valid inputs every mutation starts from (called once).
+  void (*seeds)(std::vector<SweepBytes>* out);
+  // One input of size bytes; the bytes lie before a no-access page and may
+  // be changed by a reader that converts in place.
+  SweepResult (*run)(uint8_t* data, uint32_t size);
+  // Readers that convert in place: a refused input must be left as it was.
+  bool inPlace;
+  // Readers whose blocks belong to the level heap and go with it at a level
+  // change: the heap is reset after each input instead of counted.
+  bool levelHeap = false;
+  // Inputs that may run for ever (scripts) are stopped after this many
+  // milliseconds and counted as accepted; 0 for none.
+  uint32_t budgetMs = 0;
+  // Readers of files: each input is written to a file first, which costs
+  // far more than the reading, so these run a twentieth of the count.
+  bool fromFile = false;
+  // Blobs are loaded at 4-byte boundaries and their readers refuse others:
+  // such inputs start at one, ending up to 3 bytes before the guard page.
+  bool aligned = false;
+};
+
+// The rows, one per reader; each group of rows lives in a file of its own.
+void SweepAddCoreFormats(std::vector<SweepFormat>* rows);
+void SweepAddBlobFormats(std::vector<SweepFormat>* rows);
+void SweepAddRenderFormats(std::vector<SweepFormat>* rows);
+void SweepAddEngineFormats(std::vector<SweepFormat>* rows);
+void SweepAddScriptFormats(std::vector<SweepFormat>* rows);
+void SweepAddLearningFormats(std::vector<SweepFormat>* rows);
+void SweepAddSoundFormats(std::vector<SweepFormat>* rows);
+
+// A folder of the sweep's own for readers that read files (made at start,
+// emptied at the end).
+const std::string& SweepScratchFolder();
+// A whole file's bytes; none when it cannot be read.
+SweepBytes SweepReadFile(const std::string& path);
+// Writes bytes to a file in the scratch folder; its full path.
+std::string SweepWriteScratch(const char* name, const uint8_t* data, uint32_t size);

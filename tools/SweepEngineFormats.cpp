@@ -1,0 +1,103 @@
+// Sweep row of resource archives: a file of forms in both byte orders,
+// resident and on demand, read by a resource manager with the built-in
+// form registry, each form's fix-up run, then every entry looked up and
+// given back, and the manager and its level heap let go as at a level
+// change.
+#include "SweepDriver.h"
+
+#include "ArcBuilder.h"
+#include "ArcForms.h"
+#include "R0Loc.h"
+#include "R0Memory.h"
+#include "R0String.h"
+#include "RsBlob.h"
+#include "RsManager.h"
+
+#include <string>
+
+namespace {
+
+// Allocates every pool in the level heap, which the sweep resets after each
+// input as a level change does.
+class SweepManager : public RsManager {
+public:
+  SweepManager() { AddFormRegistry(RsFormRegistryGetTable(), RsFormRegistryGetCount(), false); }
+  int AllocateBlock(uint32_t pool, uint32_t size, void** block) override {
+    if (pool != RS_POOL_GLOBAL && pool != RS_POOL_GLOBAL_ON_DEMAND) return RsManager::AllocateBlock(pool, size, block);
+    *block = R0MemoryAllocFromHeap(size, R0_HEAP_LEVEL2);
+    return *block ? 0 : -4;
+  }
+};
+
+ArcChunk Versioned(ArcChunk form) {
+  const uint8_t* code = reinterpret_cast<const uint8_t*>(form.type.c_str());
+  if (uint32_t version = RsGetFormVersion(RsCodeFromBytes(code))) form.version = version;
+  return form;
+}
+
+ArcChunk Table(const char* type, bool little, uint32_t pool, std::vector<std::optional<ArcData>> entries) {
+  return Versioned(ArcMakeTable(type, little, pool, 0, std::move(entries)));
+}
+
+ArcData SoundEntry() {
+  // The form's head (parameter set, flags), then a little-endian description
+  // with an event table of one 72-byte controller and 4 bytes of data.
+  ArcData data = ArcData().U32(0x01020304).U16(0xFFFE).U16(0x8001).U16(7).U16(0xEEEE).U32(0).U32(0xEEEEEEEE);
+  const ArcBytes desc = {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x48, 0, 0, 0,
+                         0x1C, 0, 0, 0, 4, 0, 0, 0, 0x64, 0, 0, 0};
+  return data.Raw(desc).Zeros(32).Raw({0xFF, 0xFF, 0xFF, 0xFF}).Zeros(36).Text("DATA");
+}
+
+void ArchiveSeeds(std::vector<SweepBytes>* out) {
+  for (bool little : {false, true}) {
+    ArcData matrixList = ArcData().U32(0).U32(0x1234).U32(1).U32(0).U32(3);
+    for (int i = 0; i < 12; ++i) matrixList.F32(float(i));
+    ArcData physics = ArcData().U32(2);
+    for (int i = 0; i < 26; ++i) physics.F32(1.5f);
+    ArcData dict = ArcData().U32(1).U32(0).U32(0x01000000).U32(0x5B2BE317).U32(2).U32(0).U32(4).U32(3);
+    ArcInstance member{0x10, 0x20};
+    ArcChunk top = ArcMakeCat({
+        Table("DtFm", little, RS_POOL_GLOBAL, {dict, std::nullopt, dict}),
+        Table("MlFm", little, RS_POOL_GLOBAL_ON_DEMAND, {matrixList}),
+        Table("SnFm", little, RS_POOL_GLOBAL, {SoundEntry()}),
+        Table("SsFm", little, RS_POOL_GLOBAL, {ArcData().U16(1).U16(128).U16(3).U16(4).F32(0.25f).F32(8).U32(1).U32(2).U32(3)}),
+        Table("PhFm", little, RS_POOL_GLOBAL_ON_DEMAND, {physics}),
+        Table("ObFm", little, RS_POOL_GLOBAL, {ArcObjectRecord(2, 0x55, {{"DtFm", 0x80000000}})}),
+        Table("GrFm", little, RS_POOL_GLOBAL, {ArcGroupList({member, member})}),
+        Table("LvFm", little, RS_POOL_GLOBAL, {ArcLevelEntry(3, {"level1.bfr"})}),
+        Versioned(ArcMakeBlock("InFm", little, RS_POOL_GLOBAL, ArcInstanceBlock({member}))),
+    });
+    ArcBytes bytes;
+    std::string error;
+    if (ArcBuild(top, &bytes, nullptr, &error)) out->push_back(bytes);
+  }
+}
+
+SweepResult RunArchive(uint8_t* data, uint32_t size) {
+  std::string path = SweepWriteScratch("sweep.bfr", data, size);
+  R0String pathView;
+  R0StringViewCString(&pathView, path.c_str());
+  SweepManager* manager = new SweepManager;
+  int result = manager->LoadFile(R0_LOC_NATIVEPATH_ID, &pathView);
+  // Whatever was filed before a failure stays filed: it is looked up too.
+  static const char* const kTypes[] = {"DtFm", "MlFm", "SnFm", "SsFm", "PhFm", "ObFm", "GrFm", "LvFm", "InFm"};
+  for (const char* type : kTypes)
+    for (uint32_t store : {0x80000000u, 0x20000000u, 0u})
+      for (uint32_t index = 0; index < 4; ++index) {
+        RsResourceHandle handle{RsCodeFromBytes(reinterpret_cast<const uint8_t*>(type)), store | index, nullptr, 0};
+        if (manager->Find(&handle) == 0 && handle.data) {
+          uint32_t sum = 0;
+          for (uint32_t i = 0; i < handle.length; ++i) sum += static_cast<const uint8_t*>(handle.data)[i];
+          (void)sum;
+          manager->Release(&handle);
+        }
+      }
+  delete manager;
+  return result == 0 || result == RS_ARCHIVE_KEPT_OPEN ? SweepAccepted() : SweepRefused();
+}
+
+}  // namespace
+
+void SweepAddEngineFormats(std::vector<SweepFormat>* rows) {
+  rows->push_back({"resource-archive", ArchiveSeeds, RunArchive, false, true, 0, true});
+}
