@@ -78,9 +78,7 @@ private:
 
 // The native windows of a level's controls, destroyed when the level is
 // unloaded.
-struct R0EditBox;
 struct R0MovieSlot;
 struct R0ShockwaveWindow;
-int R0EditDestroy(R0EditBox* box);
 int R0MovieClose(R0MovieSlot* slot);
 int R0ShockwaveClose(R0ShockwaveWindow* window);
