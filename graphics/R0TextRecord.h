@@ -10,12 +10,10 @@ struct R0String;
 struct R0GrFont;
 
 // Text-record flags beyond the text flags of R0GrText.h.
-enum : uint32_t {
-  R0_TEXT_UTF16 = 0x200,                 // chosen when the record is made
-  R0_TEXT_USE_TEXTURE = 0x1000,          // drawn through its texture (always, in effect)
-  R0_TEXT_REBUILD = 0x20000000,          // the texture must be drawn again before use
-  R0_TEXT_OWNS_FONT = 0x40000000,        // the font goes with the record
-};
+constexpr uint32_t R0_TEXT_UTF16 = 0x200;            // chosen when the record is made
+constexpr uint32_t R0_TEXT_USE_TEXTURE = 0x1000;     // drawn through its texture (always, in effect)
+constexpr uint32_t R0_TEXT_REBUILD = 0x20000000;     // the texture must be drawn again before use
+constexpr uint32_t R0_TEXT_OWNS_FONT = 0x40000000;   // the font goes with the record
 
 struct R0Text {
   int32_t left, right, top, bottom;              // laid out, relative to the drawing position; inclusive

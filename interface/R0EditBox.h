@@ -13,16 +13,14 @@ struct R0EditBox;
 typedef int (*R0EditCallback)(R0EditBox* editBox, int event, int parameter, void* userData);
 
 // Edit flags: the text flags, and these window styles.
-enum : uint32_t {
-  R0_EDIT_HSCROLL = 0x10000,
-  R0_EDIT_VSCROLL = 0x20000,
-  R0_EDIT_PASSWORD = 0x40000,
-  R0_EDIT_UPPERCASE = 0x80000,
-  R0_EDIT_LOWERCASE = 0x100000,
-  R0_EDIT_DIGITS = 0x200000,
-  R0_EDIT_AUTO_HSCROLL = 0x400000,
-  R0_EDIT_AUTO_VSCROLL = 0x800000,
-};
+constexpr uint32_t R0_EDIT_HSCROLL = 0x10000;
+constexpr uint32_t R0_EDIT_VSCROLL = 0x20000;
+constexpr uint32_t R0_EDIT_PASSWORD = 0x40000;
+constexpr uint32_t R0_EDIT_UPPERCASE = 0x80000;
+constexpr uint32_t R0_EDIT_LOWERCASE = 0x100000;
+constexpr uint32_t R0_EDIT_DIGITS = 0x200000;
+constexpr uint32_t R0_EDIT_AUTO_HSCROLL = 0x400000;
+constexpr uint32_t R0_EDIT_AUTO_VSCROLL = 0x800000;
 
 // The box's own flags: the show state in bits 0-3.
 enum : uint32_t {

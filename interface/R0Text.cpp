@@ -50,13 +50,13 @@ static void copyColour(float out[4], const float in[4]) {
 R0Text* R0TextCreate(uint32_t flags) {
   R0Text* record = new (std::nothrow) R0Text{};
   if (!record) return nullptr;
-  static const wchar_t kEmpty[1] = {0};
-  record->text = (flags & R0_TEXT_UTF16) ? R0StringCreateFromCString(kEmpty, R0_STRING_UTF16)
-                                         : R0StringCreateFromCString("", R0_STRING_DEFAULT);
+  record->text = R0StringCreate();
   if (!record->text) {
     delete record;
     return nullptr;
   }
+  // Empty, but already in the encoding that later texts are kept in.
+  record->text->encoding = (flags & R0_TEXT_UTF16) ? R0_STRING_UTF16 : R0_STRING_ANSI;
   copyColour(record->textColor, kWhite);
   copyColour(record->backgroundColor, kBlack);
   R0TextSetFlags(record, flags);
@@ -146,7 +146,10 @@ static bool sameText(const R0Text* record, const R0String* text) {
 
 int R0TextSetString(R0Text* record, const R0String* text) {
   if (!text || sameText(record, text)) return 0;
+  const uint32_t encoding = R0StringGetEncoding(record->text);
   R0StringCopy(record->text, text);
+  if (R0StringGetByteLength(record->text) == 0) record->text->encoding = encoding;
+  else R0StringConvert(record->text, encoding);
   return R0TextLayout(record);
 }
 
