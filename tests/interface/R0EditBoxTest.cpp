@@ -41,7 +41,8 @@ protected:
                                nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(m_parent, nullptr);
     SetForegroundWindow(m_parent);
-    Pump();
+    // Focus changes of windows gone before arrive late: let them pass.
+    for (int i = 0; i < 10; ++i) Pump(), Sleep(30);
   }
   void TearDown() override {
     for (R0EditBox* box : m_boxes) R0EditDestroy(box);
@@ -208,6 +209,27 @@ TEST_F(R0EditBoxTest, TypingReportsFocusChangesAndKeysWithoutLineBreaks) {
   EXPECT_EQ(g_events.back(), 11);
 }
 
+TEST_F(R0EditBoxTest, DrawingABoxBeingEditedShowsAndMovesItsWindow) {
+  R0EditBox* box = Make(R0_TEXT_CLIP);  // the window takes the laid-out size
+  R0EditSetVisible(box, false);
+  R0EditSetShowState(box, 1);
+  EXPECT_FALSE(IsWindowVisible(box->window));  // not while the box is invisible
+  MpMatrix43 at;
+  MpMatrix43Identity(&at);
+  at.translation = {50.7f, 60.2f, 0};
+  R0EditDraw(box, &at, nullptr);
+  EXPECT_TRUE(IsWindowVisible(box->window));
+  EXPECT_EQ(box->flags & R0_EDIT_VISIBLE, uint32_t(R0_EDIT_VISIBLE));
+  RECT area;
+  GetWindowRect(box->window, &area);
+  MapWindowPoints(nullptr, m_parent, reinterpret_cast<POINT*>(&area), 2);
+  EXPECT_EQ(area.left, 50);
+  EXPECT_EQ(area.top, 60);
+  EXPECT_EQ(area.right - area.left, 200);
+  R0EditSetShowState(box, 3);
+  EXPECT_FALSE(IsWindowVisible(box->window));
+}
+
 TEST_F(R0EditBoxTest, ColoursKeepTheBrushAndAnswerTheColourQuery) {
   R0EditBox* box = Make();
   const HBRUSH white = box->brush;
@@ -228,8 +250,7 @@ TEST_F(R0EditBoxTest, ColoursKeepTheBrushAndAnswerTheColourQuery) {
 }
 
 TEST_F(R0EditBoxTest, APasswordDrawnByTheEngineShowsMaskCharacters) {
-  const HWND deviceWindow = GrSharedTestDevice().window->handle();
-  R0EditBox* box = Make(R0_EDIT_PASSWORD, deviceWindow);
+  R0EditBox* box = Make(R0_EDIT_PASSWORD);
   R0String view;
   R0EditSetText(box, R0StringViewCString(&view, "hunter"));
   R0Text* masks = R0TextCreate(0);

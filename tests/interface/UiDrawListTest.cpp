@@ -8,6 +8,7 @@
 #include "../graphics/GrDeviceFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,17 @@ protected:
       order += reinterpret_cast<const char*>(UiDrawListGetEntry(m_list, i)->owner);
     return order;
   }
-  HWND Parent() const { return GrSharedTestDevice().window->handle(); }
+  // The boxes' parent: a window of their own, not the device's.
+  static void SetUpTestSuite() {
+    GrDeviceFixture::SetUpTestSuite();
+    s_parent = new SqTestWindow(320, 200, "draw lists");
+  }
+  static void TearDownTestSuite() {
+    delete s_parent;
+    s_parent = nullptr;
+  }
+  static HWND Parent() { return s_parent->handle(); }
+  static inline SqTestWindow* s_parent = nullptr;
 
   UiDrawList* m_list = nullptr;
 };
@@ -189,6 +200,40 @@ TEST_F(UiDrawListTest, HitTestPicksTheLastInteractiveEntryUnderTheCursor) {
   EXPECT_EQ(UiDrawListHitTest(m_list, nullptr, 25, 15, nullptr), nullptr);
   UiDrawListDestroy(m_list, true);
   m_list = UiDrawListCreate(1);
+}
+
+TEST_F(UiDrawListTest, SceneObjectsArePlacedAtTheirDepthFacingOrAlignedWithTheCamera) {
+  R0GrViewport* viewport = DefaultViewport();
+  const R0GrMatrix43 original = *R0GrViewportGetCameraMatrix(viewport);
+  MpMatrix43 camera;
+  MpMatrix43Identity(&camera);
+  MpMatrix43RotateY(&camera, 0.5f);
+  camera.translation = {1, 2, -30};
+  R0GrViewportSetCameraMatrix(viewport, reinterpret_cast<const R0GrMatrix43*>(&camera));
+  memcpy(&camera, R0GrViewportGetCameraMatrix(viewport), sizeof camera);
+  // Draw objects with nothing to show are empties, which stand in the scene.
+  UiItemDrawEntry* entry = UiDrawListAdd(m_list, UI_DRAW_OBJECT, 200, 150, 1, nullptr, nullptr);
+  ASSERT_EQ(UiDrawEntrySetDepth(entry, 25.0f), 0);
+  MpVector3D point;
+  R0GrViewportScreenToWorld(viewport, 200, 150, 25.0f, &point);
+
+  EXPECT_EQ(UiDrawEntryPlace(entry, nullptr), 0);
+  MpMatrix43 aligned;
+  MpMatrix43Multiply(&entry->baseOrientation, &camera, &aligned);
+  EXPECT_FLOAT_EQ(entry->matrix.right.x, aligned.right.x);
+  EXPECT_FLOAT_EQ(entry->matrix.at.z, aligned.at.z);
+  EXPECT_FLOAT_EQ(entry->matrix.translation.x, point.x);
+  EXPECT_FLOAT_EQ(entry->matrix.translation.z, point.z);
+
+  UiDrawEntrySetFaceCamera(entry, true);
+  UiDrawEntrySetScreenPos(entry, 400, 100);
+  EXPECT_EQ(UiDrawEntryPlace(entry, viewport), 0);
+  R0GrViewportScreenToWorld(viewport, 400, 100, 25.0f, &point);
+  MpVector3D toward = camera.translation - point;
+  MpVector3DNormalize(&toward, &toward);
+  EXPECT_NEAR(MpVector3DDot(&entry->matrix.at, &toward), 1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(entry->matrix.translation.y, point.y);
+  R0GrViewportSetCameraMatrix(viewport, &original);
 }
 
 }  // namespace
