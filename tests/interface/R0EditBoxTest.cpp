@@ -28,25 +28,34 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 class R0EditBoxTest : public GrDeviceFixture {
 protected:
-  void SetUp() override {
-    GrDeviceFixture::SetUp();
-    R0EditReset();
-    g_events.clear();
+  // One parent window for the suite: making windows is slow in the emulated machine.
+  static void SetUpTestSuite() {
+    GrDeviceFixture::SetUpTestSuite();
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ParentProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "SqEditParent";
     RegisterClassA(&wc);
-    m_parent = CreateWindowExA(0, "SqEditParent", "edit boxes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 200,
+    s_parent = CreateWindowExA(0, "SqEditParent", "edit boxes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 200,
                                nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(m_parent, nullptr);
-    SetForegroundWindow(m_parent);
+  }
+  static void TearDownTestSuite() {
+    DestroyWindow(s_parent);
+    s_parent = nullptr;
+    Pump();
+  }
+  void SetUp() override {
+    GrDeviceFixture::SetUp();
+    ASSERT_NE(s_parent, nullptr);
+    R0EditReset();
+    g_events.clear();
+    SetForegroundWindow(s_parent);
+    SetFocus(s_parent);
     // Focus changes of windows gone before arrive late: let them pass.
     for (int i = 0; i < 10; ++i) Pump(), Sleep(30);
   }
   void TearDown() override {
     for (R0EditBox* box : m_boxes) R0EditDestroy(box);
-    DestroyWindow(m_parent);
     Pump();
   }
   R0EditBox* Make(uint32_t flags, HWND parent) {
@@ -54,7 +63,7 @@ protected:
     m_boxes.push_back(box);
     return box;
   }
-  R0EditBox* Make(uint32_t flags = 0) { return Make(flags, m_parent); }
+  R0EditBox* Make(uint32_t flags = 0) { return Make(flags, s_parent); }
   // Messages as the system would deliver them, without translating keys.
   static void Pump() {
     MSG msg;
@@ -84,7 +93,7 @@ protected:
     return pixels;
   }
 
-  HWND m_parent = nullptr;
+  static inline HWND s_parent = nullptr;
   std::vector<R0EditBox*> m_boxes;
 };
 
@@ -114,7 +123,7 @@ TEST_F(R0EditBoxTest, BoxesAreHiddenMultiLineChildWindowsWithIdsFrom100) {
   // Placed at (x + left, y + top) with inclusive sizes.
   RECT area;
   GetWindowRect(first->window, &area);
-  MapWindowPoints(nullptr, m_parent, reinterpret_cast<POINT*>(&area), 2);
+  MapWindowPoints(nullptr, s_parent, reinterpret_cast<POINT*>(&area), 2);
   EXPECT_EQ(area.left, 10);
   EXPECT_EQ(area.top, 20);
   EXPECT_EQ(area.right - area.left, 200);
@@ -192,7 +201,7 @@ TEST_F(R0EditBoxTest, TypingReportsFocusChangesAndKeysWithoutLineBreaks) {
   EXPECT_EQ(g_events, std::vector<int>({2, 10, 1}));
   EXPECT_EQ(RecordText(box), "abc");
   g_events.clear();
-  SetFocus(m_parent);
+  SetFocus(s_parent);
   Pump();
   EXPECT_EQ(g_events, std::vector<int>({12}));
 
@@ -222,7 +231,7 @@ TEST_F(R0EditBoxTest, DrawingABoxBeingEditedShowsAndMovesItsWindow) {
   EXPECT_EQ(box->flags & R0_EDIT_VISIBLE, uint32_t(R0_EDIT_VISIBLE));
   RECT area;
   GetWindowRect(box->window, &area);
-  MapWindowPoints(nullptr, m_parent, reinterpret_cast<POINT*>(&area), 2);
+  MapWindowPoints(nullptr, s_parent, reinterpret_cast<POINT*>(&area), 2);
   EXPECT_EQ(area.left, 50);
   EXPECT_EQ(area.top, 60);
   EXPECT_EQ(area.right - area.left, 200);
@@ -243,7 +252,7 @@ TEST_F(R0EditBoxTest, ColoursKeepTheBrushAndAnswerTheColourQuery) {
   EXPECT_EQ(box->backgroundColor, RGB(127, 63, 254));  // channels x 255, truncated
 
   HDC dc = GetDC(box->window);
-  SendMessageA(m_parent, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box->window));
+  SendMessageA(s_parent, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box->window));
   EXPECT_EQ(GetTextColor(dc), RGB(51, 102, 153));
   EXPECT_EQ(GetBkColor(dc), RGB(127, 63, 254));
   ReleaseDC(box->window, dc);
