@@ -60,6 +60,18 @@ protected:
     }
     return "?";
   }
+  // The back buffer copied out before it is written as a picture, so that
+  // the surface is not held locked while the file is written.
+  static bool SaveFrameCopy(const char* name) {
+    IDirect3DSurface9* back = PR_GetHardwareState()->backBuffer;
+    D3DLOCKED_RECT locked;
+    if (!back || back->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return false;
+    std::vector<uint8_t> copy(size_t(locked.Pitch) * 480);
+    memcpy(copy.data(), locked.pBits, copy.size());
+    back->UnlockRect();
+    D3DLOCKED_RECT held = {locked.Pitch, copy.data()};
+    return SavePng(SqProgramFolder() + "\\" + name, held, 640, 480);
+  }
   // The share of pixels of a screen rectangle that hold the colour.
   static double Share(int left, int top, int right, int bottom, uint32_t colour) {
     int matching = 0, all = 0;
@@ -212,7 +224,8 @@ TEST_F(R0TextTest, TexturesGrowInPowersOfTwoAndAreReusedWhileLargeEnough) {
 }
 
 TEST_F(R0TextTest, TextsDrawOnTheDeviceInTheirColours) {
-  R0GrFont* font = R0GrCreateFontPlain(0, 24, 1);
+  R0String arial;
+  R0GrFont* font = R0GrCreateFont(R0StringViewCString(&arial, "Arial"), 0, 24, 1, ANSI_CHARSET);
   ASSERT_NE(font, nullptr);
   const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1}, yellow[4] = {1, 1, 0, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
 
@@ -236,7 +249,7 @@ TEST_F(R0TextTest, TextsDrawOnTheDeviceInTheirColours) {
   const MpVector3D twice = {2, 2, 1};
   R0TextDraw(block, &at2, &twice);
   R0GrEndScene();
-  EXPECT_TRUE(SaveFrame("text-textures.png"));
+  EXPECT_TRUE(SaveFrameCopy("text-textures.png"));
 
   int left, top, right, bottom;
   R0TextGetRect(glyphs, &left, &top, &right, &bottom);
