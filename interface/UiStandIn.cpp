@@ -69,5 +69,3 @@ int UiInterface::RemoveObject(ObBase*) { return 0; }
 // Stands in until the interface subsystem exists: the object keeps its placement.
 int UiInterface::PlaceItemObject(ObBase*) { return 0; }
 
-// Stands in until native edit boxes exist: there is no window to destroy.
-int R0EditDestroy(R0EditBox*) { return 0; }

@@ -78,5 +78,3 @@ private:
 
 // The native windows of a level's controls, destroyed when the level is
 // unloaded.
-struct R0EditBox;
-int R0EditDestroy(R0EditBox* box);
