@@ -110,6 +110,7 @@ int amx_Exec(AMX* amx, cell* retval, int index) {
   int err = AMX_ERR_NONE;
   cell operand;
   int64_t moved;  // a new stack or heap top, before its checks
+  bool direct;    // a native call through an address patched in by the machine
 
   auto codeOffset = [code](const cell* p) { return (cell)((const unsigned char*)p - code); };
   auto absolute = [code](cell target) { return (int64_t)(ucell)target - (int64_t)(uintptr_t)code; };
@@ -373,9 +374,12 @@ op_FILL:
 op_HALT: err = *cip++; goto done;
 op_BOUNDS: if ((ucell)pri > (ucell)*cip++) FAIL(AMX_ERR_BOUNDS); NEXT;
 
-op_SYSREQ_PRI: operand = pri; goto callNative;
-op_SYSREQ_C: operand = *cip++; goto callNative;
-op_SYSREQ_D: operand = -1; cip++; goto callNative;
+// The index of SYSREQ.pri and SYSREQ.C comes from the script and goes to the
+// dispatcher whatever its sign; only the machine's own SYSREQ.D calls an
+// address directly.
+op_SYSREQ_PRI: operand = pri; direct = false; goto callNative;
+op_SYSREQ_C: operand = *cip++; direct = false; goto callNative;
+op_SYSREQ_D: cip++; direct = true; goto callNative;
 callNative: {
   // params: the byte count of the arguments, then the arguments, all on
   // the stack.
@@ -385,7 +389,7 @@ callNative: {
   if (params[0] < 0 || (int64_t)stk + 4 + params[0] > stp)
     FAIL(AMX_ERR_MEMACCESS);
   KEEP_STATE();  // a native may run another function of this instance
-  if (operand >= 0) {
+  if (!direct) {
     err = amx->callback(amx, operand, &pri, params);
   } else {
     amx->error = AMX_ERR_NONE;

@@ -225,6 +225,8 @@ TEST(AmxExec, MemoryStackAndCodeChecks) {
       {"switch to a non-table", "switch here\nhere: const.pri 1", AMX_ERR_MEMACCESS},
       {"executed case table", "jump t\nt: casetbl t", AMX_ERR_INVINSTR},
       {"unknown control register", "lctrl 9", AMX_ERR_INVINSTR},
+      {"native index below zero", "push.c 0\nsysreq.c -65535\nstack 4", AMX_ERR_INDEX},
+      {"native index from pri below zero", "push.c 0\nconst.pri -1\nsysreq.pri\nstack 4", AMX_ERR_INDEX},
       {"halt with a code", "halt 1", AMX_ERR_EXIT},
   };
   for (const Case& c : cases) {
