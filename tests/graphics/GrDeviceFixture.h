@@ -86,11 +86,28 @@ protected:
     R0GrDebugDrawReset();
     R0GrTextReset();
     R0GrSetPresentFunctions(nullptr);
+    ResetStages();
     // Placing another viewport moves the device's viewport: place it again.
     DefaultViewport()->flags |= R0_VIEWPORT_RECT_CHANGED;
     ASSERT_EQ(R0GrSetViewport(DefaultViewport()), 0);
   }
   static R0GrViewport* DefaultViewport() { return GrGraphicsManagerGetDefaultViewport(); }
+  // A test that applied materials (a projected shadow stage, point
+  // sampling) leaves its stage states behind: every test starts from plain
+  // texture coordinates, untransformed, linearly filtered.
+  static void ResetStages() {
+    IDirect3DDevice9* device = Device();
+    if (!device) return;
+    D3DMATRIX identity = {};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    for (DWORD stage = 0; stage < 8; ++stage) {
+      PR_SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, stage);
+      PR_SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+      PR_SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+      PR_SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+      device->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + stage), &identity);
+    }
+  }
   static IDirect3DDevice9* Device() { return PR_GetHardwareState()->device; }
 
   // Reading a render target back is safe only once the scene has ended,
