@@ -442,7 +442,9 @@ void R0GrObjectDestroy(R0GrObject* object) {
 // ---------------------------------------------------------------------------
 // Kind and occlusion.
 
+// An entry that holds no draw object shows nothing: an empty.
 int R0GrObjectGetKind(const R0GrObject* object) {
+  if (!object) return R0GROBJ_NONE;
   if (object->frameCount > 0 || object->uvAnimation) return R0GROBJ_SPRITE;
   if (object->character) return R0GROBJ_CHARACTER;
   return object->model ? R0GROBJ_MODEL : R0GROBJ_NONE;

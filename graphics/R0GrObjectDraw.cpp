@@ -173,6 +173,7 @@ static bool ShapeHides(R0GrObject* object, const MpMatrix43* matrix, const MpVec
 }
 
 int R0GrObjectDraw(R0GrObject* object, const MpMatrix43* matrix, const MpVector3D* scale) {
+  if (!object) return 0;  // an empty entry
   if (object->frameCount > 0 || object->uvAnimation) return DrawSprite(object, matrix, scale);
   if (R0ShadowMapGetPass() == 1) {
     R0GrObjectSetLOD(object, object->levelCount);
