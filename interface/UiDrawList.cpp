@@ -224,7 +224,7 @@ void UiDrawEntryGetScreenRect(UiItemDrawEntry* entry, int* left, int* top, int* 
                      top, right, bottom);
   }
   // A sprite tells the rectangle it covers; a model only its position.
-  if (entry->kind == UI_DRAW_OBJECT &&
+  if (entry->kind == UI_DRAW_OBJECT && R0GrObjectGetKind(static_cast<R0GrObject*>(entry->data)) == R0GROBJ_SPRITE &&
       R0GrObjectGetScreenRect(static_cast<R0GrObject*>(entry->data), matrix, scale, left, top, right, bottom) == 0)
     return;
   *left = *right = entry->screenX;
