@@ -11,7 +11,6 @@
 #include "R0GrFont.h"
 #include "R0GrText.h"
 #include "R0GrTextureDraw.h"
-#include "R0PixelFormat.h"
 #include "R0String.h"
 #include "R0SurfaceBlit.h"
 #include "R0TextureEdit.h"
@@ -214,16 +213,13 @@ int R0TextBuildTexture(R0Text* record) {
   if (!record->texture) record->texture = makeTexture(width, height, opaque);
   if (!record->texture) return 1;
   R0GrSetDefaultFont(record->font);
-  if (opaque) {
-    R0GrSetTextColors(record->textColor, record->backgroundColor);
-    return R0TextureDrawText(record->texture, 0, 0, 0, width, 0, height, record->text, record->flags);
-  }
-  // GDI draws no alpha: black on white gives a mask whose darkness becomes
-  // the alpha of pixels all in the text colour.
-  R0GrSetTextColors(kBlack, kWhite);
-  R0TextureFill(record->texture, kWhite);
-  const R0D3DTextRecord mask = {0, width, 0, height, record->flags | R0_TEXT_OPAQUE, record->text, record->texture};
-  R0D3DDrawTextToTexture(&mask);
+  // GDI draws no alpha: a transparent text is drawn black on white, and the
+  // mask's darkness becomes the alpha of pixels all in the text colour.
+  if (opaque) R0GrSetTextColors(record->textColor, record->backgroundColor);
+  else R0GrSetTextColors(kBlack, kWhite);
+  const int drawn =
+      R0TextureDrawText(record->texture, 0, 0, 0, width, 0, height, record->text, record->flags | R0_TEXT_OPAQUE);
+  if (opaque || drawn) return drawn;
   return R0TextureFillThroughMask(record->texture, 0, record->textColor);
 }
 
