@@ -211,7 +211,7 @@ TEST_F(R0TextTest, TexturesGrowInPowersOfTwoAndAreReusedWhileLargeEnough) {
   EXPECT_FALSE(R0TextGetFlags(record) & R0_TEXT_REBUILD);
   R0TextSetFlags(record, R0TextGetFlags(record) | R0_TEXT_OPAQUE);
   EXPECT_EQ(record->texture, 0u);
-  R0TextDraw(record, nullptr, nullptr);
+  R0TextBuildTexture(record);
   EXPECT_EQ(TextureName(record->texture), "TextTexture   2");
   EXPECT_EQ(R0TextureGetPixelFormat(record->texture), 2u);
 
