@@ -1,5 +1,5 @@
-// The graphics manager's per-frame and level calls, and the particle system's start and stop, as far as the engine needs them
-// before those exist.
+// The graphics manager's per-frame, level and emitter calls, as far as the
+// engine and the world objects need them before it exists.
 #include "GrStandIn.h"
 
 // Stands in until the graphics manager exists: no camera needs a channel.
@@ -17,8 +17,8 @@ int GrGraphicsManagerActivateLevel(uint32_t, uint64_t) { return 0; }
 // Stands in until the graphics manager exists: the colour is not kept.
 int GrGraphicsManagerSetBackgroundColor(const float*) { return 0; }
 
-// Stands in until the particle system exists: no pool.
-int R0ParticleSystemInit(uint32_t, uint32_t) { return 0; }
+// Stands in until the graphics manager exists: no emitter list is kept.
+int GrGraphicsManagerAddEmitter(R0Emitter*) { return 0; }
 
-// Stands in until the particle system exists.
-void R0ParticleSystemShutDown() {}
+// Stands in until the graphics manager exists: no emitter list is kept.
+int GrGraphicsManagerRemoveEmitter(R0Emitter*) { return 0; }

@@ -1,7 +1,7 @@
 // What the frame loop and the level change call of the graphics manager,
-// and what the graphics services' start and stop call of the particle
-// system. These stand in until the graphics manager and the particle system
-// exist; the draw objects' calls come from R0GrObject.h.
+// and what the emitter objects call of it. These stand in until the
+// graphics manager exists; the draw objects' calls come from R0GrObject.h,
+// the particle system's start and stop from R0Particle.h (world).
 #pragma once
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include "R0GrSystem.h"
 #include "R0GrViewport.h"
 #include "R0Texture.h"
+#include "R0Particle.h"
 
 // The frame's graphics steps and the level change's.
 int  GrGraphicsManagerUpdateChannels();
@@ -23,6 +24,7 @@ void GrGraphicsManagerUnload();
 int  GrGraphicsManagerActivateLevel(uint32_t channels, uint64_t parameter);
 int  GrGraphicsManagerSetBackgroundColor(const float colour[4]);
 
-
-int  R0ParticleSystemInit(uint32_t count, uint32_t slots);
-void R0ParticleSystemShutDown();
+struct R0Emitter;
+// The level's emitters (the real list refuses a 257th with -6).
+int  GrGraphicsManagerAddEmitter(R0Emitter* emitter);
+int  GrGraphicsManagerRemoveEmitter(R0Emitter* emitter);

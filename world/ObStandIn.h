@@ -4,6 +4,7 @@
 // id, and the few operations the resource manager and the positioned
 // objects call of it.
 #pragma once
+#include "ObEmitter.h"
 #include "ObGroup.h"
 #include "ObPosition.h"
 #include "ObSpline.h"
@@ -40,6 +41,5 @@ OB_STAND_IN_CLASS(ObAnim, ObDraw, OB_ANIM)
 OB_STAND_IN_CLASS(ObCamera, ObPosition, OB_CAMERA)
 OB_STAND_IN_CLASS(ObLight, ObPosition, OB_LIGHT)
 OB_STAND_IN_CLASS(ObSphere, ObDraw, OB_SPHERE)
-OB_STAND_IN_CLASS(ObEmitter, ObPosition, OB_EMITTER)
 
 #undef OB_STAND_IN_CLASS
