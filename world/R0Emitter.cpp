@@ -17,10 +17,11 @@ static constexpr float kMostPerTick = 65536.0f;      // more than the pool holds
 static uint32_t Owner(const R0EmitterDefinition* d) { return R0EmitterDefinitionGet<uint32_t>(d, R0_EMDEF_OWNER); }
 static void SetOwner(R0EmitterDefinition* d, uint32_t v) { R0EmitterDefinitionPut<uint32_t>(d, R0_EMDEF_OWNER, v); }
 
-// The quads' texture: a sprite's own, a model's first slot's.
+// The quads' texture: a model's first slot's, else the sprite's own (a
+// sprite without frames counts as no kind).
 static int32_t TextureOf(const R0GrObject* object) {
   if (!object) return 0;
-  return int32_t(R0GrObjectGetKind(object) == R0GROBJ_SPRITE ? object->spriteTexture : R0GrObjectGetTexture(object, 0));
+  return int32_t(object->model ? R0GrObjectGetTexture(object, 0) : object->spriteTexture);
 }
 
 static PR_Entity* EntityOf(const R0GrObject* object) {

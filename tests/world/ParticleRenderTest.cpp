@@ -97,11 +97,12 @@ TEST_F(ParticleRenderTest, RedSpriteParticlesShowAsRedQuadsOverADarkClear) {
   }
   int x = 0, y = 0;
   ASSERT_EQ(R0GrViewportWorldToScreen(v, &between, &x, &y, nullptr), 0);
-  EXPECT_EQ(frame(x, y), 0x1A1A1Au) << std::hex << frame(x, y);
+  EXPECT_EQ(frame(x, y), 0x191919u) << std::hex << frame(x, y);  // the clear, 0.1 x 255 truncated
   EXPECT_TRUE(SaveFrame("world-particles.png"));
 
   R0EmitterDelete(emitter);
   R0TextureRelease(texture);
+  R0GrSetViewport(nullptr);  // later tests expect no active viewport
 }
 
 }  // namespace
