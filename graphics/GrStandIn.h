@@ -23,6 +23,23 @@ void GrGraphicsManagerUnload();
 int  GrGraphicsManagerActivateLevel(uint32_t channels, uint64_t parameter);
 int  GrGraphicsManagerSetBackgroundColor(const float colour[4]);
 
+// What cameras and drawn objects call of the graphics manager's channels.
+class ObCamera;
+class ObDraw;
+uint32_t  GrGraphicsManagerGetChannelCapacity();
+uint32_t  GrGraphicsManagerGetChannelCount();
+ObCamera* GrGraphicsManagerGetChannelCamera(uint32_t channel);  // null for a channel without one
+int       GrGraphicsManagerAddDrawObject(ObDraw* object);
+int       GrGraphicsManagerRemoveCamera(ObCamera* camera);
+int       GrGraphicsManagerAddCameraText(ObCamera* camera, const char* text, const void* attributes, int x, int y);
+
+// What drawn objects call of the draw objects' bones and facing.
+int R0GrObjectGetBoneCount(const R0GrObject* object);
+int R0GrObjectFindBoneID(const R0GrObject* object, const char* name);  // -2 none
+int R0GrObjectGetBoneMatrix(R0GrObject* object, int bone, MpMatrix43* out);
+int R0GrObjectGetFacingMode(const R0GrObject* object);
+int R0GrObjectSetFacingMode(R0GrObject* object, int mode);
+
 
 int  R0ParticleSystemInit(uint32_t count, uint32_t slots);
 void R0ParticleSystemShutDown();
