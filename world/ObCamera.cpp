@@ -136,7 +136,7 @@ int ObCamera::Update(uint32_t argument) {
 }
 
 // Turns the matrix to look from its translation at the focus point.
-static void LookAtFocus(MpMatrix43* m, const MpVector3D& from, const MpVector3D& focus) {
+static void LookAtFocus(MpMatrix43* m, MpVector3D from, const MpVector3D& focus) {
   MpVector3D towards = focus - from, at;
   const MpVector3D up = {0, 1, 0};
   if (MpVector3DNormalize(&towards, &at) < 0 || MpVector3DLengthSquared(&at) == 0) at = m->at;

@@ -87,6 +87,7 @@ protected:
   }
 
   template <typename T = ObPosition> static T* Make(const ObCreation& creation = {}) { return ObMake<T>(creation); }
+  static MpVector3D WorldPosition(ObPosition* object) { return ObWorldPosition(object); }
 
   // A camera given channel 0, as the graphics manager would.
   static ObCamera* Camera(const ObCreation& creation) {

@@ -71,6 +71,12 @@ inline ObPosition* ObMakeActive(const MpVector3D& position, uint16_t flagWord = 
   return object;
 }
 
+inline MpVector3D ObWorldPosition(ObPosition* object) {
+  MpVector3D v = {99, 99, 99};
+  EXPECT_EQ(object->GetPosition(&v, OB_SPACE_WORLD), 0);
+  return v;
+}
+
 class ObTest : public ::testing::Test {
 protected:
   void SetUp() override { ObTestBegin(); }
@@ -88,9 +94,5 @@ protected:
     EvEventManager::UpdateClock(0);
     return EvEventManager::UpdateQueue(EvEventManager::GetActiveQueue(), 0);
   }
-  static MpVector3D WorldPosition(ObPosition* object) {
-    MpVector3D v = {99, 99, 99};
-    EXPECT_EQ(object->GetPosition(&v, OB_SPACE_WORLD), 0);
-    return v;
-  }
+  static MpVector3D WorldPosition(ObPosition* object) { return ObWorldPosition(object); }
 };

@@ -2,6 +2,8 @@
 // the corners of the level, cameras looking at some of them, objects kept
 // in the sectors and updated only in frames a camera reaches their sector.
 #include "ClAabbTree.h"
+#include "ClCollisionManager.h"
+#include "ClCollisionShape.h"
 #include "ClGridMap.h"
 #include "R0GrDebugDraw.h"
 #include "MpTestSupport.h"
@@ -218,6 +220,36 @@ TEST_F(ObWorldTest, AWorldMadeAgainFromItsResourceFindsItsSectors) {
   world = MakeWorld();
   ASSERT_NE(world->FindSector(leaf), nullptr);
   EXPECT_EQ(world->FindSector(leaf)->sectorId, id);
+}
+
+// Sector objects never enter the collision cache: a registered mover that
+// asks for them meets those that collide with others, and is pushed out.
+TEST_F(ObWorldTest, ARegisteredMoverMeetsTheObjectsKeptInSectors) {
+  ClCollisionShape* ball = ClCollisionShapeCreate();
+  const MpVector3D centre = {0, 0, 0};
+  ClCollisionShapeSetSphere(ball, &centre, 1, -1);
+  ObPosition* kept = Kept(50, 50);
+  kept->SetCollisionShape(ball);
+  ObPosition* mover = Make(ObCreation().Vector(40, {50, 0, 51.5f}));
+  mover->SetCollisionShape(ball);
+  mover->SetSectorObjectCollision(true);
+  mover->SetAlwaysTestCollision(true);
+  struct Case {
+    const char* what;
+    bool keptCollides;
+    bool hit;
+  } cases[] = {{"a sector object without object collision", false, false}, {"one with it", true, true}};
+  for (const Case& c : cases) {
+    kept->SetObjectCollision(c.keptCollides);
+    mover->flags &= ~OB_FLAG_COLLISION_RESULTS;
+    EXPECT_EQ(ClCollisionManager::TestAgainstWorld(mover), 0) << c.what;
+    EXPECT_EQ((mover->flags & OB_FLAG_HIT_SECTOR_OBJECT) != 0, c.hit) << c.what;
+    EXPECT_EQ(WorldPosition(mover).z > 51.9f, c.hit) << c.what;
+  }
+  EXPECT_EQ(mover->collisionIndex, -1) << "tested without registering the sector object";
+  kept->SetCollisionShape(nullptr);
+  mover->SetCollisionShape(nullptr);
+  ClCollisionShapeFree(ball);
 }
 
 // The picture for a person: drawn objects, a second camera's frustum, the
