@@ -20,5 +20,29 @@ int GrGraphicsManagerSetBackgroundColor(const float*) { return 0; }
 // Stands in until the graphics manager exists: no emitter list is kept.
 int GrGraphicsManagerAddEmitter(R0Emitter*) { return 0; }
 
+// Stands in until the graphics manager exists: room for one channel.
+uint32_t GrGraphicsManagerGetChannelCapacity() { return 1; }
+
+// Stands in until the graphics manager exists: no channels are given out.
+uint32_t GrGraphicsManagerGetChannelCount() { return 0; }
+
+// Stands in until the graphics manager exists: no channel has a camera.
+ObCamera* GrGraphicsManagerGetChannelCamera(uint32_t) { return nullptr; }
+
+// Stands in until the graphics manager exists: nothing is queued.
+int GrGraphicsManagerAddDrawObject(ObDraw*) { return 0; }
+
+// Stands in until the graphics manager exists: no camera holds a channel.
+int GrGraphicsManagerRemoveCamera(ObCamera*) { return 0; }
+
+// Stands in until the graphics manager exists: the text is not queued.
+int GrGraphicsManagerAddCameraText(ObCamera*, const char*, const void*, int, int) { return 0; }
+
+// Stands in until draw objects turn themselves: no facing.
+int R0GrObjectGetFacingMode(const R0GrObject*) { return 0; }
+
+// Stands in until draw objects turn themselves: the mode is not kept.
+int R0GrObjectSetFacingMode(R0GrObject*, int) { return 0; }
+
 // Stands in until the graphics manager exists: no emitter list is kept.
 int GrGraphicsManagerRemoveEmitter(R0Emitter*) { return 0; }

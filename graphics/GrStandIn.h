@@ -28,3 +28,17 @@ struct R0Emitter;
 // The level's emitters (the real list refuses a 257th with -6).
 int  GrGraphicsManagerAddEmitter(R0Emitter* emitter);
 int  GrGraphicsManagerRemoveEmitter(R0Emitter* emitter);
+
+// What cameras and drawn objects call of the graphics manager's channels.
+class ObCamera;
+class ObDraw;
+uint32_t  GrGraphicsManagerGetChannelCapacity();
+uint32_t  GrGraphicsManagerGetChannelCount();
+ObCamera* GrGraphicsManagerGetChannelCamera(uint32_t channel);  // null for a channel without one
+int       GrGraphicsManagerAddDrawObject(ObDraw* object);
+int       GrGraphicsManagerRemoveCamera(ObCamera* camera);
+int       GrGraphicsManagerAddCameraText(ObCamera* camera, const char* text, const void* attributes, int x, int y);
+
+// What drawn objects call of the draw objects' facing.
+int R0GrObjectGetFacingMode(const R0GrObject* object);
+int R0GrObjectSetFacingMode(R0GrObject* object, int mode);

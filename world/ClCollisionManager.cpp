@@ -4,7 +4,10 @@
 #include "ClCollisionManager.h"
 
 #include "ClCollCache.h"
+#include "ClAabbTree.h"
+#include "EvEventQueue.h"
 #include "ObPosition.h"
+#include "ObWorld.h"
 #include "R0Memory.h"
 #include "RsResourceManager.h"
 
@@ -211,33 +214,99 @@ static int FetchWorld(ObPosition** out) {
   return 0;
 }
 
-// The world object's shape against the object at its placement m, swept from
-// start when one is given. Objects kept in world sectors are not tested: the
-// world keeps no sectors yet.
+// A registered object against the objects kept in the world's sectors: per
+// sector leaf the query reaches, every sector object that collides with
+// others, tested from the current placement (swept from start when given).
+struct ClSectorTest {
+  ObPosition* object;
+  ObWorld* world;
+  const MpMatrix43* start;
+  MpMatrix43* current;
+  bool changed;
+};
+
+static int TestSectorObjects(const ClAabbTree* tree, const ClAabbTreeNode* leaf, int32_t, void* context) {
+  ClSectorTest* c = static_cast<ClSectorTest*>(context);
+  ObWorldSector* sector = c->world->FindSector(int32_t(leaf - tree->nodes));
+  EvEventQueue* queue = sector ? sector->objectQueue : nullptr;
+  if (!queue) return 1;
+  ObPosition* mover = c->object;
+  MpMatrix43 w = *c->current;
+  MpVector3D scale = mover->GetScaleVector();
+  // The walk may run inside the update of this very queue.
+  EvEventQueue::State saved;
+  queue->SaveState(&saved);
+  queue->ResetCursor();
+  ObBase* next;
+  while (queue->GetNext(&next) == 0) {
+    if (!ObIsPositioned(next)) continue;
+    ObPosition* other = static_cast<ObPosition*>(next);
+    MpMatrix43* otherMatrix = other->GetWorldMatrixPtr();
+    if (other == mover || !(other->flags & OB_FLAG_OBJECT_COLLISION) || !other->collisionShape || !otherMatrix ||
+        SkipPair(mover, other))
+      continue;
+    ClContactSet* set = BeginContacts(1, mover, other);
+    MpVector3D otherScale = other->GetScaleVector();
+    uint32_t code = c->start ? ClCollisionShapeSweepShape(mover->collisionShape, c->start, &w, &scale,
+                                                          other->collisionShape, otherMatrix, &otherScale, set)
+                             : ClCollisionShapeTestShape(mover->collisionShape, &w, &scale, other->collisionShape,
+                                                         otherMatrix, &otherScale, set);
+    if (!code) continue;
+    mover->flags |= OB_FLAG_HIT_SECTOR_OBJECT;
+    bool accept = mover->module ? mover->module->WorldContact(mover, ClCollisionPartCodeFirst(code), other,
+                                                              ClCollisionPartCodeSecond(code),
+                                                              &w) == OB_RESULT_TAKE_MATRIX
+                                : !mover->IsRelative();
+    if (accept) {
+      *c->current = w;
+      c->changed = true;
+    } else {
+      w = *c->current;
+    }
+  }
+  queue->RestoreState(&saved);
+  return 1;
+}
+
+// The objects kept in the world's sectors, then the world object's shape,
+// against the object at its placement, swept from start when one is given.
 static int WorldTest(ObPosition* object, const MpMatrix43* start) {
   if (!ClCollisionManager::CanCollide(object)) return 0;
   ObPosition* world;
   int result = FetchWorld(&world);
   if (result < 0) return result;
   MpMatrix43* matrix = object->GetWorldMatrixPtr();
-  MpMatrix43* worldMatrix = world->GetWorldMatrixPtr();
-  if (world == object || !matrix || !worldMatrix || !(object->flags & OB_FLAG_WORLD_SHAPE_COLLISION) ||
-      !object->collisionShape || !world->collisionShape)
-    return 0;
+  if (world == object || !matrix || !object->collisionShape) return 0;
   MpMatrix43 m = *matrix;
-  ClContactSet* set = BeginContacts(0, object, world);
-  MpVector3D scale = object->GetScaleVector(), worldScale = world->GetScaleVector();
-  uint32_t code = start ? ClCollisionShapeSweepShape(object->collisionShape, start, &m, &scale, world->collisionShape,
-                                                     worldMatrix, &worldScale, set)
-                        : ClCollisionShapeTestShape(object->collisionShape, &m, &scale, world->collisionShape,
-                                                    worldMatrix, &worldScale, set);
-  if (!code) return 0;
-  object->flags |= OB_FLAG_HIT_WORLD;
-  bool accept = object->module ? object->module->WorldContact(object, ClCollisionPartCodeFirst(code), world,
-                                                              ClCollisionPartCodeSecond(code),
-                                                              &m) == OB_RESULT_TAKE_MATRIX
-                               : !object->IsRelative();
-  return accept ? object->SetWorldMatrix(&m) : 0;
+  bool changed = false;
+  if ((object->flags & OB_FLAG_SECTOR_COLLISION) && world->GetClass() == OB_WORLD &&
+      static_cast<ObWorld*>(world)->sectorTree) {
+    ObWorld* sectored = static_cast<ObWorld*>(world);
+    MpAabb box;
+    ClCollisionShapeSweepBounds(object->collisionShape, start ? start : &m, &m, &box.maximum, &box.minimum);
+    ClSectorTest context = {object, sectored, start, &m, false};
+    ClAabbTreeQueryBox(sectored->sectorTree, &box, TestSectorObjects, &context);
+    changed = context.changed;
+  }
+  MpMatrix43* worldMatrix = world->GetWorldMatrixPtr();
+  if ((object->flags & OB_FLAG_WORLD_SHAPE_COLLISION) && world->collisionShape && worldMatrix) {
+    MpMatrix43 m2 = m;
+    ClContactSet* set = BeginContacts(0, object, world);
+    MpVector3D scale = object->GetScaleVector(), worldScale = world->GetScaleVector();
+    uint32_t code = start ? ClCollisionShapeSweepShape(object->collisionShape, start, &m2, &scale,
+                                                       world->collisionShape, worldMatrix, &worldScale, set)
+                          : ClCollisionShapeTestShape(object->collisionShape, &m2, &scale, world->collisionShape,
+                                                      worldMatrix, &worldScale, set);
+    if (code) {
+      object->flags |= OB_FLAG_HIT_WORLD;
+      bool accept = object->module ? object->module->WorldContact(object, ClCollisionPartCodeFirst(code), world,
+                                                                  ClCollisionPartCodeSecond(code),
+                                                                  &m2) == OB_RESULT_TAKE_MATRIX
+                                   : !object->IsRelative();
+      if (accept) m = m2, changed = true;
+    }
+  }
+  return changed ? object->SetWorldMatrix(&m) : 0;
 }
 
 int ClCollisionManager::TestAgainstWorld(ObPosition* object) { return WorldTest(object, nullptr); }
