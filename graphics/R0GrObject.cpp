@@ -21,6 +21,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -75,11 +76,8 @@ static R0GrMaterialList** CacheEntry(ListCache* cache, int index) {
   return &cache->lists[index];
 }
 
-// A list of one handle per material row the 3D library recorded for the
-// model it loaded last; the handles own nothing.
-static R0GrMaterialList* MakeListFromLoad() {
-  int count = 0;
-  const int32_t* rows = PR_GetLoadedMaterials(&count);
+// A list of one handle per material row; the handles own nothing.
+static R0GrMaterialList* MakeList(const int32_t* rows, int count) {
   const R0HeapID heap = R0MemoryGetHeapID();
   auto* list = static_cast<R0GrMaterialList*>(R0MemoryAllocZeroedFromHeap(sizeof(R0GrMaterialList), heap));
   if (!list) return nullptr;
@@ -96,6 +94,31 @@ static R0GrMaterialList* MakeListFromLoad() {
   return list;
 }
 
+// The rows the 3D library recorded for the model it loaded last.
+static R0GrMaterialList* MakeListFromLoad() {
+  int count = 0;
+  const int32_t* rows = PR_GetLoadedMaterials(&count);
+  return MakeList(rows, count);
+}
+
+// A character type loads its bones after its meshes, so the library's
+// record names no mesh material: the rows its layer meshes' faces use, in
+// the order they first appear.
+static R0GrMaterialList* MakeListFromType(const R0CHR_CharacterType* type) {
+  enum { MOST_ROWS = 256 };
+  int32_t rows[MOST_ROWS];
+  int count = 0;
+  for (int j = 0; j < type->layerCount; ++j) {
+    const PR_Object* mesh = type->layers[j].mesh;
+    for (int s = 0; mesh && s < mesh->segmentCount; ++s)
+      for (int f = 0; f < mesh->segments[s].faceCount; ++f) {
+        const int32_t row = mesh->segments[s].faces[f].material;
+        if (std::find(rows, rows + count, row) == rows + count && count < MOST_ROWS) rows[count++] = row;
+      }
+  }
+  return MakeList(rows, count);
+}
+
 static R0GrMaterialList* SharedModelList(PR_Object* model) {
   R0GrMaterialList** entry = CacheEntry(&s_models, PR_GetModelCacheIndex(model));
   if (!entry) return nullptr;
@@ -103,10 +126,10 @@ static R0GrMaterialList* SharedModelList(PR_Object* model) {
   return *entry;
 }
 
-static R0GrMaterialList* SharedCharacterList(int typeIndex) {
-  R0GrMaterialList** entry = CacheEntry(&s_characters, typeIndex);
+static R0GrMaterialList* SharedCharacterList(const R0CHR_CharacterType* type) {
+  R0GrMaterialList** entry = CacheEntry(&s_characters, type->index);
   if (!entry) return nullptr;
-  if (!*entry) *entry = MakeListFromLoad();
+  if (!*entry) *entry = MakeListFromType(type);
   return *entry;
 }
 
@@ -460,7 +483,7 @@ static bool TakeMainCharacter(R0GrObject* object, int typeIndex, const char* nam
   if (!object->mainCharacter) return false;
   if (typeIndex >= 0) object->flags |= R0GROBJ_HOLDS_TYPE;
   object->animationCount = MotionCount(object->mainCharacter);
-  object->sharedList = SharedCharacterList(object->mainCharacter->type->index);
+  object->sharedList = SharedCharacterList(object->mainCharacter->type);
   return true;
 }
 

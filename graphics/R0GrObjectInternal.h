@@ -42,5 +42,9 @@ void R0GrObjectFreeBoneCallbacks(R0GrObject* object);
 R0GrObject* R0GrObjectAdoptModel(PR_Object* model);
 // The model a geometry selector's level picks (-1: the entity's current one).
 PR_Object* R0GrObjectLevelModel(const R0GrObject* object, int level);
+// The character instance a level picks likewise (-1: the current one).
+R0CHR_Instance* R0GrObjectLevelCharacter(const R0GrObject* object, int level);
+// The part models of an instance in layer order, or the one model.
+int R0GrObjectContentModels(const R0GrObject* object, int level, PR_Object** models, int most);
 // Clears the applied mark of every handle of every shared list.
 void R0GrObjectResetSharedMarks();
