@@ -397,12 +397,16 @@ static void LoadBlocks(R0GrObject* object, uint8_t* blob) {
   }
 }
 
-static bool MakeLevels(R0GrObject* object, int count) {
+// The level tables: thresholds and one model, or one character instance, per level.
+static bool MakeLevels(R0GrObject* object, int count, bool characters = false) {
   if (count <= 0) return true;
-  object->levelModels = static_cast<PR_Object**>(R0MemoryAllocZeroed(count * sizeof(PR_Object*)));
+  const uint32_t size = uint32_t(count) * uint32_t(sizeof(void*));
+  if (characters) object->levelCharacters = static_cast<R0CHR_Instance**>(R0MemoryAllocZeroed(size));
+  else object->levelModels = static_cast<PR_Object**>(R0MemoryAllocZeroed(size));
   object->levelThresholds = static_cast<float*>(R0MemoryAllocZeroed(count * sizeof(float)));
   object->levelCount = uint8_t(count);
-  return object->levelModels && object->levelThresholds;
+  const void* table = characters ? static_cast<void*>(object->levelCharacters) : object->levelModels;
+  return table && object->levelThresholds;
 }
 
 static void MakeEntity(R0GrObject* object, const char* name) {
@@ -432,14 +436,6 @@ static void CreateModel(R0GrObject* object, uint8_t* blob) {
 }
 
 // Characters ----------------------------------------------------------------
-
-static bool MakeCharacterLevels(R0GrObject* object, int count) {
-  if (count <= 0) return true;
-  object->levelCharacters = static_cast<R0CHR_Instance**>(R0MemoryAllocZeroed(count * sizeof(R0CHR_Instance*)));
-  object->levelThresholds = static_cast<float*>(R0MemoryAllocZeroed(count * sizeof(float)));
-  object->levelCount = uint8_t(count);
-  return object->levelCharacters && object->levelThresholds;
-}
 
 // An instance of a loaded type, by its name without the extension.
 static R0CHR_Instance* Instance(const char* typeName, R0GrObject* object) {
@@ -492,7 +488,7 @@ static void CreateCharacter(R0GrObject* object, uint8_t* blob) {
   R0GrCharacterImage images[R0GROBJ_MOST_IMAGES];
   uint32_t count = 0, setOffset = 0, setSize = 0;
   R0GrObjectWalkCharacter(blob, R0GrObjectBlobLength(blob), images, &count, &setOffset, &setSize);
-  if (!MakeCharacterLevels(object, int(count) - 1)) return;
+  if (!MakeLevels(object, int(count) - 1, true)) return;
   int typeIndex = -1;
   if (setOffset)
     typeIndex = R0CHR_LoadCharacterTypeFromMemory(images[0].name, blob + images[0].offset, int32_t(images[0].size));
@@ -632,7 +628,7 @@ static void CreateCharacterFromFiles(R0GrObject* object, uint32_t location, R0Lo
     }
   }
   if (levelCount > 0 && levelNames && levelDistances &&
-      MakeCharacterLevels(object, levelCount > 255 ? 255 : levelCount)) {
+      MakeLevels(object, levelCount > 255 ? 255 : levelCount, true)) {
     for (int i = 0; i < object->levelCount; ++i) {
       object->levelThresholds[i] = levelDistances[i] * levelDistances[i];
       R0LocPath level;

@@ -349,7 +349,8 @@ TEST_F(R0GrCharacterTest, GeometryCountsPartsAndMeasuresBonesByTheirWeights) {
   EXPECT_EQ(max.x, mesh->box.maxX) << "-1 as a 16-bit number";
 }
 
-// A character drawn after its two motions differs where the arm moved.
+// A character drawn after each of two motions: the vertices read back from
+// the mesh's device buffers differ where the arm moved.
 TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
   R0GrObjectDestroy(object);
   ExpectTypesReleased();
@@ -362,31 +363,27 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
   const float black[4] = {0, 0, 0, 1};
   ASSERT_EQ(R0GrSetViewport(viewport), 0);
   const MpMatrix43 at = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
-  GrSnapshot frames[2];
+  float right[2] = {0, 0};  // the largest x read back
   for (int motion = 0; motion < 2; ++motion) {
     R0Anim* c = R0GrObjectGetAnim(object, motion);
-    R0AnimUpdate(c, motion ? 10 : 0, 0, 1);  // reach: 10 frames in, the arm at x 20
+    R0AnimUpdate(c, motion ? 10 : 0, 0, 1);  // reach: time 30, the arm at x 30
     R0GrBeginRender();
     R0GrClear(3, black);
-    PR_SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    PR_SetRenderState(D3DRS_LIGHTING, FALSE);
     EXPECT_EQ(R0GrObjectDraw(object, &at, nullptr), 0);
     R0GrEndScene();
     if (motion) {
       EXPECT_TRUE(SaveFrame("character-object-poses.png"));
     }
-    frames[motion] = ReadBackBuffer();
+    const int n = R0GrObjectGetVertexCount(object, -1, -1);
+    ASSERT_GT(n, 0);
+    std::vector<R0GrVertexData> vertices(size_t(n), R0GrVertexData{});
+    EXPECT_EQ(R0GrObjectGetVertexPositions(object, vertices.data(), -1, -1, -1), n);
+    right[motion] = -1e9f;
+    for (const R0GrVertexData& v : vertices) right[motion] = std::max(right[motion], v.position[0]);
   }
   R0GrViewportSetCameraMatrix(viewport, &before);
-  ASSERT_EQ(frames[0].pixels.size(), frames[1].pixels.size());
-  int lit[2] = {0, 0}, differ = 0;
-  for (size_t i = 0; i < frames[0].pixels.size(); ++i) {
-    lit[0] += frames[0].pixels[i] != 0, lit[1] += frames[1].pixels[i] != 0;
-    differ += frames[0].pixels[i] != frames[1].pixels[i];
-  }
-  EXPECT_GT(lit[0], 0) << "the square is drawn";
-  EXPECT_GT(lit[1], 0);
-  EXPECT_GT(differ, 0) << "the upper corners moved with the arm";
+  EXPECT_NEAR(right[0], 20, 1e-3f) << "rest: the square as made";
+  EXPECT_NEAR(right[1], 50, 1e-3f) << "reach: the upper corners carried right by the arm";
 }
 
 // Names that fill their field and spans past the blob are refused whole.
