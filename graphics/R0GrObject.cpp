@@ -336,10 +336,12 @@ static bool HoldsTogether(const uint8_t* blob, uint32_t length) {
     case R0GROBJ_KIND_SPRITE: return length >= sizeof(R0GrObjectSpriteBlob);
     case R0GROBJ_KIND_MODEL:
     case R0GROBJ_KIND_CHARACTER: break;  // walked with the set's span below
-    case R0GROBJ_KIND_FLIPBOOK:
-      if (length < R0GROBJ_FLIPBOOK_FRAMES || BodyEnd(blob, length) < R0GROBJ_FLIPBOOK_FRAMES) return false;
+    case R0GROBJ_KIND_FLIPBOOK: {
+      uint32_t setOffset, setSize;
+      if (length < R0GROBJ_FLIPBOOK_FRAMES || !SetSpan(blob, length, &setOffset, &setSize)) return false;
       if (!Relocates(blob + R0GROBJ_FLIPBOOK_FRAMES, FramesSize(blob, length), R0TUVAnimRelocate)) return false;
       break;
+    }
     default: return false;
   }
   uint32_t setOffset, setSize;

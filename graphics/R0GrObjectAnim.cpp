@@ -4,6 +4,7 @@
 // character a second pose in the same frame.
 #include "R0Anim.h"
 #include "R0GrCharacter.h"
+#include "R0GrObjectInternal.h"
 
 #include "R0CHR_Motion.h"
 
@@ -130,7 +131,8 @@ int R0GrObjectAddAnimation(R0GrObject* object, const R0Anim* record) {
 static void TakeOverrides(const R0GrObject* object, R0CHR_Instance* in) {
   if (!in || !in->bones || !in->poseRotations || !object->boneOverrideFlags) return;
   if (in->layerVisible && !in->layerVisible[0]) return;
-  const int count = in->bones[0] ? in->bones[0]->model->segmentCount : 0;
+  const int own = in->bones[0] ? in->bones[0]->model->segmentCount : 0;
+  const int count = std::min(own, R0GrObjectGetOverrideCount(object));
   for (int b = 0; b < count; ++b) {
     if (!object->boneOverrideFlags[b]) continue;
     in->poseRotations[b] = object->boneRotations[b];

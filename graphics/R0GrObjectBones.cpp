@@ -92,10 +92,16 @@ int R0GrObjectGetBoneMatrix(R0GrObject* object, int n, MpMatrix43* out) {
 
 // Orientation overrides -----------------------------------------------------------
 
+// Bones of the main instance: the override arrays hold one entry each.
+int R0GrObjectGetOverrideCount(const R0GrObject* object) {
+  const R0CHR_Instance* in = object->mainCharacter;
+  return in && in->bones && in->bones[0] && in->bones[0]->model ? in->bones[0]->model->segmentCount : 0;
+}
+
 // The object's per-bone override arrays, made with the first override.
 static bool OverrideArrays(R0GrObject* object) {
   if (object->boneOverrideFlags) return true;
-  const uint32_t n = uint32_t(R0GrObjectGetBoneCount(object));
+  const uint32_t n = uint32_t(R0GrObjectGetOverrideCount(object));
   object->boneRotations = PR_AllocArray<PR_Quaternion>(n);
   object->bonePositions = PR_AllocArray<PR_PoseVector>(n);
   object->boneScales = PR_AllocArray<PR_PoseVector>(n);
@@ -117,6 +123,7 @@ void R0GrObjectFreeBoneOverrides(R0GrObject* object) {
 
 int R0GrObjectOrientBone(R0GrObject* object, int bone, const float placement[4][3], uint32_t flags) {
   if (!Bone(object, bone) || !placement) return 1;
+  if (bone >= R0GrObjectGetOverrideCount(object)) return 0;  // a level's bone the main instance lacks
   if (!(flags & (R0GROBJ_OVERRIDE_POSITION | R0GROBJ_OVERRIDE_ROTATION)) || !OverrideArrays(object)) return 0;
   MpMatrix43 m;
   memcpy(&m, placement, sizeof m);

@@ -38,6 +38,7 @@ uint32_t R0GrObjectBlobLength(const void* blob);  // head and body
 // The object's own copy of a set, every controller bound to the object.
 void R0GrObjectTakeAnimationSet(R0GrObject* object, const R0AnimSet* set);
 void R0GrObjectFreeBoneOverrides(R0GrObject* object);
+int  R0GrObjectGetOverrideCount(const R0GrObject* object);  // bones of the main instance
 void R0GrObjectFreeBoneCallbacks(R0GrObject* object);
 R0GrObject* R0GrObjectAdoptModel(PR_Object* model);
 // The model a geometry selector's level picks (-1: the entity's current one).

@@ -37,11 +37,12 @@ protected:
     instance = R0GrObjectCreateCharacterInstance(R0CHR_GetCharacterType(typeIndex)->name, nullptr);
     ASSERT_NE(instance, nullptr);
     ASSERT_NE(instance->bones, nullptr);
-    object.character = instance;
+    object.character = object.mainCharacter = instance;
     controller.owner = &object;
   }
   void TearDown() override {
-    R0GrObjectFreeCharacterParts(&object);  // callbacks and overrides; the instance is the fixture's
+    object.mainCharacter = nullptr;  // the instance is the fixture's
+    R0GrObjectFreeCharacterParts(&object);  // callbacks and overrides
     R0GrObjectFreeCharacterInstance(instance);
     R0CHR_SetDrawObjectHooks(nullptr);
     PR_SetSkinningContext(nullptr, 0, nullptr);
