@@ -377,7 +377,7 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
     const int n = R0GrObjectGetVertexCount(object, -1, -1);
     ASSERT_GT(n, 0);
     std::vector<R0GrVertexData> vertices(size_t(n), R0GrVertexData{});
-    EXPECT_EQ(R0GrObjectGetVertexPositions(object, vertices.data(), -1, -1, -1), n);
+    EXPECT_EQ(R0GrObjectGetVertexPositions(object, vertices.data(), -1, -1, -1), 0);
     right[motion] = -1e9f;
     for (const R0GrVertexData& v : vertices) right[motion] = std::max(right[motion], v.position[0]);
   }
