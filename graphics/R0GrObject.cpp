@@ -3,13 +3,13 @@
 // shared material-list caches that objects of one model have in common.
 #include "R0GrObject.h"
 
-#include "GrAnimStandIn.h"
-
 #include "ClCollisionShape.h"
 #include "GrResourceBlobs.h"
 #include "PR_ModelCache.h"
 #include "PR_ReadPRO.h"
+#include "R0Anim.h"
 #include "R0CHR_CharacterType.h"
+#include "R0GrCharacter.h"
 #include "R0File.h"
 #include "R0GrObjectGeometry.h"
 #include "R0GrObjectInternal.h"
@@ -19,8 +19,12 @@
 #include "R0TUVAnim.h"
 #include "RsBlob.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 // ---------------------------------------------------------------------------
 // Shared material lists, one cache indexed by model-cache slot and one by
@@ -72,11 +76,8 @@ static R0GrMaterialList** CacheEntry(ListCache* cache, int index) {
   return &cache->lists[index];
 }
 
-// A list of one handle per material row the 3D library recorded for the
-// model it loaded last; the handles own nothing.
-static R0GrMaterialList* MakeListFromLoad() {
-  int count = 0;
-  const int32_t* rows = PR_GetLoadedMaterials(&count);
+// A list of one handle per material row; the handles own nothing.
+static R0GrMaterialList* MakeList(const int32_t* rows, int count) {
   const R0HeapID heap = R0MemoryGetHeapID();
   auto* list = static_cast<R0GrMaterialList*>(R0MemoryAllocZeroedFromHeap(sizeof(R0GrMaterialList), heap));
   if (!list) return nullptr;
@@ -93,10 +94,42 @@ static R0GrMaterialList* MakeListFromLoad() {
   return list;
 }
 
+// The rows the 3D library recorded for the model it loaded last.
+static R0GrMaterialList* MakeListFromLoad() {
+  int count = 0;
+  const int32_t* rows = PR_GetLoadedMaterials(&count);
+  return MakeList(rows, count);
+}
+
+// A character type loads its bones after its meshes, so the library's
+// record names no mesh material: the rows its layer meshes' faces use, in
+// the order they first appear.
+static R0GrMaterialList* MakeListFromType(const R0CHR_CharacterType* type) {
+  enum { MOST_ROWS = 256 };
+  int32_t rows[MOST_ROWS];
+  int count = 0;
+  for (int j = 0; j < type->layerCount; ++j) {
+    const PR_Object* mesh = type->layers[j].mesh;
+    for (int s = 0; mesh && s < mesh->segmentCount; ++s)
+      for (int f = 0; f < mesh->segments[s].faceCount; ++f) {
+        const int32_t row = mesh->segments[s].faces[f].material;
+        if (std::find(rows, rows + count, row) == rows + count && count < MOST_ROWS) rows[count++] = row;
+      }
+  }
+  return MakeList(rows, count);
+}
+
 static R0GrMaterialList* SharedModelList(PR_Object* model) {
   R0GrMaterialList** entry = CacheEntry(&s_models, PR_GetModelCacheIndex(model));
   if (!entry) return nullptr;
   if (!*entry) *entry = MakeListFromLoad();
+  return *entry;
+}
+
+static R0GrMaterialList* SharedCharacterList(const R0CHR_CharacterType* type) {
+  R0GrMaterialList** entry = CacheEntry(&s_characters, type->index);
+  if (!entry) return nullptr;
+  if (!*entry) *entry = MakeListFromType(type);
   return *entry;
 }
 
@@ -128,6 +161,7 @@ static void ReleaseModel(PR_Object* model, bool sharesList) {
 int R0GrObjectSystemInit() {
   PR_InitializeModelCache(128);
   R0CHR_InitializeCharacterTypes(256);
+  R0GrObjectInstallCharacterHooks();
   const R0HeapID caller = R0MemoryGetHeapID();
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
   FreeCache(&s_models);
@@ -200,6 +234,93 @@ bool R0GrObjectWalkModel(const uint8_t* blob, uint32_t length, R0GrModelImage* i
   return true;
 }
 
+// Where the body ends: the first of the blocks behind it, else the blob end.
+static uint32_t BodyEnd(const uint8_t* blob, uint32_t length) {
+  uint32_t end = length;
+  for (uint32_t at : {ReadU32(blob, 8), ReadU32(blob, 12)})
+    if (at && at < end) end = at;
+  return end;
+}
+
+static bool NameEnds(const uint8_t* field) { return memchr(field, 0, R0CHR_NAME) != nullptr; }
+
+bool R0GrObjectWalkCharacter(const uint8_t* blob, uint32_t length, R0GrCharacterImage* images, uint32_t* imageCount,
+                             uint32_t* setOffset, uint32_t* setSize) {
+  const uint32_t start = R0GROBJ_CHARACTER_HEAD;
+  if (length < start || !NameEnds(blob + 16)) return false;
+  const uint32_t animation = ReadU32(blob, 80), wanted = ReadU32(blob, 84), first = ReadU32(blob, 88);
+  const uint32_t tail = BodyEnd(blob, length);
+  if (tail < start) return false;
+  if (animation && (animation < start || animation >= tail)) return false;
+  if (first && (first < start || first <= animation || first > tail)) return false;
+  const uint32_t archiveEnd = animation ? animation : first ? first : tail;
+  *setOffset = animation;
+  *setSize = animation ? (first ? first : tail) - animation : 0;
+  images[0] = {start, archiveEnd - start, 0.0f, reinterpret_cast<const char*>(blob + 16)};
+  uint32_t n = 1, end = first;
+  for (uint32_t entry = first; entry && n <= wanted && n < R0GROBJ_MOST_IMAGES; ++n) {
+    if (entry < end || tail - entry < R0GROBJ_CHARACTER_ENTRY || !NameEnds(blob + entry + 8)) return false;
+    const uint32_t next = ReadU32(blob, entry);
+    if (next && (next < entry + R0GROBJ_CHARACTER_ENTRY || next > tail)) return false;
+    end = next ? next : tail;
+    float threshold;
+    memcpy(&threshold, blob + entry + 4, 4);
+    images[n] = {entry + R0GROBJ_CHARACTER_ENTRY, end - entry - R0GROBJ_CHARACTER_ENTRY, threshold,
+                 reinterpret_cast<const char*>(blob + entry + 8)};
+    entry = next;
+  }
+  *imageCount = n;
+  return true;
+}
+
+// A flat block is tried on a copy first: a block that does not relocate
+// leaves the resource as it was, byte for byte.
+static bool Relocates(const uint8_t* block, uint32_t size, int (*relocate)(void*, uint32_t)) {
+  if (reinterpret_cast<uintptr_t>(block) % 4) return false;
+  void* copy = R0MemoryAlloc(size ? size : 4);
+  if (!copy) return false;
+  memcpy(copy, block, size);
+  const bool fine = relocate(copy, size) == 0;
+  R0MemoryFree(copy);
+  return fine;
+}
+
+static int RelocateSet(void* block, uint32_t size) { return R0AnimSetRelocate(static_cast<R0AnimSet*>(block), size); }
+
+// The animation set of a kind-16, 32 or 112 resource; size 0 for none.
+static bool SetSpan(const uint8_t* blob, uint32_t length, uint32_t* offset, uint32_t* size) {
+  *offset = *size = 0;
+  if (blob[1] == R0GROBJ_KIND_CHARACTER) {
+    R0GrCharacterImage images[R0GROBJ_MOST_IMAGES];
+    uint32_t count;
+    return R0GrObjectWalkCharacter(blob, length, images, &count, offset, size);
+  }
+  if (blob[1] == R0GROBJ_KIND_MODEL) {
+    R0GrModelImage images[R0GROBJ_MOST_IMAGES];
+    uint32_t count;
+    if (!R0GrObjectWalkModel(blob, length, images, &count)) return false;
+    const uint32_t first = ReadU32(blob, 24);
+    *offset = ReadU32(blob, 16);
+    *size = *offset ? (first ? first : BodyEnd(blob, length)) - *offset : 0;
+    return true;
+  }
+  if (blob[1] == R0GROBJ_KIND_FLIPBOOK) {
+    const uint32_t tail = BodyEnd(blob, length), animation = ReadU32(blob, 16);
+    if (tail < R0GROBJ_FLIPBOOK_FRAMES || (animation && (animation < R0GROBJ_FLIPBOOK_FRAMES || animation >= tail)))
+      return false;
+    *offset = animation;
+    *size = animation ? tail - animation : 0;
+    return true;
+  }
+  return true;
+}
+
+// The frame list of a flip-book: from 20 up to the animation set, else the blocks.
+static uint32_t FramesSize(const uint8_t* blob, uint32_t length) {
+  const uint32_t animation = ReadU32(blob, 16);
+  return (animation ? animation : BodyEnd(blob, length)) - R0GROBJ_FLIPBOOK_FRAMES;
+}
+
 static bool HoldsTogether(const uint8_t* blob, uint32_t length) {
   if (length < sizeof(R0GrObjectBlobHead) || blob[0] != RS_BLOB_DRAW_OBJECT) return false;
   // What the head says the blob holds, no more than was read.
@@ -212,18 +333,20 @@ static bool HoldsTogether(const uint8_t* blob, uint32_t length) {
     return false;
   if (materialLength && !MaterialBlockHolds(blob + ReadU32(blob, 12), materialLength)) return false;
   switch (blob[1]) {
-    case R0GROBJ_KIND_MODEL: {
-      R0GrModelImage images[R0GROBJ_MOST_IMAGES];
-      uint32_t count;
-      return R0GrObjectWalkModel(blob, length, images, &count);
-    }
     case R0GROBJ_KIND_SPRITE: return length >= sizeof(R0GrObjectSpriteBlob);
-    // Characters and flip-books come with the character system; until then
-    // their resources make objects with nothing to draw.
-    case R0GROBJ_KIND_CHARACTER:
-    case R0GROBJ_KIND_FLIPBOOK: return true;
+    case R0GROBJ_KIND_MODEL:
+    case R0GROBJ_KIND_CHARACTER: break;  // walked with the set's span below
+    case R0GROBJ_KIND_FLIPBOOK: {
+      uint32_t setOffset, setSize;
+      if (length < R0GROBJ_FLIPBOOK_FRAMES || !SetSpan(blob, length, &setOffset, &setSize)) return false;
+      if (!Relocates(blob + R0GROBJ_FLIPBOOK_FRAMES, FramesSize(blob, length), R0TUVAnimRelocate)) return false;
+      break;
+    }
     default: return false;
   }
+  uint32_t setOffset, setSize;
+  if (!SetSpan(blob, length, &setOffset, &setSize)) return false;
+  return !setOffset || Relocates(blob + setOffset, setSize, RelocateSet);
 }
 
 int R0GrObjectBlobPrepare(void* blob, uint32_t length) {
@@ -236,6 +359,10 @@ int R0GrObjectBlobPrepare(void* blob, uint32_t length) {
   // else can fail after it.
   if (textures && R0TextureBlockPrepare(bytes + textures, ReadU32(bytes, textures + 4) + 8) < 0) return RS_BLOB_BAD;
   if (materials) R0MaterialBlockPrepare(bytes + materials, ReadU32(bytes, materials + 4) + 8);
+  // The set relocated on a copy above: in place it cannot fail.
+  uint32_t setOffset, setSize;
+  SetSpan(bytes, R0GrObjectBlobLength(bytes), &setOffset, &setSize);
+  if (setOffset) R0AnimSetRelocate(reinterpret_cast<R0AnimSet*>(bytes + setOffset), setSize);
   bytes[2] = 1;
   return 0;
 }
@@ -246,7 +373,7 @@ int R0GrObjectBlobPrepare(void* blob, uint32_t length) {
 static R0GrObject* NewObject() {
   auto* object = static_cast<R0GrObject*>(R0MemoryAllocZeroed(sizeof(R0GrObject)));
   if (!object) return nullptr;
-  object->currentAnimation = -1;
+  object->currentAnimation = object->secondAnimation = -1;
   for (float& c : object->tint) c = 1.0f;
   return object;
 }
@@ -272,12 +399,16 @@ static void LoadBlocks(R0GrObject* object, uint8_t* blob) {
   }
 }
 
-static bool MakeLevels(R0GrObject* object, int count) {
+// The level tables: thresholds and one model, or one character instance, per level.
+static bool MakeLevels(R0GrObject* object, int count, bool characters = false) {
   if (count <= 0) return true;
-  object->levelModels = static_cast<PR_Object**>(R0MemoryAllocZeroed(count * sizeof(PR_Object*)));
+  const uint32_t size = uint32_t(count) * uint32_t(sizeof(void*));
+  if (characters) object->levelCharacters = static_cast<R0CHR_Instance**>(R0MemoryAllocZeroed(size));
+  else object->levelModels = static_cast<PR_Object**>(R0MemoryAllocZeroed(size));
   object->levelThresholds = static_cast<float*>(R0MemoryAllocZeroed(count * sizeof(float)));
   object->levelCount = uint8_t(count);
-  return object->levelModels && object->levelThresholds;
+  const void* table = characters ? static_cast<void*>(object->levelCharacters) : object->levelModels;
+  return table && object->levelThresholds;
 }
 
 static void MakeEntity(R0GrObject* object, const char* name) {
@@ -296,7 +427,7 @@ static void CreateModel(R0GrObject* object, uint8_t* blob) {
   // The slots come from the level-0 load, before the levels' loads replace
   // what the library recorded.
   if (object->model) object->sharedList = SharedModelList(object->model);
-  // The animation set waits for the animation controllers of characters.
+  if (const uint32_t set = ReadU32(blob, 16)) R0GrObjectTakeAnimationSet(object, reinterpret_cast<R0AnimSet*>(blob + set));
   if (!MakeLevels(object, int(count) - 1)) return;
   for (uint32_t i = 1; i < count; ++i) {
     snprintf(name, sizeof name, "E%lX_%2d.PRM", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(blob)), int(i));
@@ -304,6 +435,86 @@ static void CreateModel(R0GrObject* object, uint8_t* blob) {
     object->levelModels[i - 1] = PR_LoadPROFromMemory(name, blob + images[i].offset, int32_t(images[i].size));
   }
   MakeEntity(object, name);
+}
+
+// Characters ----------------------------------------------------------------
+
+// An instance of a loaded type, by its name without the extension.
+static R0CHR_Instance* Instance(const char* typeName, R0GrObject* object) {
+  char name[R0CHR_NAME];
+  snprintf(name, sizeof name, "%s", typeName);
+  RsStripExtension(name);
+  return R0GrObjectCreateCharacterInstance(name, object);
+}
+
+// A level's instance steps through every animation once, so that each
+// motion's keys have been handed to its models.
+static R0CHR_Instance* LevelInstance(int typeIndex, const char* name, R0GrObject* object) {
+  if (typeIndex < 0) return nullptr;
+  R0CHR_Instance* in = Instance(name, object);
+  if (!in) {
+    R0CHR_ReleaseCharacterType(typeIndex);
+    return nullptr;
+  }
+  for (uint32_t a = 0; a < object->animationCount; ++a) R0GrObjectSetCharacterFrame(in, int(a));
+  return in;
+}
+
+static uint32_t MotionCount(const R0CHR_Instance* in) {
+  const R0CHR_MotionBlock* block = in->type->layerCount > 0 ? in->type->layers[0].motionInfo : nullptr;
+  return block ? block->count : 0;
+}
+
+// The per-vertex arrays of the main instance: one entry per skinned vertex.
+static void MakeVertexArrays(R0GrObject* object) {
+  const R0CHR_CharacterType* type = object->mainCharacter->type;
+  const PR_Object* mesh = type->layers[0].animationKind == R0CHR_KIND_ANB ? type->layers[0].mesh : nullptr;
+  const int vertices = mesh ? PR_GetObjectVertices(mesh) : 0;
+  if (vertices <= 0) return;
+  const uint32_t sizes[3] = {16, 12, 12};
+  for (int k = 0; k < 3; ++k) object->vertexArrays[k] = R0MemoryAllocZeroed(uint32_t(vertices) * sizes[k]);
+}
+
+// The main instance made; the animation count is its motion count.
+static bool TakeMainCharacter(R0GrObject* object, int typeIndex, const char* name) {
+  object->mainCharacter = object->character = Instance(name, object);
+  if (!object->mainCharacter) return false;
+  if (typeIndex >= 0) object->flags |= R0GROBJ_HOLDS_TYPE;
+  object->animationCount = MotionCount(object->mainCharacter);
+  object->sharedList = SharedCharacterList(object->mainCharacter->type);
+  return true;
+}
+
+// Kind 16: the archives are read where they lie in the resource.
+static void CreateCharacter(R0GrObject* object, uint8_t* blob) {
+  R0GrCharacterImage images[R0GROBJ_MOST_IMAGES];
+  uint32_t count = 0, setOffset = 0, setSize = 0;
+  R0GrObjectWalkCharacter(blob, R0GrObjectBlobLength(blob), images, &count, &setOffset, &setSize);
+  if (!MakeLevels(object, int(count) - 1, true)) return;
+  int typeIndex = -1;
+  if (setOffset)
+    typeIndex = R0CHR_LoadCharacterTypeFromMemory(images[0].name, blob + images[0].offset, int32_t(images[0].size));
+  if (!TakeMainCharacter(object, typeIndex, images[0].name)) {
+    if (typeIndex >= 0) R0CHR_ReleaseCharacterType(typeIndex);
+    return;
+  }
+  if (setOffset) R0GrObjectTakeAnimationSet(object, reinterpret_cast<R0AnimSet*>(blob + setOffset));
+  for (uint32_t i = 1; i < count; ++i) {
+    object->levelThresholds[i - 1] = images[i].threshold;
+    const int level = R0CHR_LoadCharacterTypeFromMemory(images[i].name, blob + images[i].offset, int32_t(images[i].size));
+    object->levelCharacters[i - 1] = LevelInstance(level, images[i].name, object);
+  }
+  MakeVertexArrays(object);
+}
+
+// Kind 112: the frames are the resource's frame list, prepared in place.
+static void CreateFlipBook(R0GrObject* object, uint8_t* blob) {
+  object->uvAnimation = R0TUVAnimGet(blob + R0GROBJ_FLIPBOOK_FRAMES, FramesSize(blob, R0GrObjectBlobLength(blob)));
+  object->frameCount = object->uvAnimation ? object->uvAnimation->count : 0;
+  object->spriteWidth = 0;
+  if (const uint32_t set = ReadU32(blob, 16)) R0GrObjectTakeAnimationSet(object, reinterpret_cast<R0AnimSet*>(blob + set));
+  object->currentAnimation = 0;
+  object->currentFrame = 0;
 }
 
 static void CreateSprite(R0GrObject* object, const uint8_t* blob) {
@@ -333,6 +544,8 @@ R0GrObject* R0GrObjectCreateFromResource(void* blob, void* shapeBlob) {
   LoadBlocks(object, bytes);
   if (bytes[1] == R0GROBJ_KIND_MODEL) CreateModel(object, bytes);
   else if (bytes[1] == R0GROBJ_KIND_SPRITE) CreateSprite(object, bytes);
+  else if (bytes[1] == R0GROBJ_KIND_CHARACTER) CreateCharacter(object, bytes);
+  else if (bytes[1] == R0GROBJ_KIND_FLIPBOOK) CreateFlipBook(object, bytes);
   Finish(object);
   return object;
 }
@@ -376,6 +589,60 @@ static void CreateModelFromFiles(R0GrObject* object, uint32_t location, R0LocPat
   MakeEntity(object, name);
 }
 
+// A character type loaded from "NAME.chr" in the file's own directory; the
+// current directory is put back whatever the load does.
+static int LoadCharacterFile(const char* path) {
+  char directory[MAX_PATH], previous[MAX_PATH], name[R0CHR_NAME];
+  const char* slash = strrchr(path, '\\');
+  if (const char* forward = strrchr(path, '/'); forward && (!slash || forward > slash)) slash = forward;
+  const char* file = slash ? slash + 1 : path;
+  if (snprintf(name, sizeof name, "%s", file) >= int(sizeof name)) return -1;
+  if (char* dot = strrchr(name, '.')) *dot = 0;
+  const size_t folder = size_t(file - path);
+  if (folder >= sizeof directory) return -1;
+  memcpy(directory, path, folder);
+  directory[folder] = 0;
+  const DWORD saved = GetCurrentDirectoryA(sizeof previous, previous);
+  if (saved == 0 || saved >= sizeof previous) return -1;
+  if (folder && !SetCurrentDirectoryA(directory)) return -1;
+  const int index = R0CHR_LoadCharacterType(name);
+  SetCurrentDirectoryA(previous);
+  return index;
+}
+
+static void CreateCharacterFromFiles(R0GrObject* object, uint32_t location, R0LocPath* path,
+                                     const char* const* levelNames, const float* levelDistances, int levelCount) {
+  const int typeIndex = LoadCharacterFile(PathText(path));
+  if (typeIndex < 0) return;
+  const R0CHR_CharacterType* type = R0CHR_GetCharacterType(typeIndex);
+  if (!TakeMainCharacter(object, typeIndex, type->name)) {
+    R0CHR_ReleaseCharacterType(typeIndex);
+    return;
+  }
+  if (object->animationCount) {
+    R0AnimSet* set = R0AnimSetCreate(object->animationCount);
+    if (set) {
+      object->animationSet = set;
+      for (uint32_t i = 0; i < set->count; ++i) {
+        set->anims[i]->kind = R0ANIM_PLAIN;
+        R0GrObjectBindAnimation(set->anims[i], i, object);
+      }
+    }
+  }
+  if (levelCount > 0 && levelNames && levelDistances &&
+      MakeLevels(object, levelCount > 255 ? 255 : levelCount, true)) {
+    for (int i = 0; i < object->levelCount; ++i) {
+      object->levelThresholds[i] = levelDistances[i] * levelDistances[i];
+      R0LocPath level;
+      if (!levelNames[i] || !ResolvePath(location, levelNames[i], &level)) continue;
+      const int levelType = LoadCharacterFile(PathText(&level));
+      if (levelType >= 0)
+        object->levelCharacters[i] = LevelInstance(levelType, R0CHR_GetCharacterType(levelType)->name, object);
+    }
+  }
+  MakeVertexArrays(object);
+}
+
 R0GrObject* R0GrObjectCreateFromFiles(uint32_t location, const char* name, const char* shapeName, int kind,
                                       const char* const* levelNames, const float* levelDistances, int levelCount) {
   R0LocPath path;
@@ -384,10 +651,10 @@ R0GrObject* R0GrObjectCreateFromFiles(uint32_t location, const char* name, const
   if (kind == R0GROBJ_KIND_SPRITE) {
     object = CreateSpriteFromFile(&path);
   } else if ((object = NewObject()) != nullptr) {
-    // Characters come with the character system: until then such an
-    // object has nothing to draw.
     if (kind == R0GROBJ_KIND_MODEL)
       CreateModelFromFiles(object, location, &path, name, levelNames, levelDistances, levelCount);
+    else if (kind == R0GROBJ_KIND_CHARACTER)
+      CreateCharacterFromFiles(object, location, &path, levelNames, levelDistances, levelCount);
     Finish(object);
   }
   if (object && shapeName && *shapeName) {
@@ -420,9 +687,40 @@ static void FreeFrames(R0GrObject* object) {
   R0MemoryFree(object->frames);
 }
 
+// The character parts: each instance's type drops the reference the object
+// took, the type's shared list with its last one.
+void R0GrObjectFreeCharacterParts(R0GrObject* object) {
+  if (R0CHR_Instance* main = object->mainCharacter) {
+    const int index = main->type->index;
+    if (object->flags & R0GROBJ_HOLDS_TYPE) {
+      if (R0CHR_IsLastTypeReference(index)) {
+        R0GrMaterialList** entry = CacheEntry(&s_characters, index);
+        if (entry) FreeList(*entry), *entry = nullptr;
+      }
+      R0CHR_ReleaseCharacterType(index);
+    }
+    R0GrObjectFreeCharacterInstance(main);
+  }
+  for (void*& array : object->vertexArrays) R0MemoryFree(array), array = nullptr;
+  for (int i = 0; i < object->levelCount && object->levelCharacters; ++i) {
+    R0CHR_Instance* level = object->levelCharacters[i];
+    if (!level) continue;
+    R0CHR_ReleaseCharacterType(level->type->index);
+    R0GrObjectFreeCharacterInstance(level);
+  }
+  R0MemoryFree(object->levelCharacters);
+  object->mainCharacter = object->character = nullptr;
+  object->levelCharacters = nullptr;
+  R0GrObjectFreeBoneCallbacks(object);
+  R0GrObjectFreeBoneOverrides(object);
+  R0AnimSetFree(static_cast<R0AnimSet*>(object->animationSet));
+  object->animationSet = nullptr;
+  object->animationCount = 0;
+}
+
 void R0GrObjectDestroy(R0GrObject* object) {
   if (!object) return;
-  GrAnimForgetExtra(object);
+  R0GrObjectFreeCharacterParts(object);
   if (object->entity) object->entity->model = object->model;
   PR_FreeEntity(object->entity);
   // A generated model is the object's own; a loaded one is the cache's.
@@ -434,6 +732,7 @@ void R0GrObjectDestroy(R0GrObject* object) {
   if (object->shape) ClCollisionShapeFree(object->shape);
   R0MaterialUnloadBlock(object->materialBlock);
   if (object->privateList) FreeList(object->privateList);
+  R0TUVAnimFree(object->uvAnimation);
   FreeFrames(object);
   R0TextureUnloadBlock(object->textureBlock);
   R0MemoryFree(object);

@@ -2,7 +2,7 @@
 // entity on a cached PRO model, with optional levels of detail) or a sprite
 // (texture frames drawn in screen space), its material slots, tint and
 // bounding sphere; made from draw-object resources (blob type 1) or from
-// loose files. Characters and flip-books come with the character system.
+// loose files, or a character or flip-book (R0GrCharacter.h).
 #pragma once
 #include "R0MaterialBlock.h"
 #include "R0MaterialHandle.h"
@@ -117,6 +117,15 @@ struct R0GrObject {
   uint32_t         animationCount;
   int32_t          currentAnimation;  // -1 none
   void*            vertexArrays[3];
+  int32_t          secondAnimation;  // what a morph controller names, -1 none
+  void*            frameCallbacks;   // none are registered through this object yet
+  // Per bone of the main instance: the overrides OrientBone sets (flags per
+  // bone) and the pose a blend stores; copied into the instances when an
+  // animation starts.
+  PR_Quaternion*   boneRotations;
+  float            (*bonePositions)[3];
+  float            (*boneScales)[3];
+  uint8_t*         boneOverrideFlags;
 };
 
 // Resources, files, destruction and the caches' life.
@@ -172,8 +181,7 @@ int  R0GrObjectTestAndSetApplied(R0GrObject* object, int n);
 void R0MaterialResetAppliedFlags();
 int  R0GrObjectSetColor(R0GrObject* object, const float rgba[4]);
 int  R0GrObjectGetColor(const R0GrObject* object, float rgba[4]);
-// Current frame: negative gives 0, past the count the last (GrAnimStandIn
-// holds it until the animation controllers meet the real draw objects).
+// Current frame: negative gives 0, past the count the last.
 void R0GrObjectSetFrame(R0GrObject* object, int32_t frame);
 int  R0GrObjectSetFrameTexture(R0GrObject* object, uint32_t frame, R0TextureHandle texture);
 int  R0GrObjectGetSpriteSize(R0GrObject* object, int32_t* width, int32_t* height);

@@ -5,6 +5,7 @@
 #include "ClCollisionPair.h"
 #include "PR_Camera.h"
 #include "PR_Transform.h"
+#include "R0GrCharacter.h"
 #include "R0GrObjectInternal.h"
 #include "R0GrTextureDraw.h"
 #include "R0GrViewport.h"
@@ -14,7 +15,7 @@
 #include <vector>
 
 static bool HasLevels(const R0GrObject* object) {
-  return object->levelCount > 0 && object->levelThresholds && object->levelModels;
+  return object->levelCount > 0 && object->levelThresholds && (object->levelModels || object->levelCharacters);
 }
 
 int R0GrObjectChooseLOD(const R0GrObject* object, R0GrViewport* viewport, const MpMatrix43* matrix) {
@@ -31,6 +32,10 @@ int R0GrObjectChooseLOD(const R0GrObject* object, R0GrViewport* viewport, const 
 void R0GrObjectSetLOD(R0GrObject* object, int n) {
   if (n < 0 || !HasLevels(object)) return;
   object->currentLevel = uint8_t(n > 255 ? 255 : n);
+  if (object->levelCharacters) {
+    R0CHR_Instance* level = n == 0 ? object->mainCharacter : object->levelCharacters[std::min(n, int(object->levelCount)) - 1];
+    if (level) object->character = level;
+  }
   if (!object->entity) return;
   PR_Object* model = R0GrObjectLevelModel(object, n == 0 ? 0 : n);
   if (model) object->entity->model = model;
@@ -119,17 +124,30 @@ static void SetSlotTypes(const R0GrObject* object, uint32_t type, R0TextureHandl
 
 // Two-pass objects draw once with every slot at blend type 4, then at 8
 // with the texture of row 5 of the texture table.
-static void DrawModel(R0GrObject* object, const int* segments, int count) {
-  if (!(object->flags & R0GROBJ_TWO_PASS)) return R0GrObjectDrawSegments(object->entity, segments, count);
+static void DrawModel(R0GrObject* object, PR_Entity* entity, const int* segments, int count) {
+  if (!(object->flags & R0GROBJ_TWO_PASS)) return R0GrObjectDrawSegments(entity, segments, count);
   SetSlotTypes(object, 4, 0, false);
-  R0GrObjectDrawSegments(object->entity, segments, count);
+  R0GrObjectDrawSegments(entity, segments, count);
   SetSlotTypes(object, 8, 5, true);
-  R0GrObjectDrawSegments(object->entity, segments, count);
+  R0GrObjectDrawSegments(entity, segments, count);
+}
+
+// A character's visible parts take the placement and the current pose.
+static void DrawCharacter(R0GrObject* object, const MpMatrix43& placement) {
+  R0CHR_Instance* in = object->character;
+  for (int j = 0; j < in->type->layerCount; ++j)
+    if (in->parts[j]) in->parts[j]->worldMatrix = ToLibrary(placement, true);
+  R0GrObjectApplyAnimation(object, 1);
+  for (int j = 0; j < in->type->layerCount; ++j) {
+    if (!in->parts[j] || (in->layerVisible && !in->layerVisible[j])) continue;
+    TransformSegments(in->parts[j], placement, nullptr, 0);
+    DrawModel(object, in->parts[j], nullptr, 0);
+  }
 }
 
 int R0GrObjectRender(R0GrObject* object, const MpMatrix43* matrix, const MpVector3D* scale, const int* segments,
                      int count) {
-  if (!object->entity) return 0;  // characters draw with the character system
+  if (!object->entity && !object->character) return 0;
   const uint32_t slots = object->sharedList ? object->sharedList->count : 0;
   const bool receivers = R0ShadowMapGetPass() == 2, twoPass = object->flags & R0GROBJ_TWO_PASS;
   std::vector<uint32_t> overlays, textures;
@@ -148,8 +166,12 @@ int R0GrObjectRender(R0GrObject* object, const MpMatrix43* matrix, const MpVecto
     MpMatrix43Multiply(&scaling, matrix, &placement);
   }
   PR_ResetBatchColorCounter();
-  TransformSegments(object->entity, placement, segments, count);
-  DrawModel(object, segments, count);
+  if (object->character) {
+    DrawCharacter(object, placement);
+  } else {
+    TransformSegments(object->entity, placement, segments, count);
+    DrawModel(object, object->entity, segments, count);
+  }
   for (uint32_t i = 0; i < slots; ++i) {
     R0Material* m = SlotMaterial(object, i);
     if (!m) continue;

@@ -11,6 +11,7 @@
 #include "PR_Memory.h"
 #include "R0GrDebugDraw.h"
 #include "R0GrObjectGeometry.h"
+#include "R0CHR_Instance.h"
 #include "R0GrObjectInternal.h"
 #include "R0TextureEdit.h"
 
@@ -19,17 +20,49 @@
 #include <cstring>
 
 // ---------------------------------------------------------------------------
-// Boxes and spheres. Bones of characters come with the character system:
-// until then only the base model's box answers.
+// Boxes and spheres. A character's bone is measured by the stored positions
+// of the first layer's influences that name it with a weight above 0.3.
 
-int R0GrObjectGetBoneBounds(const R0GrObject* object, int, MpVector3D* max, MpVector3D* min) {
-  if (!object->model) {
-    *max = *min = {0, 0, 0};
-    return 0;
-  }
-  const PR_BoundingBox& box = object->model->box;
+static const R0CHR_Layer* FirstLayer(const R0GrObject* object) {
+  const R0CHR_Instance* in = object->character;
+  return in && in->type && in->type->layerCount > 0 ? &in->type->layers[0] : nullptr;
+}
+
+// Calls f(position) for every influence of the bone weighing above 0.3.
+template <typename F> static void ForEachInfluence(const R0GrObject* object, int bone, F f) {
+  const R0CHR_Layer* layer = FirstLayer(object);
+  const R0CHR_WeightData* weights = layer ? layer->weights : nullptr;
+  for (int s = 0; weights && s < weights->segmentCount; ++s)
+    for (int v = 0; v < weights->segments[s].vertexCount; ++v) {
+      const R0CHR_VertexWeights& vertex = weights->segments[s].vertices[v];
+      for (int i = 0; i < vertex.influenceCount; ++i)
+        if (vertex.influences[i].bone == uint32_t(bone) && vertex.influences[i].weight > 0.3f) {
+          const float* p = vertex.influences[i].position;
+          f(MpVector3D{p[0], p[1], p[2]});
+        }
+    }
+}
+
+static void BoxCorners(const PR_BoundingBox& box, MpVector3D* max, MpVector3D* min) {
   *max = {box.maxX, box.maxY, box.maxZ};
   *min = {box.minX, box.minY, box.minZ};
+}
+
+int R0GrObjectGetBoneBounds(const R0GrObject* object, int bone, MpVector3D* max, MpVector3D* min) {
+  *max = *min = {0, 0, 0};
+  if (object->model) return BoxCorners(object->model->box, max, min), 0;
+  const R0CHR_Layer* layer = object->character ? FirstLayer(object) : nullptr;
+  if (!layer) return 0;
+  if (int16_t(bone) == -1) {
+    if (layer->mesh) BoxCorners(layer->mesh->box, max, min);
+    return 0;
+  }
+  bool first = true;
+  ForEachInfluence(object, bone, [&](const MpVector3D& p) {
+    if (first) *max = *min = p, first = false;
+    max->x = std::max(max->x, p.x), max->y = std::max(max->y, p.y), max->z = std::max(max->z, p.z);
+    min->x = std::min(min->x, p.x), min->y = std::min(min->y, p.y), min->z = std::min(min->z, p.z);
+  });
   return 0;
 }
 
@@ -44,7 +77,20 @@ int R0GrObjectGetBoneSphere(const R0GrObject* object, int bone, MpVector3D* cent
 }
 
 int R0GrObjectComputeSphere(const R0GrObject* object, int bone, MpVector3D* centre, float* radius, int extent) {
-  if (!object->model && int16_t(bone) != -1) return 0;  // bones of characters: nothing to measure yet
+  if (!object->model && int16_t(bone) != -1) {
+    if (!object->character) return 0;
+    MpVector3D sum = {0, 0, 0};
+    int n = 0;
+    ForEachInfluence(object, bone, [&](const MpVector3D& p) { sum.x += p.x, sum.y += p.y, sum.z += p.z, ++n; });
+    *centre = n ? MpVector3D{sum.x / float(n), sum.y / float(n), sum.z / float(n)} : MpVector3D{0, 0, 0};
+    float most = 0;
+    ForEachInfluence(object, bone, [&](const MpVector3D& p) {
+      const float dx = p.x - centre->x, dy = p.y - centre->y, dz = p.z - centre->z;
+      most = std::max(most, dx * dx + dy * dy + dz * dz);
+    });
+    *radius = std::sqrt(most);
+    return 0;
+  }
   MpAabb box;
   R0GrObjectGetBoneBounds(object, bone, &box.maximum, &box.minimum);
   if (extent) MpAabbGetExtentSphere(&box, centre, radius);
@@ -336,15 +382,18 @@ int R0GrObjectDrawCollisionShape(int kind, const MpVector3D* centre, float radiu
   }
 }
 
+// A character's boxes are those of its part models' segments.
 int R0GrObjectDrawSegmentBoxes(R0GrObject* object, const float colour[4]) {
   R0GrSetDrawColor(colour);
-  PR_Object* model = object->model;
-  for (int s = 0; model && s < model->segmentCount; ++s) {
-    const PR_Segment& seg = model->segments[s];
-    ClBounds bounds = {{seg.box.minX, seg.box.minY, seg.box.minZ}, {seg.box.maxX, seg.box.maxY, seg.box.maxZ}, {}};
-    const float* w = seg.worldMatrix.m[0];
-    for (int r = 0; r < 4; ++r) (&bounds.matrix.right)[r] = {w[4 * r], w[4 * r + 1], w[4 * r + 2]};
-    ClBoundsDebugDraw(&bounds, 1);
-  }
+  PR_Object* models[256];
+  const int count = object->model ? (models[0] = object->model, 1) : R0GrObjectContentModels(object, -1, models, 256);
+  for (int m = 0; m < count; ++m)
+    for (int s = 0; s < models[m]->segmentCount; ++s) {
+      const PR_Segment& seg = models[m]->segments[s];
+      ClBounds bounds = {{seg.box.minX, seg.box.minY, seg.box.minZ}, {seg.box.maxX, seg.box.maxY, seg.box.maxZ}, {}};
+      const float* w = seg.worldMatrix.m[0];
+      for (int r = 0; r < 4; ++r) (&bounds.matrix.right)[r] = {w[4 * r], w[4 * r + 1], w[4 * r + 2]};
+      ClBoundsDebugDraw(&bounds, 1);
+    }
   return 0;
 }

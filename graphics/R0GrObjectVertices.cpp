@@ -4,6 +4,7 @@
 #include "ClTriangle.h"
 #include "MpGeometryUtil.h"
 #include "R0GrObjectGeometry.h"
+#include "R0CHR_Instance.h"
 #include "R0GrObjectInternal.h"
 
 #include <algorithm>
@@ -16,40 +17,63 @@ PR_Object* R0GrObjectLevelModel(const R0GrObject* object, int level) {
   return object->levelModels[std::min(level, int(object->levelCount)) - 1];
 }
 
+R0CHR_Instance* R0GrObjectLevelCharacter(const R0GrObject* object, int level) {
+  const bool levels = object->levelCount > 0 && object->levelCharacters;
+  if (level < 0 || !levels) return object->character;
+  if (level == 0) return object->mainCharacter;
+  return object->levelCharacters[std::min(level, int(object->levelCount)) - 1];
+}
+
+int R0GrObjectContentModels(const R0GrObject* object, int level, PR_Object** models, int most) {
+  if (PR_Object* model = R0GrObjectLevelModel(object, level)) return models[0] = model, 1;
+  const R0CHR_Instance* in = R0GrObjectLevelCharacter(object, level);
+  int n = 0;
+  for (int j = 0; in && in->parts && j < in->type->layerCount && n < most; ++j)
+    if (in->parts[j] && in->parts[j]->model) models[n++] = in->parts[j]->model;
+  return n;
+}
+
+enum { MOST_PARTS = 256 };  // part models looked at; types have far fewer layers
+
 // Own vertex records exist when the first segment has a name.
 static bool HasOwnRecords(const PR_Object* model) {
   return model->segments && model->segmentCount > 0 && model->segments[0].name;
 }
 
+// A character's segments are numbered across its part models in layer order.
 int R0GrObjectWalkVertices(R0GrObject* object, int segment, int materialRow, R0D3DVertexCallback operation,
                            void* data, int preferOwn, int level) {
-  PR_Object* model = object ? R0GrObjectLevelModel(object, level) : nullptr;
-  if (!model) return 0;  // characters walk with the character system
-  const bool hardware = model->segmentBuffers != nullptr, own = HasOwnRecords(model);
-  const int first = segment < 0 ? 0 : segment, last = segment < 0 ? model->segmentCount : segment + 1;
-  int index = 0;
-  for (int s = first; s < last && s < model->segmentCount; ++s) {
-    if (hardware && !(preferOwn && own)) {
-      struct Shift {
-        R0D3DVertexCallback callback;
-        void* data;
-        int base;
-      } shift = {operation, data, index};
-      // Indices of later segments and pieces continue the walk's count.
-      auto shifted = [](R0D3DVertexView* view, int i, void* d, int hw) {
-        auto* s = static_cast<Shift*>(d);
-        return s->callback(view, s->base + i, s->data, hw);
-      };
-      index += R0D3DIsCountMode(operation) ? R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, operation, data)
-                                           : R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, shifted, &shift);
-    } else if (own) {
-      PR_Segment& seg = model->segments[s];
-      if (!R0D3DIsCountMode(operation))
-        for (int v = 0; v < seg.vertexCount; ++v) {
-          R0D3DVertexView view = {&seg.vertices[v].x, nullptr, nullptr, nullptr};
-          operation(&view, index + v, data, 0);
-        }
-      index += seg.vertexCount;
+  PR_Object* models[MOST_PARTS];
+  const int count = object ? R0GrObjectContentModels(object, level, models, MOST_PARTS) : 0;
+  if (!count) return 0;
+  const bool hardware = models[0]->segmentBuffers != nullptr, own = HasOwnRecords(models[0]);
+  int index = 0, number = 0;
+  for (int m = 0; m < count; ++m) {
+    PR_Object* model = models[m];
+    for (int s = 0; s < model->segmentCount; ++s, ++number) {
+      if (segment >= 0 && number != segment) continue;
+      if (hardware && !(preferOwn && own) && model->segmentBuffers) {
+        struct Shift {
+          R0D3DVertexCallback callback;
+          void* data;
+          int base;
+        } shift = {operation, data, index};
+        // Indices of later segments and pieces continue the walk's count.
+        auto shifted = [](R0D3DVertexView* view, int i, void* d, int hw) {
+          auto* s = static_cast<Shift*>(d);
+          return s->callback(view, s->base + i, s->data, hw);
+        };
+        index += R0D3DIsCountMode(operation) ? R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, operation, data)
+                                             : R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, shifted, &shift);
+      } else if (own) {
+        PR_Segment& seg = model->segments[s];
+        if (!R0D3DIsCountMode(operation))
+          for (int v = 0; v < seg.vertexCount; ++v) {
+            R0D3DVertexView view = {&seg.vertices[v].x, nullptr, nullptr, nullptr};
+            operation(&view, index + v, data, 0);
+          }
+        index += seg.vertexCount;
+      }
     }
   }
   return index;
@@ -249,27 +273,49 @@ int R0GrObjectRotateUV(R0GrObject* object, float angle, const float centre[2], i
 // ---------------------------------------------------------------------------
 // Segments, triangles and faces.
 
-int R0GrObjectGetSegmentCount(const R0GrObject* object) { return object->model ? object->model->segmentCount : 0; }
-int R0GrObjectGetMaxSegmentCount(const R0GrObject* object) { return R0GrObjectGetSegmentCount(object); }
+int R0GrObjectGetSegmentCount(const R0GrObject* object) {
+  PR_Object* models[MOST_PARTS];
+  const int count = R0GrObjectContentModels(object, -1, models, MOST_PARTS);
+  int total = 0;
+  for (int m = 0; m < count; ++m) total += models[m]->segmentCount;
+  return total;
+}
 
-int R0GrObjectGetTriangles(R0GrObject* object, R0GrTriangle* output, int segment) {
-  PR_Object* model = R0GrObjectLevelModel(object, -1);
-  if (!model) return 0;
+int R0GrObjectGetMaxSegmentCount(const R0GrObject* object) {
+  PR_Object* models[MOST_PARTS];
+  const int count = R0GrObjectContentModels(object, -1, models, MOST_PARTS);
+  int most = 0;
+  for (int m = 0; m < count; ++m) most = std::max(most, models[m]->segmentCount);
+  return most;
+}
+
+// The triangles of the chosen segments of one model, the base growing by
+// each segment's vertices.
+static int ModelTriangles(PR_Object* model, R0GrTriangle* output, int segment, int32_t* base) {
   const bool own = HasOwnRecords(model);
   int n = 0;
-  int32_t base = 0;
   for (int s = segment < 0 ? 0 : segment; s < model->segmentCount && (segment < 0 || s == segment); ++s) {
     const PR_Segment& seg = model->segments[s];
     if (own || !model->segmentBuffers) {
       for (int f = 0; f < seg.faceCount; ++f, ++n)
         if (output)
-          output[n] = {{seg.faces[f].indices[0] + base, seg.faces[f].indices[1] + base,
-                        seg.faces[f].indices[2] + base}, seg.faces[f].material};
-      base += seg.vertexCount;
+          output[n] = {{seg.faces[f].indices[0] + *base, seg.faces[f].indices[1] + *base,
+                        seg.faces[f].indices[2] + *base}, seg.faces[f].material};
+      *base += seg.vertexCount;
     } else {
-      n += R0D3DGatherTriangles(&model->segmentBuffers[s], output ? output + n : nullptr, &base);
+      n += R0D3DGatherTriangles(&model->segmentBuffers[s], output ? output + n : nullptr, base);
     }
   }
+  return n;
+}
+
+// A character's segment n is segment n of every part model.
+int R0GrObjectGetTriangles(R0GrObject* object, R0GrTriangle* output, int segment) {
+  PR_Object* models[MOST_PARTS];
+  const int count = R0GrObjectContentModels(object, -1, models, MOST_PARTS);
+  int n = 0;
+  int32_t base = 0;
+  for (int m = 0; m < count; ++m) n += ModelTriangles(models[m], output ? output + n : nullptr, segment, &base);
   return n;
 }
 
@@ -319,30 +365,39 @@ static uint32_t s_faceMaterial;
 
 uint32_t R0GrObjectGetCurrentFaceMaterial() { return s_faceMaterial; }
 
+// A character's faces are those of its meshes as the last pose deformed them.
 int R0GrObjectForEachFace(R0GrObject* object, const void*, R0GrFaceCallback callback) {
-  PR_Object* model = R0GrObjectLevelModel(object, -1);
-  if (!model || !callback) return 0;
-  for (int s = 0; s < model->segmentCount; ++s) {
-    const PR_Segment& seg = model->segments[s];
-    for (int f = 0; f < seg.faceCount; ++f) {
-      const PR_Face& face = seg.faces[f];
-      if (!face.vertices[0] || !face.vertices[1] || !face.vertices[2]) continue;
-      s_faceMaterial = face.material;
-      MpVector3D corner[3];
-      for (int k = 0; k < 3; ++k) corner[k] = {face.vertices[k]->x, face.vertices[k]->y, face.vertices[k]->z};
-      ClTriangle triangle;
-      ClTriangleInit(&triangle, &corner[0], &corner[1], &corner[2]);
-      callback(object, &triangle, &face);
+  PR_Object* models[MOST_PARTS];
+  const int count = callback ? R0GrObjectContentModels(object, -1, models, MOST_PARTS) : 0;
+  for (int m = 0; m < count; ++m) {
+    for (int s = 0; s < models[m]->segmentCount; ++s) {
+      const PR_Segment& seg = models[m]->segments[s];
+      for (int f = 0; f < seg.faceCount; ++f) {
+        const PR_Face& face = seg.faces[f];
+        if (!face.vertices[0] || !face.vertices[1] || !face.vertices[2]) continue;
+        s_faceMaterial = face.material;
+        MpVector3D corner[3];
+        for (int k = 0; k < 3; ++k) corner[k] = {face.vertices[k]->x, face.vertices[k]->y, face.vertices[k]->z};
+        ClTriangle triangle;
+        ClTriangleInit(&triangle, &corner[0], &corner[1], &corner[2]);
+        callback(object, &triangle, &face);
+      }
     }
   }
   return 0;
 }
 
+// Model objects: the base model's segments; characters: every part model's.
 int R0GrObjectSetNoCull(R0GrObject* object, int on) {
-  if (R0GrObjectGetKind(object) != R0GROBJ_MODEL) return 0;
-  for (int s = 0; s < object->model->segmentCount; ++s) {
-    uint32_t& flags = object->model->segments[s].flags;
-    flags = on ? flags | PR_SEGMENT_NEVER_CULLED : flags & ~PR_SEGMENT_NEVER_CULLED;
-  }
+  PR_Object* models[MOST_PARTS];
+  const int kind = R0GrObjectGetKind(object);
+  int count = 0;
+  if (kind == R0GROBJ_MODEL) models[0] = object->model, count = 1;
+  else if (kind == R0GROBJ_CHARACTER) count = R0GrObjectContentModels(object, -1, models, MOST_PARTS);
+  for (int m = 0; m < count; ++m)
+    for (int s = 0; s < models[m]->segmentCount; ++s) {
+      uint32_t& flags = models[m]->segments[s].flags;
+      flags = on ? flags | PR_SEGMENT_NEVER_CULLED : flags & ~PR_SEGMENT_NEVER_CULLED;
+    }
   return 0;
 }

@@ -1,7 +1,10 @@
 // Writer of draw-object resources (blob type 1): a model (kind 32) over PRO
-// images with its level-of-detail chain, or a sprite stub (kind 64), each
-// with an optional texture block and material block behind it. Offsets are
-// from the blob start, little-endian.
+// images with its level-of-detail chain, a character (kind 16) over
+// character archives, a sprite stub (kind 64) or a flip-book (kind 112) over
+// a frame list, each with an optional texture block and material block
+// behind it. Animation sets are flat blocks as the controllers serialise
+// them, placed at a 4-byte boundary. Offsets are from the blob start,
+// little-endian.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,6 +31,27 @@ struct DwModel {
   std::vector<uint8_t> pro;  // level 0
   std::vector<DwLevel> levels;
   DwBlocks             blocks;
+  std::vector<uint8_t> animationSet;  // empty: none
+};
+
+struct DwCharacterLevel {
+  float                threshold = 0;  // squared distance
+  std::string          name;           // written into its 64-byte field, cut there
+  std::vector<uint8_t> archive;
+};
+
+struct DwCharacter {
+  std::string                   name;  // of the level-0 archive, with its extension
+  std::vector<uint8_t>          archive;
+  std::vector<uint8_t>          animationSet;
+  std::vector<DwCharacterLevel> levels;
+  DwBlocks                      blocks;
+};
+
+struct DwFlipBook {
+  std::vector<uint8_t> frames;  // a whole frame-list blob (type 13)
+  std::vector<uint8_t> animationSet;
+  DwBlocks             blocks;
 };
 
 struct DwSprite {
@@ -39,5 +63,7 @@ struct DwSprite {
 
 std::vector<uint8_t> DwWriteModel(const DwModel& model);
 std::vector<uint8_t> DwWriteSprite(const DwSprite& sprite);
+std::vector<uint8_t> DwWriteCharacter(const DwCharacter& character);
+std::vector<uint8_t> DwWriteFlipBook(const DwFlipBook& flipBook);
 // A material block (type 5) of the materials.
 std::vector<uint8_t> DwWriteMaterialBlock(const std::vector<DwMaterial>& materials);

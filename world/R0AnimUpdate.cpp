@@ -1,10 +1,10 @@
 // Controllers driving their draw objects: a step clamped to the animation's
 // frames and applied by kind, posing at a position, single tracks of a
 // track set, and the track questions every kind answers.
-#include "GrAnimStandIn.h"
 #include "R0Anim.h"
 #include "R0AnimTrack.h"
 #include "R0CHR_Motion.h"
+#include "R0GrCharacter.h"
 
 #include <cmath>
 
@@ -49,7 +49,7 @@ static int32_t Advance(R0Anim* anim, R0CHR_Instance* instance, int32_t position,
 static void Pose(R0Anim* anim, R0CHR_Instance* instance, uint32_t argument) {
   anim->step = 0;
   if (IsCharacter(anim) && instance) {
-    R0GrObjectSetCharacterFrame(anim->owner, anim->index);
+    R0GrObjectSetCharacterFrame(instance, anim->index);
     R0CHR_SetInstanceTime(instance, anim->time);
     R0CHR_UpdateMotion(instance, 0, argument, anim);
   } else if (anim->kind == R0ANIM_FRAME) {

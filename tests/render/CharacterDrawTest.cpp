@@ -3,7 +3,7 @@
 // frames become buffers that the playback swaps in with their weights, and
 // the character played at two times and drawn side by side differs where
 // its arm moved. The frame is saved as character-poses.png.
-#include "GrAnimStandIn.h"
+#include "R0GrCharacter.h"
 #include "PR_DeviceFixture.h"
 #include "PR_ScreenPoint.h"
 #include "PR_SegmentBuffer.h"
@@ -41,10 +41,10 @@ protected:
     R0MemFileResetHandlerTable();
     R0CHR_RegisterArchiveHandler();
     R0CHR_InitializeCharacterTypes(4);
-    GrAnimInstallCharacterHooks();
+    R0GrObjectInstallCharacterHooks();
     typeIndex = R0CHR_LoadCharacterTypeFromMemory("arm.chr", archive.data(), int32_t(archive.size()));
     ASSERT_GE(typeIndex, 0);
-    instance = GrAnimCreateCharacterInstance(typeIndex);
+    instance = R0GrObjectCreateCharacterInstance(R0CHR_GetCharacterType(typeIndex)->name, nullptr);
     ASSERT_NE(instance, nullptr);
     PR_Object* mesh = Mesh();
     ASSERT_NE(mesh->segmentBuffers, nullptr) << "converted while it loaded";
@@ -54,7 +54,7 @@ protected:
     ASSERT_GE(batch->stride, 24);
   }
   void TearDown() override {
-    GrAnimFreeCharacterInstance(instance);
+    R0GrObjectFreeCharacterInstance(instance);
     R0CHR_SetDrawObjectHooks(nullptr);
     PR_SetSkinningContext(nullptr, 0, nullptr);
     R0CHR_ShutdownCharacterTypes();
@@ -167,7 +167,7 @@ TEST_F(CharacterDrawTest, ACharacterPlayedAtTwoTimesDiffersWhereItsArmMoved) {
   R0GrObject object{};
   object.character = instance;
   R0CHR_SetBlendSettings(0, 5);
-  GrAnimSelectMotion(instance, 1);  // "reach": the arm at x 10 + time
+  R0GrObjectSetCharacterFrame(instance, 1);  // "reach": the arm at x 10 + time
 
   IDirect3DDevice9* device = PR_BeginDiffuseFrame();
   const float at[2] = {-45, 45}, times[2] = {0, 20};

@@ -2,7 +2,7 @@
 // vertices, face and vertex normals, the skeleton with its callbacks and
 // overrides, morph frame pairs, and motions played, blended, clamped and
 // held on a character made by the project's writers.
-#include "GrAnimStandIn.h"
+#include "R0GrCharacter.h"
 #include "PR_Math.h"
 #include "PR_ModelCache.h"
 #include "PR_ProFixture.h"
@@ -30,19 +30,20 @@ protected:
     PR_ProFixture::SetUp();
     PR_InitializeMathTable();
     R0CHR_InitializeCharacterTypes(4);
-    GrAnimInstallCharacterHooks();
+    R0GrObjectInstallCharacterHooks();
     typeIndex = R0CHR_LoadCharacterTypeFromMemory("arm.chr", archive.data(), int32_t(archive.size()));
     ASSERT_GE(typeIndex, 0);
     type = R0CHR_GetCharacterType(typeIndex);
-    instance = GrAnimCreateCharacterInstance(typeIndex);
+    instance = R0GrObjectCreateCharacterInstance(R0CHR_GetCharacterType(typeIndex)->name, nullptr);
     ASSERT_NE(instance, nullptr);
     ASSERT_NE(instance->bones, nullptr);
-    object.character = instance;
+    object.character = object.mainCharacter = instance;
     controller.owner = &object;
   }
   void TearDown() override {
-    while (object.boneCallbacks) R0GrObjectSetBoneCallback(&object, GrAnimBoneCallbacks(&object)->bone, nullptr, 0);
-    GrAnimFreeCharacterInstance(instance);
+    object.mainCharacter = nullptr;  // the instance is the fixture's
+    R0GrObjectFreeCharacterParts(&object);  // callbacks and overrides
+    R0GrObjectFreeCharacterInstance(instance);
     R0CHR_SetDrawObjectHooks(nullptr);
     PR_SetSkinningContext(nullptr, 0, nullptr);
     {
@@ -67,7 +68,7 @@ protected:
   // Stores the rest pose: the pose every blend below starts from.
   void Rest() {
     R0CHR_SetBlendSettings(0, 5);
-    GrAnimSelectMotion(instance, 0);
+    R0GrObjectSetCharacterFrame(instance, 0);
     Drive(0, 0, 0);
   }
 };
@@ -165,18 +166,19 @@ TEST_F(CharacterMotionTest, BoneCallbacksReplaceMatricesAndOverridesFollowTheWor
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    GrAnimExtraOf(&object).modelParams[0] = 7;
-    GrAnimExtraOf(&object).orientedBones.clear();
+    type->modelParams[0] = 7;
+    if (object.boneOverrideFlags) object.boneOverrideFlags[0] = 0;
     s_answer = c.answer;
     R0GrObjectSetBoneCallback(&object, 0, Callback, 50);
     R0CHR_TransformSkeleton(Bones(), nullptr, 0, &object);
     EXPECT_EQ(s_seenX, 0.0f);
     EXPECT_EQ(Bones()->model->segments[0].worldMatrix.m[3][0], c.rootX);
     EXPECT_EQ(ArmAt()[0], c.armX);
-    EXPECT_EQ(GrAnimExtraOf(&object).modelParams[0], c.params0);
-    ASSERT_EQ(GrAnimExtraOf(&object).orientedBones.size(), c.orientations);
+    EXPECT_EQ(type->modelParams[0], float(c.params0));
+    const uint8_t flags = object.boneOverrideFlags ? object.boneOverrideFlags[0] : 0;
+    EXPECT_EQ(flags, c.orientations ? 6 : 0);
     if (c.orientations) {
-      EXPECT_EQ(GrAnimExtraOf(&object).orientedBones[0], 0u << 8 | 6u);
+      EXPECT_EQ(object.bonePositions[0][0], 50.0f) << "the root has no parent: the placement as it is";
     }
   }
   R0GrObjectSetBoneCallback(&object, 0, nullptr, 0);
@@ -216,7 +218,7 @@ TEST_F(CharacterMotionTest, ABlendStartsFromTheStoredPoseAndStaysWithinItsEnds) 
     ASSERT_NEAR(ArmAt()[0], 0.0f, 1e-5f);
     R0CHR_SetBlendSettings(1, 5);
     R0CHR_SetDirection(1);
-    GrAnimSelectMotion(instance, 1);
+    R0GrObjectSetCharacterFrame(instance, 1);
     Drive(1, 2, c.controllerTime);
     EXPECT_NEAR(ArmAt()[0], c.armX, 1e-4f);
     EXPECT_NEAR(Corner(2).x, 20 + c.armX, 1e-4f) << "the mesh follows";
@@ -226,7 +228,7 @@ TEST_F(CharacterMotionTest, ABlendStartsFromTheStoredPoseAndStaysWithinItsEnds) 
   R0CHR_SetBlendSettings(1, 5);
   R0CHR_SetDirection(0);
   controller.start = 0, controller.end = 5;
-  GrAnimSelectMotion(instance, 1);
+  R0GrObjectSetCharacterFrame(instance, 1);
   Drive(1, 2, 0);  // elapsed 5 - 1 - 2 = 2
   EXPECT_NEAR(ArmAt()[0], 4.8f, 1e-4f);
   R0CHR_SetDirection(1);
@@ -234,7 +236,7 @@ TEST_F(CharacterMotionTest, ABlendStartsFromTheStoredPoseAndStaysWithinItsEnds) 
 
 TEST_F(CharacterMotionTest, TimeIsClampedToTheMotionAndAnEndedMotionHoldsItsLastPose) {
   R0CHR_SetBlendSettings(0, 5);
-  GrAnimSelectMotion(instance, 1);  // frames 10 to 40
+  R0GrObjectSetCharacterFrame(instance, 1);  // frames 10 to 40
   Drive(1, 38, 0, 5);
   EXPECT_EQ(instance->time, 40.0f);
   EXPECT_EQ(instance->previousMotion, 1);
@@ -258,7 +260,7 @@ TEST_F(CharacterMotionTest, TimeIsClampedToTheMotionAndAnEndedMotionHoldsItsLast
 TEST_F(CharacterMotionTest, TheInstancesOwnUpdateBlendsInAndPublishesTheBones) {
   Rest();
   R0CHR_SetBlendSettings(1, 5);
-  GrAnimSelectMotion(instance, 1);
+  R0GrObjectSetCharacterFrame(instance, 1);
   instance->time = 2;
   R0AnimUpdateCharacter(instance, 0, &object);
   EXPECT_NEAR(ArmAt()[0], 4.8f, 1e-4f) << "weight time / blend frames";
@@ -273,7 +275,7 @@ TEST_F(CharacterMotionTest, TheInstancesOwnUpdateBlendsInAndPublishesTheBones) {
   EXPECT_NEAR(Corner(2).x, 24.8f, 1e-4f) << "the palette moves it, not the processor";
 
   // Released, the type takes its bones out of the skinning context.
-  GrAnimFreeCharacterInstance(instance);
+  R0GrObjectFreeCharacterInstance(instance);
   instance = nullptr;
   {
     SqScopedHeapId global(R0_HEAP_GLOBAL);

@@ -15,7 +15,8 @@
 
 inline std::vector<uint8_t> CharText(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-inline std::vector<uint8_t> ArmCharacterArchive(uint32_t material = 0x2001) {
+// The type text is named after the archive: "arm.SCR" in "arm.chr".
+inline std::vector<uint8_t> ArmCharacterArchive(uint32_t material = 0x2001, const std::string& typeName = "arm") {
   PwModel mesh;
   std::string error;
   const std::string square = "model skin\nmaterial " + std::to_string(material) +
@@ -51,7 +52,7 @@ inline std::vector<uint8_t> ArmCharacterArchive(uint32_t material = 0x2001) {
   const std::string motions =
       "NUM_MOTIONS 2\nMOTION 0\nMOTION_NAME rest\nMOTION_FRAMES 0 20\nMOTION_TYPE 1024\n"
       "MOTION 1\nMOTION_NAME reach\nMOTION_FRAMES 10 40\n";
-  return CwWriteArchive({{"arm.SCR", CharText(type)},
+  return CwWriteArchive({{typeName + ".SCR", CharText(type)},
                          {"arm.mot", CharText(motions)},
                          {"arm_mesh.pro", PwWriteModel(mesh)},
                          {"arm_bones.pro", PwWriteModel(bones)},

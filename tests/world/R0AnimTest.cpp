@@ -3,7 +3,7 @@
 // hand-written bytes with every prefix and single-byte corruption.
 #include "ClResourceBlobs.h"
 #include "FlatBlockSupport.h"
-#include "GrAnimStandIn.h"
+#include "R0GrCharacter.h"
 #include "R0Anim.h"
 #include "R0Hash.h"
 #include "RsBlob.h"
@@ -235,7 +235,17 @@ TEST(R0AnimTest, CorruptControllersAreRefusedOrStayInsideTheBlock) {
       });
 }
 
-R0GrObject s_flipBookObject;  // without a character
+// A flip-book of more frames than any case shows, without a character.
+R0GrSpriteFrame s_frames[1000];
+R0GrObject s_flipBookObject;
+
+// Marks what the controller sets on its object as not set yet.
+void ResetFlipBook() {
+  s_flipBookObject.frames = s_frames;
+  s_flipBookObject.frameCount = 1000;
+  s_flipBookObject.currentFrame = UINT32_MAX;
+  s_flipBookObject.currentAnimation = s_flipBookObject.secondAnimation = -1;
+}
 
 // A flip-book controller of 10 frames, one time unit a frame from `start`.
 AnimPtr FlipBook(int32_t length, uint32_t start = 0, float rate = 1) {
@@ -265,18 +275,18 @@ TEST(R0AnimTest, StepsClampToTheFramesAndPosesShowTheTimeOfAPosition) {
       {10, 4, 0, 100, 2.5f, 0, 110},
   };
   for (const Case& c : cases) {
-    GrAnimStandInReset();
+    ResetFlipBook();
     AnimPtr anim = FlipBook(c.length, c.start, c.rate);
     EXPECT_EQ(R0AnimStep(anim.get(), c.position, c.step), c.result) << c.position << " + " << c.step;
-    EXPECT_EQ(GrAnimStandInGet().frame, c.frame) << c.position << " + " << c.step;
-    EXPECT_EQ(GrAnimStandInGet().currentAnim, 3);
+    EXPECT_EQ(s_flipBookObject.currentFrame, uint32_t(c.frame)) << c.position << " + " << c.step;
+    EXPECT_EQ(s_flipBookObject.currentAnimation, 3);
     EXPECT_EQ(R0AnimGetPosition(anim.get()), c.position);
     EXPECT_EQ(anim->step, c.step);
     EXPECT_FLOAT_EQ(anim->time, float(c.start) + c.rate * float(c.position));
   }
 
   // Without an owner nothing moves; a character motion without an instance drives nothing.
-  GrAnimStandInReset();
+  ResetFlipBook();
   AnimPtr loose = FlipBook(10);
   loose->owner = nullptr;
   EXPECT_EQ(R0AnimStep(loose.get(), 2, 3), 0);
@@ -284,8 +294,8 @@ TEST(R0AnimTest, StepsClampToTheFramesAndPosesShowTheTimeOfAPosition) {
   AnimPtr morph = FlipBook(10);
   morph->kind = R0ANIM_MORPH;
   EXPECT_EQ(R0AnimStep(morph.get(), 2, 3), 5);
-  EXPECT_EQ(GrAnimStandInGet().frame, -1);
-  EXPECT_EQ(GrAnimStandInGet().secondAnim, -1);
+  EXPECT_EQ(s_flipBookObject.currentFrame, UINT32_MAX);
+  EXPECT_EQ(s_flipBookObject.secondAnimation, -1);
 }
 
 TEST(R0AnimTest, ControllersOfOtherKindsAnswerTrackQuestionsAsTheirOneTrack) {
@@ -301,9 +311,9 @@ TEST(R0AnimTest, ControllersOfOtherKindsAnswerTrackQuestionsAsTheirOneTrack) {
   R0AnimSetTrackFrames(anim.get(), 0, 12);
   EXPECT_EQ(R0AnimGetLength(anim.get()), 12);
   // A single track of another kind moves the whole controller.
-  GrAnimStandInReset();
+  ResetFlipBook();
   EXPECT_EQ(R0AnimAdvanceTrack(anim.get(), 0, 11, 5), 12);
-  EXPECT_EQ(GrAnimStandInGet().frame, 11 * 40 / 1000);
+  EXPECT_EQ(s_flipBookObject.currentFrame, uint32_t(11 * 40 / 1000));
 }
 
 TEST(R0AnimTest, StoredTracksArePreparedOnceByTheKindInTheirHead) {
