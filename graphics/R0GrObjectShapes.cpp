@@ -3,7 +3,8 @@
 // generated box and sphere models, and debug drawing of shapes and boxes.
 #include "ClCollisionShape.h"
 #include "ClContact.h"
-#include "ClDrawObjectStandIn.h"
+#include "ClDrawObjectBounds.h"
+#include "ClDrawObjectQuery.h"
 #include "MpAabb.h"
 #include "MpSegment.h"
 #include "PR_ConvertTnL.h"

@@ -11,6 +11,7 @@
 #include "ObWorld.h"
 #include "PR_HardwareLight.h"
 #include "R0Debug.h"
+#include "R0GrCharacter.h"
 #include "R0GrObjectGeometry.h"
 #include "R0ShadowMap.h"
 #include "RsObjectRecords.h"
