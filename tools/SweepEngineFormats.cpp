@@ -2,7 +2,7 @@
 // resident and on demand, read by a resource manager with the built-in
 // form registry, each form's fix-up run, then every entry looked up and
 // given back, and the manager and its level heap let go as at a level
-// change.
+// change. The archive reading is shared with the rows of other archives.
 #include "SweepDriver.h"
 
 #include "ArcBuilder.h"
@@ -11,6 +11,8 @@
 #include "R0Memory.h"
 #include "R0String.h"
 #include "RsBlob.h"
+#include "RsInterfaceForms.h"
+#include "RsObjectData.h"
 #include "RsManager.h"
 
 #include <string>
@@ -21,7 +23,10 @@ namespace {
 // input as a level change does.
 class SweepManager : public RsManager {
 public:
-  SweepManager() { AddFormRegistry(RsFormRegistryGetTable(), RsFormRegistryGetCount(), false); }
+  SweepManager(RsFormRegRow* moreRows, uint32_t moreCount) {
+    AddFormRegistry(RsFormRegistryGetTable(), RsFormRegistryGetCount(), false);
+    AddFormRegistry(moreRows, moreCount, false);
+  }
   int AllocateBlock(uint32_t pool, uint32_t size, void** block) override {
     if (pool != RS_POOL_GLOBAL && pool != RS_POOL_GLOBAL_ON_DEMAND) return RsManager::AllocateBlock(pool, size, block);
     *block = R0MemoryAllocFromHeap(size, R0_HEAP_LEVEL2);
@@ -29,14 +34,41 @@ public:
   }
 };
 
-ArcChunk Versioned(ArcChunk form) {
+}  // namespace
+
+ArcChunk SweepVersioned(ArcChunk form) {
   const uint8_t* code = reinterpret_cast<const uint8_t*>(form.type.c_str());
   if (uint32_t version = RsGetFormVersion(RsCodeFromBytes(code))) form.version = version;
   return form;
 }
 
+SweepResult SweepRunArchive(uint8_t* data, uint32_t size, const SweepArchiveReading& reading) {
+  std::string path = SweepWriteScratch("sweep.bfr", data, size);
+  R0String pathView;
+  R0StringViewCString(&pathView, path.c_str());
+  SweepManager* manager = new SweepManager(reading.moreRows, reading.moreCount);
+  int result = manager->LoadFile(R0_LOC_NATIVEPATH_ID, &pathView);
+  // Whatever was filed before a failure stays filed: it is looked up too.
+  for (const char* type : reading.types)
+    for (uint32_t store : {0x80000000u, 0x20000000u, 0u})
+      for (uint32_t index = 0; index < 4; ++index) {
+        RsResourceHandle handle{RsCodeFromBytes(reinterpret_cast<const uint8_t*>(type)), store | index, nullptr, 0};
+        if (manager->Find(&handle) == 0 && handle.data) {
+          uint32_t sum = 0;
+          for (uint32_t i = 0; i < handle.length; ++i) sum += static_cast<const uint8_t*>(handle.data)[i];
+          (void)sum;
+          if (reading.use) reading.use(&handle);
+          manager->Release(&handle);
+        }
+      }
+  delete manager;
+  return result == 0 || result == RS_ARCHIVE_KEPT_OPEN ? SweepAccepted() : SweepRefused();
+}
+
+namespace {
+
 ArcChunk Table(const char* type, bool little, uint32_t pool, std::vector<std::optional<ArcData>> entries) {
-  return Versioned(ArcMakeTable(type, little, pool, 0, std::move(entries)));
+  return SweepVersioned(ArcMakeTable(type, little, pool, 0, std::move(entries)));
 }
 
 ArcData SoundEntry() {
@@ -46,6 +78,35 @@ ArcData SoundEntry() {
   const ArcBytes desc = {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x48, 0, 0, 0,
                          0x1C, 0, 0, 0, 4, 0, 0, 0, 0x64, 0, 0, 0};
   return data.Raw(desc).Zeros(32).Raw({0xFF, 0xFF, 0xFF, 0xFF}).Zeros(36).Text("DATA");
+}
+
+// An interface: its head, a text item with its text, an edit field with an
+// empty text slot, and a plain item with creation data.
+ArcData InterfaceEntry() {
+  ArcData data;
+  data.U32(3).U32(0).U32(0).U32(1).U32(0x5100).U32(640).U32(480).U32(uint32_t(-4)).U32(8);
+  auto item = [&](uint16_t kind, uint32_t flags, uint32_t type) {
+    data.U16(kind).U16(0).U32(0).U32(flags).U32(type).U32(2).U32(10).U32(20);
+    data.U32(uint32_t(-1)).U32(8).U32(16).U32(1).F32(1).F32(1).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1).U32(0);
+    data.U32(0).U32(0).U32(0).U32(0);
+  };
+  item(RS_UI_TEXT, RS_UI_HAS_TEXT, 0x7001);
+  data.U32(0);  // text slot
+  data.U32(0).U32(0).U32(0).U32(5).U32(8).U32(0).Text("Score").Zeros(3);
+  item(RS_UI_EDIT, 0, 0x7002);
+  data.U32(2).U32(0);  // edit field, empty text slot
+  data.U16(RS_UI_ITEM).U16(0).U32(0).U32(0).U32(0x7003).U32(0).U32(0).U32(0);
+  data.U32(0x80000009).U16(0).U16(RS_INSTANCE_HAS_DATA).U32(44).U32(0).U32(0).U32(0).F32(0);
+  data.U16(32).U16(4).U32(0).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1));
+  return data;
+}
+
+// A font resource blob: blobs stay in the machine's order in either archive.
+ArcData FontEntry() {
+  ArcBytes blob = {RS_BLOB_FONT, 0, 0, 0, 25, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 1, 0, 0};
+  blob.resize(8 + 280 + 1, 0);
+  for (int i = 0; i < 5; ++i) blob[8 + 24 + i] = uint8_t("Arial"[i]);
+  return ArcData().Raw(blob);
 }
 
 void ArchiveSeeds(std::vector<SweepBytes>* out) {
@@ -65,7 +126,9 @@ void ArchiveSeeds(std::vector<SweepBytes>* out) {
         Table("ObFm", little, RS_POOL_GLOBAL, {ArcObjectRecord(2, 0x55, {{"DtFm", 0x80000000}})}),
         Table("GrFm", little, RS_POOL_GLOBAL, {ArcGroupList({member, member})}),
         Table("LvFm", little, RS_POOL_GLOBAL, {ArcLevelEntry(3, {"level1.bfr"})}),
-        Versioned(ArcMakeBlock("InFm", little, RS_POOL_GLOBAL, ArcInstanceBlock({member}))),
+        Table("IfFm", little, RS_POOL_GLOBAL, {InterfaceEntry()}),
+        Table("FtFm", little, RS_POOL_GLOBAL_ON_DEMAND, {FontEntry()}),
+        SweepVersioned(ArcMakeBlock("InFm", little, RS_POOL_GLOBAL, ArcInstanceBlock({member}))),
     });
     ArcBytes bytes;
     std::string error;
@@ -74,26 +137,7 @@ void ArchiveSeeds(std::vector<SweepBytes>* out) {
 }
 
 SweepResult RunArchive(uint8_t* data, uint32_t size) {
-  std::string path = SweepWriteScratch("sweep.bfr", data, size);
-  R0String pathView;
-  R0StringViewCString(&pathView, path.c_str());
-  SweepManager* manager = new SweepManager;
-  int result = manager->LoadFile(R0_LOC_NATIVEPATH_ID, &pathView);
-  // Whatever was filed before a failure stays filed: it is looked up too.
-  static const char* const kTypes[] = {"DtFm", "MlFm", "SnFm", "SsFm", "PhFm", "ObFm", "GrFm", "LvFm", "InFm"};
-  for (const char* type : kTypes)
-    for (uint32_t store : {0x80000000u, 0x20000000u, 0u})
-      for (uint32_t index = 0; index < 4; ++index) {
-        RsResourceHandle handle{RsCodeFromBytes(reinterpret_cast<const uint8_t*>(type)), store | index, nullptr, 0};
-        if (manager->Find(&handle) == 0 && handle.data) {
-          uint32_t sum = 0;
-          for (uint32_t i = 0; i < handle.length; ++i) sum += static_cast<const uint8_t*>(handle.data)[i];
-          (void)sum;
-          manager->Release(&handle);
-        }
-      }
-  delete manager;
-  return result == 0 || result == RS_ARCHIVE_KEPT_OPEN ? SweepAccepted() : SweepRefused();
+  return SweepRunArchive(data, size, {{"DtFm", "MlFm", "SnFm", "SsFm", "PhFm", "ObFm", "GrFm", "LvFm", "InFm", "IfFm", "FtFm"}});
 }
 
 }  // namespace
