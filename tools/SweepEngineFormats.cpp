@@ -11,9 +11,15 @@
 #include "R0Memory.h"
 #include "R0String.h"
 #include "RsBlob.h"
+#include "RsEngineManager.h"
+#include "RsIdRes.h"
 #include "RsInterfaceForms.h"
 #include "RsObjectData.h"
 #include "RsManager.h"
+#include "RsStore.h"
+#include "R0StringTable.h"
+#include "UtEndian.h"
+#include "UtString.h"
 
 #include <string>
 
@@ -48,6 +54,7 @@ SweepResult SweepRunArchive(uint8_t* data, uint32_t size, const SweepArchiveRead
   R0StringViewCString(&pathView, path.c_str());
   SweepManager* manager = new SweepManager(reading.moreRows, reading.moreCount);
   int result = manager->LoadFile(R0_LOC_NATIVEPATH_ID, &pathView);
+  if (reading.activate) reading.activate(manager);
   // Whatever was filed before a failure stays filed: it is looked up too.
   for (const char* type : reading.types)
     for (uint32_t store : {0x80000000u, 0x20000000u, 0u})
@@ -62,6 +69,8 @@ SweepResult SweepRunArchive(uint8_t* data, uint32_t size, const SweepArchiveRead
         }
       }
   delete manager;
+  // As at a level change: the string tables of the level's heap go with it.
+  R0StringTableForgetHeap(R0_HEAP_LEVEL2);
   return result == 0 || result == RS_ARCHIVE_KEPT_OPEN ? SweepAccepted() : SweepRefused();
 }
 
@@ -109,6 +118,29 @@ ArcData FontEntry() {
   return ArcData().Raw(blob);
 }
 
+// A name-to-id block of three pairs, in the archive's order.
+ArcData IdBlock(bool little) {
+  uint32_t size = 0;
+  void* block = RsIdResCreate(3, &size);
+  for (uint32_t i = 0; i < 3; ++i) RsIdResSetEntry(block, i, 0x30u - 0x10u * i, 100 + i);
+  RsIdResFinish(block, UtEndian::GetConverter(UT_ENDIAN_NATIVE, little ? UT_ENDIAN_LITTLE : UT_ENDIAN_BIG));
+  ArcBytes bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + size);
+  RsResourceFreeData(block);
+  return ArcData().Raw(bytes);
+}
+
+// String table 5 of two entries, stored in the machine's order.
+ArcData StringBlock() {
+  R0StringTable* table = R0StringTableCreate(5, 2);
+  R0StringAssignCString(R0StringTableGetEntry(table, 0), "Well done!", R0_STRING_ANSI);
+  R0StringAssignCString(R0StringTableGetEntry(table, 1), "Try again", R0_STRING_ANSI);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(table);
+  ArcBytes stored(bytes, bytes + sizeof(R0StringTable) + 2 * sizeof(R0StringTableEntry));
+  stored[offsetof(R0StringTable, prepared)] = 0;
+  R0StringTableFree(table);
+  return ArcData().Raw(stored);
+}
+
 void ArchiveSeeds(std::vector<SweepBytes>* out) {
   for (bool little : {false, true}) {
     ArcData matrixList = ArcData().U32(0).U32(0x1234).U32(1).U32(0).U32(3);
@@ -129,6 +161,8 @@ void ArchiveSeeds(std::vector<SweepBytes>* out) {
         Table("IfFm", little, RS_POOL_GLOBAL, {InterfaceEntry()}),
         Table("FtFm", little, RS_POOL_GLOBAL_ON_DEMAND, {FontEntry()}),
         SweepVersioned(ArcMakeBlock("InFm", little, RS_POOL_GLOBAL, ArcInstanceBlock({member}))),
+        SweepVersioned(ArcMakeBlock("IdFm", little, RS_POOL_GLOBAL, IdBlock(little))),
+        SweepVersioned(ArcMakeBlock("StFm", little, RS_POOL_GLOBAL, StringBlock())),
     });
     ArcBytes bytes;
     std::string error;
@@ -136,8 +170,24 @@ void ArchiveSeeds(std::vector<SweepBytes>* out) {
   }
 }
 
+// The level's name-to-id block and string table made ready, as activation
+// does, then asked what the level asks of them.
+void Activate(RsManager* manager) {
+  RsResidentStore* store = manager->GetResidentStore();
+  if (RsPrepareIDData(store) == 0)
+    if (RsBlockForm* ids = RsStoreFindBlockForm(store, RsMakeFormType("IdFm")))
+      for (uint32_t key : {0x10u, 0x20u, 0x30u, 0xFFFFFFFFu}) RsIdResFind(ids->data, key, ids->dataSize);
+  if (RsPrepareStringData(store) == 0)
+    for (uint32_t index = 0; index < 4; ++index)
+      if (R0String* text = R0StringTableGetString(R0StringTableMakeId(5, index))) UtString(text).GetCString();
+  RsRemoveStringData(store);
+}
+
 SweepResult RunArchive(uint8_t* data, uint32_t size) {
-  return SweepRunArchive(data, size, {{"DtFm", "MlFm", "SnFm", "SsFm", "PhFm", "ObFm", "GrFm", "LvFm", "InFm", "IfFm", "FtFm"}});
+  SweepArchiveReading reading;
+  reading.types = {"DtFm", "MlFm", "SnFm", "SsFm", "PhFm", "ObFm", "GrFm", "LvFm", "InFm", "IfFm", "FtFm"};
+  reading.activate = Activate;
+  return SweepRunArchive(data, size, reading);
 }
 
 }  // namespace
