@@ -13,8 +13,6 @@
 #include "RsBlob.h"
 #include "RsEngineManager.h"
 #include "RsIdRes.h"
-#include "RsInterfaceForms.h"
-#include "RsObjectData.h"
 #include "RsManager.h"
 #include "RsStore.h"
 #include "R0StringTable.h"
@@ -89,27 +87,6 @@ ArcData SoundEntry() {
   return data.Raw(desc).Zeros(32).Raw({0xFF, 0xFF, 0xFF, 0xFF}).Zeros(36).Text("DATA");
 }
 
-// An interface: its head, a text item with its text, an edit field with an
-// empty text slot, and a plain item with creation data.
-ArcData InterfaceEntry() {
-  ArcData data;
-  data.U32(3).U32(0).U32(0).U32(1).U32(0x5100).U32(640).U32(480).U32(uint32_t(-4)).U32(8);
-  auto item = [&](uint16_t kind, uint32_t flags, uint32_t type) {
-    data.U16(kind).U16(0).U32(0).U32(flags).U32(type).U32(2).U32(10).U32(20);
-    data.U32(uint32_t(-1)).U32(8).U32(16).U32(1).F32(1).F32(1).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1).U32(0);
-    data.U32(0).U32(0).U32(0).U32(0);
-  };
-  item(RS_UI_TEXT, RS_UI_HAS_TEXT, 0x7001);
-  data.U32(0);  // text slot
-  data.U32(0).U32(0).U32(0).U32(5).U32(8).U32(0).Text("Score").Zeros(3);
-  item(RS_UI_EDIT, 0, 0x7002);
-  data.U32(2).U32(0);  // edit field, empty text slot
-  data.U16(RS_UI_ITEM).U16(0).U32(0).U32(0).U32(0x7003).U32(0).U32(0).U32(0);
-  data.U32(0x80000009).U16(0).U16(RS_INSTANCE_HAS_DATA).U32(44).U32(0).U32(0).U32(0).F32(0);
-  data.U16(32).U16(4).U32(0).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1));
-  return data;
-}
-
 // A font resource blob: blobs stay in the machine's order in either archive.
 ArcData FontEntry() {
   ArcBytes blob = {RS_BLOB_FONT, 0, 0, 0, 25, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 1, 0, 0};
@@ -158,7 +135,7 @@ void ArchiveSeeds(std::vector<SweepBytes>* out) {
         Table("ObFm", little, RS_POOL_GLOBAL, {ArcObjectRecord(2, 0x55, {{"DtFm", 0x80000000}})}),
         Table("GrFm", little, RS_POOL_GLOBAL, {ArcGroupList({member, member})}),
         Table("LvFm", little, RS_POOL_GLOBAL, {ArcLevelEntry(3, {"level1.bfr"})}),
-        Table("IfFm", little, RS_POOL_GLOBAL, {InterfaceEntry()}),
+        Table("IfFm", little, RS_POOL_GLOBAL, {ArcInterfaceEntry()}),
         Table("FtFm", little, RS_POOL_GLOBAL_ON_DEMAND, {FontEntry()}),
         SweepVersioned(ArcMakeBlock("InFm", little, RS_POOL_GLOBAL, ArcInstanceBlock({member}))),
         SweepVersioned(ArcMakeBlock("IdFm", little, RS_POOL_GLOBAL, IdBlock(little))),
