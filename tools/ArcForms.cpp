@@ -1,4 +1,4 @@
-// Level, object-record, instance and group entries for the builder.
+// Level, object-record, instance, group and interface entries for the builder.
 #include "ArcForms.h"
 
 ArcData ArcLevelEntry(uint32_t flags, const std::vector<std::string>& files) {
@@ -62,5 +62,25 @@ ArcData ArcGroupList(const std::vector<ArcInstance>& members) {
   ArcData data;
   data.U32(uint32_t(members.size())).U32(0).U32(0);
   for (const ArcInstance& member : members) data.Append(header(member));
+  return data;
+}
+
+ArcData ArcInterfaceEntry() {
+  enum : uint32_t { kItem = 0, kText = 1, kEdit = 2, kHasText = 0x10, kHasData = 0x2 };
+  ArcData data;
+  data.U32(3).U32(0).U32(0).U32(1).U32(0x5100).U32(640).U32(480).U32(uint32_t(-4)).U32(8);
+  auto item = [&](uint16_t kind, uint32_t flags, uint32_t type) {
+    data.U16(kind).U16(0).U32(0).U32(flags).U32(type).U32(2).U32(10).U32(20);
+    data.U32(uint32_t(-1)).U32(8).U32(16).U32(1).F32(1).F32(1).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1).U32(0);
+    data.U32(0).U32(0).U32(0).U32(0);
+  };
+  item(kText, kHasText, 0x7001);
+  data.U32(0);  // text slot
+  data.U32(0).U32(0).U32(0).U32(5).U32(8).U32(0).Text("Score").Zeros(3);
+  item(kEdit, 0, 0x7002);
+  data.U32(2).U32(0);  // edit field, empty text slot
+  data.U16(kItem).U16(0).U32(0).U32(0).U32(0x7003).U32(0).U32(0).U32(0);
+  data.U32(0x80000009).U16(0).U16(kHasData).U32(44).U32(0).U32(0).U32(0).F32(0);  // its instance header
+  data.U16(32).U16(4).U32(0).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1));
   return data;
 }

@@ -1,4 +1,4 @@
-// Entries of the engine's level, object-record, instance and group forms,
+// Entries of the engine's level, object-record, instance, group and interface forms,
 // laid out for the archive builder: what tests, benchmarks and content use
 // to describe levels and the world objects in them.
 #pragma once
@@ -47,3 +47,8 @@ struct ArcInstance {
 ArcData ArcInstanceBlock(const std::vector<ArcInstance>& instances);
 // A group member list ("GrFm" entry).
 ArcData ArcGroupList(const std::vector<ArcInstance>& members);
+
+// An interface ("IfFm" entry): a 640 x 480 interface of type 0x5100 holding
+// a text item 0x7001 with the text "Score", an edit field 0x7002 with an
+// empty text slot, and a plain item 0x7003 with creation data.
+ArcData ArcInterfaceEntry();

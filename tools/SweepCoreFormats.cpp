@@ -1,11 +1,14 @@
 // Sweep rows of the core's readers: dictionary and table blocks (the byte
-// order fix-up, then the reader), dictionary and table files, text files.
+// order fix-up, then the reader), dictionary and table files, text files,
+// string table blocks and INI files.
 #include "SweepDriver.h"
 
 #include "FlFile.h"
 #include "R0Hash.h"
+#include "R0Ini.h"
 #include "R0Loc.h"
 #include "R0MultiByte.h"
+#include "R0StringTable.h"
 #include "R0TextFile.h"
 #include "RsDictRes.h"
 #include "RsTableRes.h"
@@ -157,6 +160,96 @@ SweepResult RunTextFile(uint8_t* data, uint32_t size) {
   return SweepAccepted();
 }
 
+// String table blocks as a level's resources hold them: made from text
+// files by the table loader, then stored with the prepared byte clear.
+void StringTableSeeds(std::vector<SweepBytes>* out) {
+  const char* const texts[] = {"Score\r\nWell done!\r\n\r\nTry again", "\xEF\xBB\xBF" "caf\xC3\xA9\nmore\n"};
+  for (uint8_t table = 0; table < 2; ++table) {
+    std::string path = SweepWriteScratch("seed.txt", reinterpret_cast<const uint8_t*>(texts[table]),
+                                         uint32_t(strlen(texts[table])));
+    R0String pathView;
+    R0StringViewCString(&pathView, path.c_str());
+    R0StringTable* block = R0StringTableLoad(R0_LOC_NATIVEPATH_ID, &pathView, uint8_t(7 + table));
+    if (!block) continue;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
+    SweepBytes stored(bytes, bytes + sizeof(R0StringTable) + block->count * sizeof(R0StringTableEntry));
+    stored[offsetof(R0StringTable, prepared)] = 0;
+    R0StringTableFree(block);
+    out->push_back(stored);
+  }
+}
+
+// Prepared, registered, every text looked up by its id and read, and taken
+// out of the registry as its level goes.
+SweepResult RunStringTable(uint8_t* data, uint32_t size) {
+  R0StringTable* block = reinterpret_cast<R0StringTable*>(data);
+  if (R0StringTablePrepare(block, size) != 0) return SweepRefused();
+  if (R0StringTableAdd(block) != 0) return SweepFailed("prepared, but not registered");
+  for (uint32_t index = 0; index <= block->count && index < 0x10000; ++index) {
+    R0String* text = R0StringTableGetString(R0StringTableMakeId(block->tableId, index));
+    if (!text) continue;
+    UtString copy(text);
+    (void)copy.GetCString();
+  }
+  R0StringTableRemove(block);
+  return SweepAccepted();
+}
+
+void IniSeeds(std::vector<SweepBytes>* out) {
+  const char* const files[] = {
+      "[Display]\r\nWidth=640\r\nHeight=480\r\nGamma=1.25\r\n\r\n[Sound]\r\nVolume=-12\r\nDevice=Primary card\r\n",
+      "; a comment\n[Paths]\nData = data\\levels\nSaves=\n[Empty]\n",
+  };
+  for (const char* file : files) out->push_back(SweepBytes(file, file + strlen(file)));
+}
+
+// Names an enumeration gave; the callbacks take no context of their own.
+std::vector<std::string> g_iniNames;
+uint32_t g_iniFirstKeyId;
+
+int CollectIniName(const R0String* name, uint32_t keyId) {
+  UtString text(name);
+  if (g_iniNames.empty()) g_iniFirstKeyId = keyId;
+  g_iniNames.push_back(text.GetCString());
+  return 0;
+}
+
+// Every section and key read as text (the first key of each also as a
+// number and a float), and the first section found again by its key id.
+SweepResult RunIni(uint8_t* data, uint32_t size) {
+  std::string path = SweepWriteScratch("sweep.ini", data, size);
+  R0String file;
+  R0StringViewCString(&file, path.c_str());
+  g_iniNames.clear();
+  if (R0IniEnumerateSections(R0_LOC_NATIVEPATH_ID, &file, CollectIniName) != 0) return SweepRefused();
+  std::vector<std::string> sections;
+  sections.swap(g_iniNames);
+  const uint32_t firstSection = g_iniFirstKeyId;
+  for (const std::string& name : sections) {
+    R0String section, key, none;
+    R0StringViewCString(&section, name.c_str());
+    R0StringViewCString(&none, "");
+    R0IniEnumerateKeys(R0_LOC_NATIVEPATH_ID, &file, &section, CollectIniName);
+    std::vector<std::string> keys;
+    keys.swap(g_iniNames);
+    for (const std::string& keyName : keys) {
+      R0StringViewCString(&key, keyName.c_str());
+      UtString text;
+      R0IniGetString(R0_LOC_NATIVEPATH_ID, &file, &section, &key, &none, text.GetRecord());
+      if (&keyName != &keys.front()) continue;
+      uint32_t number;
+      float real;
+      R0IniGetUnsigned(R0_LOC_NATIVEPATH_ID, &file, &section, &key, 0, &number);
+      R0IniGetFloat(R0_LOC_NATIVEPATH_ID, &file, &section, &key, 0, &real);
+    }
+  }
+  if (!sections.empty()) {
+    UtString found;
+    R0IniFindSection(R0_LOC_NATIVEPATH_ID, &file, firstSection, found.GetRecord());
+  }
+  return SweepAccepted();
+}
+
 }  // namespace
 
 void SweepAddCoreFormats(std::vector<SweepFormat>* rows) {
@@ -167,4 +260,6 @@ void SweepAddCoreFormats(std::vector<SweepFormat>* rows) {
   rows->push_back({"dict-file", DictFileSeeds, RunDictFile, false, false, 0, true});
   rows->push_back({"table-file", TableFileSeeds, RunTableFile, false, false, 0, true});
   rows->push_back({"text-file", TextSeeds, RunTextFile, false, false, 0, true});
+  rows->push_back({"string-table", StringTableSeeds, RunStringTable, true});
+  rows->push_back({"ini-file", IniSeeds, RunIni, false, false, 0, true});
 }

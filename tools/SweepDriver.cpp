@@ -300,6 +300,7 @@ std::vector<SweepFormat> AllRows() {
   SweepAddScriptFormats(&rows);
   SweepAddLearningFormats(&rows);
   SweepAddSoundFormats(&rows);
+  SweepAddGraphicsFormats(&rows);
   return rows;
 }
 

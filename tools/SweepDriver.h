@@ -59,6 +59,25 @@ void SweepAddEngineFormats(std::vector<SweepFormat>* rows);
 void SweepAddScriptFormats(std::vector<SweepFormat>* rows);
 void SweepAddLearningFormats(std::vector<SweepFormat>* rows);
 void SweepAddSoundFormats(std::vector<SweepFormat>* rows);
+void SweepAddGraphicsFormats(std::vector<SweepFormat>* rows);
+
+struct RsFormRegRow;
+struct RsResourceHandle;
+class RsManager;
+// How a row of archives reads one: the forms it knows beyond the built-in
+// registry, the form types looked up once it is read, and what is done with
+// each entry found (none: its bytes are read).
+struct SweepArchiveReading {
+  std::vector<const char*> types;
+  RsFormRegRow* moreRows = nullptr;
+  uint32_t moreCount = 0;
+  void (*use)(RsResourceHandle* handle) = nullptr;
+  // What a level's activation does with the archive once it is read.
+  void (*activate)(RsManager* manager) = nullptr;
+};
+// An archive read by a resource manager whose pools lie in the level heap,
+// every entry of the types looked up and given back, the manager let go.
+SweepResult SweepRunArchive(uint8_t* data, uint32_t size, const SweepArchiveReading& reading);
 
 // A folder of the sweep's own for readers that read files (made at start,
 // emptied at the end).

@@ -1,5 +1,6 @@
 // Sweep rows of the 3D library's readers: image files (TGA, BMP, PNG, JPEG),
-// PRO model files, and character archives with the type and motion texts,
+// PRO model files (alone, and through the model cache that shares them by
+// name), and character archives with the type and motion texts,
 // meshes, skeletons, motions, weights and matrices they hold. The library
 // runs on the engine's heaps, as the engine installs it, without a device.
 #include "SweepDriver.h"
@@ -9,6 +10,7 @@
 #include "PR_Hardware.h"
 #include "PR_Image.h"
 #include "PR_Memory.h"
+#include "PR_ModelCache.h"
 #include "PR_Object.h"
 #include "PR_ReadPRO.h"
 #include "ProDescription.h"
@@ -37,6 +39,7 @@ void InstallLibrary() {
   R0CHR_RegisterArchiveHandler();
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
   R0CHR_InitializeCharacterTypes(16);
+  PR_InitializeModelCache(4);
 }
 
 Bytes Gradient(int width, int height, int channels) {
@@ -122,6 +125,20 @@ SweepResult RunPro(uint8_t* data, uint32_t size) {
   return SweepAccepted();
 }
 
+// A model file through the cache: read once, shared by its name on the
+// second load, freed with its last reference.
+SweepResult RunCachedModel(uint8_t* data, uint32_t size) {
+  std::string path = SweepWriteScratch("sweep.pro", data, size);
+  PR_Object* model = PR_LoadPROFile(path.c_str());
+  if (!model) return SweepRefused();
+  PR_Object* again = PR_LoadPROFile(path.c_str());
+  if (again != model) return SweepFailed("a second load of one name gave another model");
+  int slot = PR_GetModelCacheIndex(model);
+  if (slot < 0 || PR_IsLastModelReference(slot)) return SweepFailed("the cache does not count the second load");
+  if (PR_ReleasePRO(again) != 1 || PR_ReleasePRO(model) != 0) return SweepFailed("the last release did not free the model");
+  return SweepAccepted();
+}
+
 std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 void CharacterSeeds(std::vector<SweepBytes>* out) {
@@ -168,5 +185,6 @@ void SweepAddRenderFormats(std::vector<SweepFormat>* rows) {
   rows->push_back({"png-image", PngSeeds, RunPng, false});
   rows->push_back({"jpeg-image", JpegSeeds, RunJpeg, false});
   rows->push_back({"pro-model", ProSeeds, RunPro, false});
+  rows->push_back({"model-cache", ProSeeds, RunCachedModel, false, false, 0, true});
   rows->push_back({"character-archive", CharacterSeeds, RunCharacter, false});
 }

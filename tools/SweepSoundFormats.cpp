@@ -1,11 +1,14 @@
-// Sweep rows of sound data: sound files the kit opens from memory (each
-// decoded to its end, as a channel plays it) and the sound descriptions of
+// Sweep rows of sound data: sound files the kit opens from memory (WAV, Ogg
+// Vorbis and FLAC, each decoded to its end, as a channel plays it) and the sound descriptions of
 // sound resources (relocated, then their event table and data read).
 #include "SweepDriver.h"
 
 #include "R0SoundDesc.h"
 #include "SkInternal.h"
 #include "SkKit.h"
+#include "SqOggEncode.h"
+
+#include <FLAC/stream_encoder.h>
 
 #include <cstring>
 
@@ -55,9 +58,48 @@ SweepBytes Wav(uint16_t channels, uint16_t bits, uint32_t frames, bool cues) {
   return out;
 }
 
+// A short tone, for the compressed files.
+std::vector<int16_t> Tone(uint32_t frames, int channels) {
+  std::vector<int16_t> samples;
+  for (uint32_t i = 0; i < frames * uint32_t(channels); ++i) samples.push_back(int16_t((i * 2731) % 16000 - 8000));
+  return samples;
+}
+
+FLAC__StreamEncoderWriteStatus CollectFlac(const FLAC__StreamEncoder*, const FLAC__byte data[], size_t size, uint32_t,
+                                           uint32_t, void* client) {
+  SweepBytes* out = static_cast<SweepBytes*>(client);
+  out->insert(out->end(), data, data + size);
+  return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+}
+
+SweepBytes Flac(const std::vector<int16_t>& samples, int channels, uint32_t blockSize) {
+  SweepBytes out;
+  FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
+  FLAC__stream_encoder_set_channels(encoder, uint32_t(channels));
+  FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
+  FLAC__stream_encoder_set_sample_rate(encoder, 22050);
+  FLAC__stream_encoder_set_blocksize(encoder, blockSize);
+  FLAC__stream_encoder_set_total_samples_estimate(encoder, samples.size() / size_t(channels));
+  FLAC__stream_encoder_init_stream(encoder, CollectFlac, nullptr, nullptr, nullptr, &out);
+  std::vector<FLAC__int32> wide(samples.begin(), samples.end());
+  FLAC__stream_encoder_process_interleaved(encoder, wide.data(), uint32_t(samples.size() / size_t(channels)));
+  FLAC__stream_encoder_finish(encoder);
+  FLAC__stream_encoder_delete(encoder);
+  return out;
+}
+
+SweepBytes Ogg(uint32_t frames) {
+  std::vector<float> samples;
+  for (int16_t sample : Tone(frames, 1)) samples.push_back(float(sample) / 32768.0f);
+  std::vector<unsigned char> encoded = SqEncodeOgg(samples, 22050, "tone");
+  return SweepBytes(encoded.begin(), encoded.end());
+}
+
 void WavSeeds(std::vector<SweepBytes>* out) {
   out->push_back(Wav(1, 16, 40, false));
   out->push_back(Wav(2, 8, 33, true));
+  out->push_back(Flac(Tone(600, 2), 2, 256));
+  out->push_back(Ogg(800));
 }
 
 SweepResult RunWav(uint8_t* data, uint32_t size) {

@@ -364,24 +364,7 @@ TEST_F(ResourceManagerTest, TheFirstExtensionFileMakesTheExtensionManagerAndLate
 // An interface entry in the layout of the form, big-endian: a text item
 // with text, an edit box without, and a plain item showing an object whose
 // class-0 creation data follows its instance header.
-ArcData Interface() {
-  ArcData data;
-  data.U32(3).U32(0).U32(0).U32(1).U32(0x5100).U32(640).U32(480).U32(uint32_t(-4)).U32(8);
-  auto text = [&](uint16_t kind, uint32_t flags, uint32_t type) {
-    data.U16(kind).U16(0).U32(0).U32(flags).U32(type).U32(2).U32(10).U32(20);
-    data.U32(uint32_t(-1)).U32(8).U32(16).U32(1).F32(1).F32(1).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1).U32(0);
-    data.U32(0).U32(0).U32(0).U32(0);
-  };
-  text(RS_UI_TEXT, RS_UI_HAS_TEXT, 0x7001);
-  data.U32(0);  // text slot
-  data.U32(0).U32(0).U32(0).U32(5).U32(8).U32(0).Text("Score").Zeros(3);
-  text(RS_UI_EDIT, 0, 0x7002);
-  data.U32(2).U32(0);  // edit field, empty text slot
-  data.U16(RS_UI_ITEM).U16(0).U32(0).U32(0).U32(0x7003).U32(0).U32(0).U32(0);
-  data.U32(0x80000009).U16(0).U16(RS_INSTANCE_HAS_DATA).U32(44).U32(0).U32(0).U32(0).F32(0);
-  data.U16(32).U16(4).U32(0).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1));
-  return data;
-}
+ArcData Interface() { return ArcInterfaceEntry(); }
 
 ArcChunk InterfaceTable(Entries entries) {
   ArcChunk form = ArcMakeTable("IfFm", false, RS_POOL_GLOBAL, 0, std::move(entries));

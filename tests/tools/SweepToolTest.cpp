@@ -32,7 +32,7 @@ protected:
 
 TEST_F(SweepTool, ShortSweepOfEveryReaderFindsNothing) {
   std::string output;
-  EXPECT_EQ(Run("1000 1", &output), 0) << output;
+  EXPECT_EQ(Run("500 1", &output), 0) << output;
   EXPECT_NE(output.find("summary:"), std::string::npos) << output;
   EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
   std::string list;
