@@ -485,13 +485,12 @@ TEST_F(R0GrObjectTest, SpritesArePickedInsideTheirFrameAndCoordinatesWrap) {
 // in one frame: each reads back in its own colour and the shared material
 // keeps its own. The cubes' blend type is lit: their colour is the diffuse
 // colour, so a light shines on them and the scene's ambient is black (a
-// lit material's ambient is white and would wash every colour out).
+// lit material's ambient is white and would wash every colour out). The
+// eye stands well beyond the camera's near plane (10): nearer, the cubes'
+// front faces are clipped and culling leaves nothing of them.
 TEST_F(R0GrObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
-  // With normals and a light the frame still reads back black on the
-  // device. Not settled: whether the fixture's faces wind against the
-  // counter-clockwise culling of material application, so that only the
-  // inner faces (lit from behind) remain.
-  GTEST_SKIP() << "the lit cubes read back black on the device";
+  // Not yet seen passing on the device with the eye moved back.
+  GTEST_SKIP() << "the cubes are not yet confirmed on the device";
   Bytes blob = CubeBlob(1);
   R0GrObject* left = R0GrObjectCreateFromResource(blob.data(), nullptr);
   R0GrObject* right = R0GrObjectCreateFromResource(blob.data(), nullptr);
@@ -505,7 +504,7 @@ TEST_F(R0GrObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
   const float red = shared->color[0];
 
   R0GrViewport* viewport = DefaultViewport();
-  const R0GrMatrix43 eye = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -10}}, before = *R0GrViewportGetCameraMatrix(viewport);
+  const R0GrMatrix43 eye = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -30}}, before = *R0GrViewportGetCameraMatrix(viewport);
   R0GrViewportSetCameraMatrix(viewport, &eye);
   const float black[4] = {0, 0, 0, 1};
   R0GrViewportSetAmbient(viewport, black);
