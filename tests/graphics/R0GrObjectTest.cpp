@@ -486,11 +486,12 @@ TEST_F(R0GrObjectTest, SpritesArePickedInsideTheirFrameAndCoordinatesWrap) {
 // keeps its own. The cubes' blend type is lit: their colour is the diffuse
 // colour, so a light shines on them and the scene's ambient is black (a
 // lit material's ambient is white and would wash every colour out). The
-// eye stands well beyond the camera's near plane (10): nearer, the cubes'
-// front faces are clipped and culling leaves nothing of them.
+// eye stands well beyond the camera's near plane (10).
 TEST_F(R0GrObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
-  // Not yet seen passing on the device with the eye moved back.
-  GTEST_SKIP() << "the cubes are not yet confirmed on the device";
+  // With normals, a light and the eye at -30 the whole frame still reads
+  // back black on the device: the fault lies between the segment drawing
+  // and the device, not in the colours written into the row.
+  GTEST_SKIP() << "the lit cubes read back black on the device";
   Bytes blob = CubeBlob(1);
   R0GrObject* left = R0GrObjectCreateFromResource(blob.data(), nullptr);
   R0GrObject* right = R0GrObjectCreateFromResource(blob.data(), nullptr);
