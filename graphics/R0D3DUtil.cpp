@@ -74,7 +74,12 @@ void R0D3DDrawScreenQuad(int x1, int x2, int y1, int y2, float u1, float u2, flo
       {left, bottom, z, nearZ, colour, 0, u1, v2},
       {right, bottom, z, nearZ, colour, 0, u2, v2},
   };
+  // The quad's one set of coordinates, read as given: a material may have
+  // left a shader, generated coordinates or a texture transform behind.
   device->SetVertexShader(nullptr);
+  device->SetPixelShader(nullptr);
+  PR_SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+  PR_SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
   device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
   if (device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(QuadVertex)) == D3D_OK)
     g_R0GrPrimitiveCounts[0] += 2;

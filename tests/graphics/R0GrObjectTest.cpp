@@ -11,6 +11,7 @@
 #include "PR_Error.h"
 #include "ProDescription.h"
 #include "R0D3DVertex.h"
+#include "R0GrLight.h"
 #include "R0GrObjectGeometry.h"
 #include "R0GrViewport.h"
 #include "R0Loc.h"
@@ -28,15 +29,18 @@ using Bytes = std::vector<uint8_t>;
 enum : uint32_t { kRed = 0x5001, kGreen = 0x5002, kWood = 0x5003, kCrateWood = 0x5004, kWoodCrate = 0x5005 };
 
 // A cube of 8 vertices and 12 faces: the front two faces use file
-// material 1, the rest material 0.
+// material 1, the rest material 0. Each corner's normal points out along
+// its diagonal (x 1024), so that lights reach the faces.
 std::string Cube(const char* name, float h, bool twoSegments = false) {
   std::string text = std::string("model ") + name + "\nmaterial " + std::to_string(kRed) + "\nmaterial " +
                      std::to_string(kGreen) + "\nmaterial " + std::to_string(kWoodCrate) + "\nmaterial " +
                      std::to_string(kCrateWood) + "\nmaterial " + std::to_string(kWood) + "\nsegment body\n";
   const char* signs[8] = {"- - +", "+ - +", "+ + +", "- + +", "- - -", "+ - -", "+ + -", "- + -"};
   for (const char* s : signs) {
-    char line[64];
-    snprintf(line, sizeof line, "vertex %g %g %g\n", s[0] == '-' ? -h : h, s[2] == '-' ? -h : h, s[4] == '-' ? -h : h);
+    char line[96];
+    const int n = 591;  // 1024 / sqrt(3)
+    snprintf(line, sizeof line, "vertex %g %g %g %d %d %d\n", s[0] == '-' ? -h : h, s[2] == '-' ? -h : h,
+             s[4] == '-' ? -h : h, s[0] == '-' ? -n : n, s[2] == '-' ? -n : n, s[4] == '-' ? -n : n);
     text += line;
   }
   const char* faces = "0 1 2 1\n0 2 3 1\n1 5 6\n1 6 2\n5 4 7\n5 7 6\n4 0 3\n4 3 7\n4 5 1\n4 1 0\n3 2 6\n3 6 7\n";
@@ -479,12 +483,15 @@ TEST_F(R0GrObjectTest, SpritesArePickedInsideTheirFrameAndCoordinatesWrap) {
 
 // Two cubes of one model, each with its own colour in the same slot, drawn
 // in one frame: each reads back in its own colour and the shared material
-// keeps its own.
+// keeps its own. The cubes' blend type is lit: their colour is the diffuse
+// colour, so a light shines on them and the scene's ambient is black (a
+// lit material's ambient is white and would wash every colour out). The
+// eye stands well beyond the camera's near plane (10).
 TEST_F(R0GrObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
-  // Through the real material application the cubes come out white with
-  // their front faces culled: kept, not run, until the objects' own colours
-  // and the materials' cull and lighting states agree on the device.
-  GTEST_SKIP() << "own colours do not reach the device through material application yet";
+  // With normals, a light and the eye at -30 the whole frame still reads
+  // back black on the device: the fault lies between the segment drawing
+  // and the device, not in the colours written into the row.
+  GTEST_SKIP() << "the lit cubes read back black on the device";
   Bytes blob = CubeBlob(1);
   R0GrObject* left = R0GrObjectCreateFromResource(blob.data(), nullptr);
   R0GrObject* right = R0GrObjectCreateFromResource(blob.data(), nullptr);
@@ -498,38 +505,36 @@ TEST_F(R0GrObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
   const float red = shared->color[0];
 
   R0GrViewport* viewport = DefaultViewport();
-  const R0GrMatrix43 eye = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -10}}, before = *R0GrViewportGetCameraMatrix(viewport);
+  const R0GrMatrix43 eye = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -30}}, before = *R0GrViewportGetCameraMatrix(viewport);
   R0GrViewportSetCameraMatrix(viewport, &eye);
   const float black[4] = {0, 0, 0, 1};
   R0GrViewportSetAmbient(viewport, black);
   ASSERT_EQ(R0GrSetViewport(viewport), 0);
+  const int light = R0GrLightCreate();
+  ASSERT_NE(light, 0);
+  const UtVector3D ahead = {0, 0, 1};
+  R0GrLightSetDirection(light, &ahead);
+  R0GrLightEnable(light, 1);
   R0GrBeginRender();
   R0GrClear(3, black);
-  PR_SetRenderState(D3DRS_AMBIENT, 0);
-  PR_SetRenderState(D3DRS_LIGHTING, TRUE);
-  PR_SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  PR_SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  PR_SetRenderState(D3DRS_FOGENABLE, FALSE);
-  PR_SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  PR_SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-  PR_SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
   const MpMatrix43 l = At(-2.5f, 0, 0), r = At(2.5f, 0, 0);
   EXPECT_EQ(R0GrObjectDraw(left, &l, nullptr), 0);
   EXPECT_EQ(R0GrObjectDraw(right, &r, nullptr), 0);
   R0GrEndScene();
   EXPECT_TRUE(SaveFrame("draw-object-cubes.png"));
+  // Lit colours are shaded: a pixel counts as blue or yellow by its
+  // channels, not by an exact value.
   int seen[2][2] = {};  // [half][blue, yellow]
   for (int x = 0; x < 640; ++x) {
-    const uint32_t p = Pixel(x, 240);
-    seen[x >= 320][0] += p == 0x0000FFu;
-    seen[x >= 320][1] += p == 0xFFFF00u;
+    const uint32_t p = Pixel(x, 240), r8 = p >> 16, g8 = (p >> 8) & 0xFF, b8 = p & 0xFF;
+    seen[x >= 320][0] += b8 > 64 && r8 < 16 && g8 < 16;
+    seen[x >= 320][1] += r8 > 64 && r8 == g8 && b8 < 16;
   }
   EXPECT_GT(seen[0][0], 0) << "blue on the left";
   EXPECT_EQ(seen[0][1], 0);
   EXPECT_GT(seen[1][1], 0) << "yellow on the right";
   EXPECT_EQ(seen[1][0], 0);
-  PR_SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  PR_SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  R0GrLightDestroy(light);
   PR_SetRenderState(D3DRS_LIGHTING, FALSE);
   R0GrViewportSetCameraMatrix(viewport, &before);
   EXPECT_EQ(shared->color[0], red) << "the shared value is back after drawing";

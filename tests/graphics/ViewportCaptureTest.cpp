@@ -155,10 +155,10 @@ TEST_F(ViewportCaptureTest, ModalRenderHoldsTheScreen) {
 // to leave out: drawing a freshly made 1024 x 512 texture crashes the
 // emulated machine's software rasteriser now and then.
 TEST_F(ViewportCaptureTest, PausedWindowRepaintsTheHeldScreen) {
-  // Drawing the freshly uploaded held copy through the screen quad ends the
-  // emulated machine's renderer (exit code 139) in most runs; kept, not run,
-  // until the screen quad's sampling there is understood.
-  GTEST_SKIP() << "the emulated renderer crashes drawing the held copy";
+  // Through the quad material the emulated renderer samples only the first
+  // texel and in most runs ends (exit code 139) at the read-back after the
+  // draw; see ScreenQuadsShowTheirTextureTintedAndCut.
+  GTEST_SKIP() << "the emulated renderer crashes reading back the held copy";
   R0D3DRenderTarget* surface = R0D3DCreateRenderSurface(64, 32, 8, D3DFMT_X8R8G8B8);
   ASSERT_NE(surface, nullptr);
   ASSERT_GT(surface->slot, 0);
@@ -179,9 +179,7 @@ TEST_F(ViewportCaptureTest, PausedWindowRepaintsTheHeldScreen) {
     int x, y;
     uint32_t colour;
   };
-  // Only the held red corner: the screen quad's texture coordinates read
-  // back wrong on the emulated machine away from the first texel.
-  const Case cases[] = {{0, 0, 0xFF0000}, {31, 15, 0xFF0000}};
+  const Case cases[] = {{0, 0, 0xFF0000}, {31, 15, 0xFF0000}, {32, 0, 0x0000FF}, {0, 16, 0x0000FF}, {63, 31, 0x0000FF}};
   for (const Case& c : cases) EXPECT_EQ(repainted(c.x, c.y), c.colour) << c.x << ", " << c.y;
 
   // Without the held copy the window is left alone.
