@@ -109,7 +109,7 @@ int main() {
     list->count = 0;  // submitted, not drawn
   });
   const double loop = BenchMsPerRun(kFrames, [&] { PlainFrame(plain, definition, quads); });
-  const double perSecond = R0_PARTICLE_COUNT * 1000.0;
+  const double perSecond = double(R0_PARTICLE_COUNT) * 1000.0;
   printf("  particle system  %8.3f ms a frame  %12.0f particles/s\n", pool, perSecond / pool);
   printf("  plain loop       %8.3f ms a frame  %12.0f particles/s\n", loop, perSecond / loop);
   printf("  ratio (particle system / plain loop time): %.2f  (checks %u, %.1f)\n", pool / loop, emitter->live,

@@ -110,7 +110,7 @@ uint32_t R0EmitterDefinitionSerialize(const R0EmitterDefinition* definition, voi
   const R0EmitterKey* keys = R0EmitterDefinitionGetKeys(definition);
   const uint16_t count = keys ? R0EmitterDefinitionGetKeyCount(definition) : 0;
   R0EmitterDefinitionPut<uint16_t>(&flat, R0_EMDEF_KEY_COUNT, count);
-  R0EmitterDefinitionPut<uint32_t>(&flat, R0_EMDEF_KEYS, count ? R0_EMDEF_SIZE : 0);
+  R0EmitterDefinitionPut<uint32_t>(&flat, R0_EMDEF_KEYS, count ? uint32_t(R0_EMDEF_SIZE) : 0u);
   R0EmitterDefinitionPut<uint32_t>(&flat, R0_EMDEF_DRAW_OBJECT, 0);
   R0EmitterDefinitionPut<uint32_t>(&flat, R0_EMDEF_OWNER, 0);
   R0EmitterDefinitionPut<int16_t>(&flat, R0_EMDEF_SLOT, -1);

@@ -96,7 +96,7 @@ TEST(ArchiveBuilder, DrawObjectValuesWrapAModelFile) {
   ASSERT_TRUE(PwSaveFile(folder + "\\tri.pro", pro));
   ArcBytes bytes;
   ASSERT_EQ(BuildManifest("riff DoFm\n  data drawobject tri.pro\nend\n", &bytes, folder), "");
-  const std::vector<uint8_t> blob = DwWriteModel({pro, {}, {}});
+  const std::vector<uint8_t> blob = DwWriteModel({pro, {}, {}, {}});
   ArcBytes expected;
   ASSERT_TRUE(ArcBuild(ArcMakeBlock("DoFm", true, 1, ArcData().Raw(blob)), &expected, nullptr, nullptr));
   EXPECT_EQ(bytes, expected);
