@@ -119,7 +119,7 @@ TEST(Blob, CheckRefusesBlobsThatClaimMoreThanTheyHoldOrSayPrepared) {
 }
 
 TEST(Blob, PreparationRunsOnceAndTypesWithoutOneKeepTheirFlag) {
-  for (uint8_t type : {1, 3, 5, 7, 8, 9, 10, 12, 14, 15, 16}) {
+  for (uint8_t type : {1, 3, 5, 7, 8, 10, 12, 14, 15, 16}) {
     Bytes blob = type == 1 || type == 3 || type == 8 || type == 10 || type == 12 || type == 14 || type == 15 || type == 16
                      ? Written(type)
                      : OfType(type);
@@ -127,7 +127,7 @@ TEST(Blob, PreparationRunsOnceAndTypesWithoutOneKeepTheirFlag) {
     EXPECT_EQ(blob[2], 1) << int(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size())), 1) << int(type);
   }
-  for (uint8_t type : {8, 10, 12, 14, 16}) {  // four bytes hold no tree, spline, grid map, pixel map or track
+  for (uint8_t type : {8, 9, 10, 12, 14, 16}) {  // four bytes hold no tree, emitter, spline, grid map, pixel map or track
     Bytes blob = OfType(type);
     EXPECT_EQ(RsResourcePrepare(blob.data(), 12), RS_BLOB_BAD) << int(type);
     EXPECT_EQ(blob, OfType(type)) << int(type);

@@ -74,6 +74,10 @@ TEST_F(ParticleRenderTest, RedSpriteParticlesShowAsRedQuadsOverADarkClear) {
   R0GrBeginRender();
   const float dark[4] = {0.1f, 0.1f, 0.1f, 1};
   R0GrClear(3, dark);
+  // The emulated machine's software renderer crashes or stalls now and then
+  // when it filters a fresh texture linearly; the quads are single-coloured.
+  PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   R0EmitterSetTime(16);
   const uint32_t before = PR_GetTrianglesDrawn();
   R0EmitterUpdateAll();
@@ -102,6 +106,8 @@ TEST_F(ParticleRenderTest, RedSpriteParticlesShowAsRedQuadsOverADarkClear) {
 
   R0EmitterDelete(emitter);
   R0TextureRelease(texture);
+  PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   R0GrSetViewport(nullptr);  // later tests expect no active viewport
 }
 
