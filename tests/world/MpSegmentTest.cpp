@@ -2,6 +2,7 @@
 // triangle, sphere, box and oriented-box tests with touching, parallel,
 // one-sided and start-inside cases and the contact data each flag asks for.
 #include "MpTestSupport.h"
+#include "R0GrViewport.h"
 
 #include <cmath>
 
@@ -79,7 +80,8 @@ TEST(MpSegmentTest, BuildingKeepsEveryField) {
   EXPECT_FALSE(MpSegmentPlaneIntersect(&point, &kGround, &t, false, false));  // parallel
   MpSegment tiny = Segment({0, 0, 0}, {0.000005f, 0, 0});
   ExpectNear(tiny.direction, tiny.delta, 0);  // too short to normalise
-  EXPECT_EQ(MpSegmentDebugDraw(&tiny), -1);    // nothing to draw into yet
+  R0GrSetViewport(nullptr);                    // device tests before may leave one active
+  EXPECT_EQ(MpSegmentDebugDraw(&tiny), -1);    // nothing to draw into
 }
 
 TEST(MpSegmentTest, TransformMovesTheEndsAndKeepsTheLength) {
