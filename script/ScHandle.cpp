@@ -1,51 +1,70 @@
-// The handle table of objects that crossed into scripts. Handles count up
-// and are never reused, so a script that kept one after its object went
-// finds nothing rather than another object.
+// The handle table. Handles count up and are never reused, so a script that
+// kept one after its thing went finds nothing rather than another thing.
+// They start far from the small numbers and data addresses that scripts
+// hold in plenty, and carry their type in the low bits, so that a stray
+// cell is unlikely to name anything.
 #include "ScHandle.h"
 #include "AmxNativeArgs.h"
-#include <vector>
+#include <unordered_map>
 
 namespace {
 
 struct Entry {
-  cell handle;
-  ObBase* object;
+  void* thing;
+  ScHandleType type;
   R0HeapID heap;
 };
-std::vector<Entry> g_entries;
-cell g_lastHandle;
+
+constexpr cell kFirstHandle = 0x5C000000;
+constexpr cell kLastHandle = 0x7FFFFFF0;
+constexpr int kTypeBits = 4;
+
+std::unordered_map<cell, Entry> g_byHandle;
+std::unordered_map<void*, cell> g_byThing;
+cell g_next = kFirstHandle;
 
 }  // namespace
 
-cell ScHandleOf(ObBase* object, R0HeapID heap) {
-  if (!object)
+cell ScHandleIssue(void* thing, ScHandleType type, R0HeapID heap) {
+  if (!thing)
     return 0;
-  for (const Entry& e : g_entries)
-    if (e.object == object)
-      return e.handle;
-  if (g_lastHandle == INT32_MAX)
+  auto found = g_byThing.find(thing);
+  if (found != g_byThing.end())
+    return g_byHandle[found->second].type == type ? found->second : 0;
+  if (g_next >= kLastHandle)
     return 0;
-  AmxGlobalHeapScope global;
-  g_entries.push_back({++g_lastHandle, object, heap});
-  return g_lastHandle;
+  cell handle = g_next | type;
+  g_next += 1 << kTypeBits;
+  AmxGlobalHeapScope global;  // the table outlives every level
+  g_byHandle[handle] = {thing, type, heap};
+  g_byThing[thing] = handle;
+  return handle;
 }
 
-ObBase* ScHandleObject(cell handle) {
-  for (const Entry& e : g_entries)
-    if (handle != 0 && e.handle == handle)
-      return e.object;
-  return nullptr;
+void* ScHandleGet(cell handle, ScHandleType type) {
+  auto found = g_byHandle.find(handle);
+  return found != g_byHandle.end() && found->second.type == type ? found->second.thing : nullptr;
 }
 
-void ScHandleRetire(ObBase* object) {
-  std::erase_if(g_entries, [&](const Entry& e) { return e.object == object; });
+void ScHandleRetireThing(void* thing) {
+  auto found = g_byThing.find(thing);
+  if (found == g_byThing.end())
+    return;
+  g_byHandle.erase(found->second);
+  g_byThing.erase(found);
 }
 
 void ScHandleRetireHeap(R0HeapID heap) {
-  std::erase_if(g_entries, [&](const Entry& e) { return e.heap == heap; });
+  std::erase_if(g_byHandle, [&](const auto& e) {
+    if (e.second.heap != heap)
+      return false;
+    g_byThing.erase(e.second.thing);
+    return true;
+  });
 }
 
 void ScHandleReset() {
-  g_entries.clear();
-  g_lastHandle = 0;
+  g_byHandle.clear();
+  g_byThing.clear();
+  g_next = kFirstHandle;
 }

@@ -1,0 +1,145 @@
+// What the game natives share: their functions, for the one table that
+// lists them, and the checked reading of the cells scripts pass. Every
+// handle goes through the handle table and every address through the
+// machine's check; a bad one gives SC_BAD_ARGUMENT and changes nothing.
+#pragma once
+#include "AmxNativeArgs.h"
+#include "MpVector3D.h"
+#include "ScHandle.h"
+#include <cstring>
+
+class ObBase;
+class UtDict;
+class UtString;
+
+enum : cell { SC_BAD_ARGUMENT = -3 };
+
+// The argument cells, counted from 1 as the machine passes them; a missing
+// argument reads as 0.
+inline cell ScArg(const cell* params, int n) { return n <= params[0] / 4 ? params[n] : 0; }
+
+inline float ScArgFloat(const cell* params, int n) {
+  cell c = ScArg(params, n);
+  float f;
+  memcpy(&f, &c, 4);
+  return f;
+}
+
+inline cell ScFloatCell(float f) {
+  cell c;
+  memcpy(&c, &f, 4);
+  return c;
+}
+
+// The vector of three cells at a data address; false when unreadable.
+bool ScReadVector(AMX* amx, cell address, MpVector3D* out);
+bool ScWriteVector(AMX* amx, cell address, const MpVector3D& v);
+// One writable cell at a data address, or null.
+inline cell* ScOutCell(AMX* amx, cell address) { return amxNativeCells(amx, address, 1); }
+
+// The script string at a data address, one byte a character; an empty or
+// unreadable text gives the empty string.
+void ScGetScriptText(AMX* amx, cell address, UtString* text);
+
+// The dictionary behind a handle: a world object's own or one a script made.
+UtDict* ScDictArg(cell handle);
+// The object of a handle, or null for 0 and any handle that is no object.
+inline ObBase* ScObjectArg(cell handle) { return ScHandleObject(handle); }
+// The handle a script gets for an object of the calling level.
+cell ScObjectHandle(ObBase* object);
+
+#define SC_NATIVE(name) cell name(AMX* amx, const cell* params)
+
+// Dictionaries, the current object, scripts and random numbers.
+SC_NATIVE(n_UtGetDictKey);
+SC_NATIVE(n_UtDictCreate);
+SC_NATIVE(n_UtDictDelete);
+SC_NATIVE(n_UtDictHasKey);
+SC_NATIVE(n_UtDictErase);
+SC_NATIVE(n_UtDictGetU32);
+SC_NATIVE(n_UtDictSetU32);
+SC_NATIVE(n_UtDictGetS32);
+SC_NATIVE(n_UtDictSetS32);
+SC_NATIVE(n_UtDictGetF32);
+SC_NATIVE(n_UtDictSetF32);
+SC_NATIVE(n_UtDictGetString);
+SC_NATIVE(n_UtDictSetString);
+SC_NATIVE(n_UtDictGetVector);
+SC_NATIVE(n_UtDictSetVector);
+SC_NATIVE(n_UtDictGetDict);
+SC_NATIVE(n_UtDictSetDict);
+SC_NATIVE(n_this);
+SC_NATIVE(n_ScScriptingManagerRunScript);
+SC_NATIVE(n_R0Rand);
+
+// Resources, the clock and sound.
+SC_NATIVE(n_RsResourceManagerLoadLevel);
+SC_NATIVE(n_RsResourceManagerGetWorldObject);
+SC_NATIVE(n_RsResourceManagerCreateObject);
+SC_NATIVE(n_RsResourceManagerCreateTexture);
+SC_NATIVE(n_EvEventManagerActivateObject);
+SC_NATIVE(n_EvEventManagerGetMilliseconds);
+SC_NATIVE(n_EvEventManagerGetSecondsDiff);
+SC_NATIVE(n_SnSoundManagerStop);
+SC_NATIVE(n_SnSoundManagerPlaySound);
+SC_NATIVE(n_SnSoundManagerSet3DPosition);
+SC_NATIVE(n_SnSoundManagerGetSoundID);
+
+// Vectors, contacts and the camera-text constants.
+SC_NATIVE(n_R0VectorDot);
+SC_NATIVE(n_R0VectorCross);
+SC_NATIVE(n_R0VectorLength);
+SC_NATIVE(n_R0VectorNegate);
+SC_NATIVE(n_R0VectorNormalize);
+SC_NATIVE(n_R0VectorAdd);
+SC_NATIVE(n_R0VectorSubtract);
+SC_NATIVE(n_R0VectorScale);
+SC_NATIVE(n_ClContactInfoCreate);
+SC_NATIVE(n_ClContactInfoDelete);
+SC_NATIVE(n_ClContactInfoSetResultFlags);
+SC_NATIVE(n_ClContactInfoGetContactPoint);
+SC_NATIVE(n_ClContactInfoGetNormal);
+SC_NATIVE(n_ClCollisionManagerGetRayContactInfo);
+SC_NATIVE(n_R0_CAMERA_TEXT_TRANS_FG);
+SC_NATIVE(n_R0_CAMERA_TEXT_TRANS_BG);
+SC_NATIVE(n_R0_CAMERA_TEXT_TRANS_NONE);
+
+// World objects.
+SC_NATIVE(n_ObGetObject);
+SC_NATIVE(n_ObObjectCreate);
+SC_NATIVE(n_ObObjectDelete);
+SC_NATIVE(n_ObObjectGetClass);
+SC_NATIVE(n_ObObjectGetType);
+SC_NATIVE(n_ObObjectGetID);
+SC_NATIVE(n_ObObjectGetIDKey);
+SC_NATIVE(n_ObObjectGetTypeKey);
+SC_NATIVE(n_ObObjectGetParent);
+SC_NATIVE(n_ObObjectGetUiItem);
+SC_NATIVE(n_ObObjectSetPosition);
+SC_NATIVE(n_ObObjectGetPosition);
+SC_NATIVE(n_ObObjectMove);
+SC_NATIVE(n_ObObjectRotateAroundX);
+SC_NATIVE(n_ObObjectRotateAroundY);
+SC_NATIVE(n_ObObjectRotateAroundZ);
+SC_NATIVE(n_ObObjectRotateAroundXY);
+SC_NATIVE(n_ObObjectRotateAroundXYZ);
+SC_NATIVE(n_ObObjectGetOrientationAt);
+SC_NATIVE(n_ObObjectGetOrientationUp);
+SC_NATIVE(n_ObObjectSetOrientation);
+SC_NATIVE(n_ObObjectGetScale);
+SC_NATIVE(n_ObObjectGetPositionAt);
+SC_NATIVE(n_ObObjectGetPositionOnSpline);
+SC_NATIVE(n_ObObjectSetPositionOnSpline);
+SC_NATIVE(n_ObObjectMoveOnSpline);
+SC_NATIVE(n_ObObjectAddChild);
+SC_NATIVE(n_ObObjectRemoveChild);
+SC_NATIVE(n_ObObjectSetVisibility);
+SC_NATIVE(n_ObObjectGetFaceCamera);
+SC_NATIVE(n_ObObjectSetFaceCamera);
+SC_NATIVE(n_ObObjectGetTexture);
+SC_NATIVE(n_ObObjectSetTexture);
+SC_NATIVE(n_ObObjectFindBoneID);
+SC_NATIVE(n_ObObjectGetBoneWorldPosition);
+SC_NATIVE(n_ObObjectSetEmitterOnOff);
+SC_NATIVE(n_ObObjectEmitterIsOn);
+SC_NATIVE(n_ObObjectSetCameraOnOff);
