@@ -34,10 +34,10 @@ cell newScriptDict(UtDict* dict) {
 
 }  // namespace
 
+// The CRC-32 of the name's bytes, as the engine keys its dictionaries.
 SC_NATIVE(n_UtGetDictKey) {
-  UtString name;
-  ScGetScriptText(amx, ScArg(params, 1), &name);
-  return name.GetByteLength() ? (cell)R0HashString(name.GetCString()) : 0;
+  std::string name = ScGetScriptBytes(amx, ScArg(params, 1));
+  return name.empty() ? 0 : (cell)R0HashString(name.c_str());
 }
 
 SC_NATIVE(n_UtDictCreate) {

@@ -3,7 +3,6 @@
 #include "ScGameNativesInternal.h"
 #include "ObBase.h"
 #include "UtString.h"
-#include <string>
 
 bool ScReadVector(AMX* amx, cell address, MpVector3D* out) {
   const cell* p = amxNativeCells(amx, address, 3);
@@ -21,14 +20,16 @@ bool ScWriteVector(AMX* amx, cell address, const MpVector3D& v) {
   return true;
 }
 
-void ScGetScriptText(AMX* amx, cell address, UtString* text) {
+std::string ScGetScriptBytes(AMX* amx, cell address) {
   AmxText read;
   std::string bytes;
   if (amxNativeReadText(amx, address, &read))
     for (ucell c : read.chars)
       bytes += (char)(c & 0xFF);
-  text->Assign(bytes.c_str(), 0);
+  return bytes;
 }
+
+void ScGetScriptText(AMX* amx, cell address, UtString* text) { text->Assign(ScGetScriptBytes(amx, address).c_str(), 0); }
 
 UtDict* ScDictArg(cell handle) {
   if (ObBase* object = ScHandleObject(handle))

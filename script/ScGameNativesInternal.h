@@ -7,6 +7,7 @@
 #include "MpVector3D.h"
 #include "ScHandle.h"
 #include <cstring>
+#include <string>
 
 class ObBase;
 class UtDict;
@@ -39,6 +40,7 @@ inline cell* ScOutCell(AMX* amx, cell address) { return amxNativeCells(amx, addr
 
 // The script string at a data address, one byte a character; an empty or
 // unreadable text gives the empty string.
+std::string ScGetScriptBytes(AMX* amx, cell address);
 void ScGetScriptText(AMX* amx, cell address, UtString* text);
 
 // The dictionary behind a handle: a world object's own or one a script made.

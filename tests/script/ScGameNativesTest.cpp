@@ -6,6 +6,7 @@
 #include "ClCollisionShape.h"
 #include "ObPosition.h"
 #include "R0Memory.h"
+#include "UtDict.h"
 #include <cstdlib>
 
 namespace {
@@ -128,10 +129,13 @@ TEST_F(GameNatives, SoundNativesCheckTheirCellsAndObjects) {
   EXPECT_EQ(t.Cell(kBuf), 3);
 }
 
-// Without an object a script file needs a location and a name, and the
-// run-script call is not reached without them.
+// With an object the native runs a function of a loaded script; without
+// one a script file needs a location and a name, and is not run without
+// them.
 TEST_F(GameNatives, RunScriptChecksItsTargetRandomAndConstants) {
   NativeTable t("name: .string \"none.amx\"\nempty: .string \"\"\n");
+  ObPosition* object = new ObPosition(0x40100001, nullptr, nullptr, nullptr, nullptr);
+  t.Slot(0) = ScHandleOf(object, R0MemoryGetHeapID());
   srand(7);
   cell first = rand(), second = rand();
   srand(7);
@@ -140,6 +144,9 @@ TEST_F(GameNatives, RunScriptChecksItsTargetRandomAndConstants) {
       {"ScScriptingManagerRunScript 0 0 empty 2 empty", -3},
       {"ScScriptingManagerRunScript 0 0 empty 2 0x7FFFFFF0", -3},
       {"ScScriptingManagerRunScript 12345 0 empty 2 name", -3},
+      {"ScScriptingManagerRunScript @0 0x80000000 name -1 empty", SC_ERR_RUN},  // no global script loaded
+      {"EvEventManagerActivateObject 0", -3},
+      {"EvEventManagerActivateObject 12345", -3},
       {"R0Rand", first},  // the process's one generator
       {"R0Rand", second},
       {"R0_CAMERA_TEXT_TRANS_FG", 1},
@@ -147,6 +154,26 @@ TEST_F(GameNatives, RunScriptChecksItsTargetRandomAndConstants) {
       {"R0_CAMERA_TEXT_TRANS_NONE", 2},
       {"UiInterfaceGetItem 1 2", -3},
   });
+  object->Delete();
+}
+
+// A script run for an object by another script finds it under `this`:
+// here it keeps a value in the object's own dictionary.
+TEST_F(GameNatives, RunScriptRunsTheFunctionForTheObject) {
+  std::vector<uint8_t> image = AssembleOrFail(
+      ".public a\n.native this\n.native UtDictSetS32\n.code\n"
+      "a: proc\npush.c 0\nsysreq.c this\nstack 4\npush.c 77\npush.c 1\npush.pri\npush.c 12\n"
+      "sysreq.c UtDictSetS32\nstack 16\nretn\n");
+  ASSERT_EQ(ScScriptingManager::LoadGlobalScript(image.data(), (uint32_t)image.size()), 0);
+  ObPosition* object = new ObPosition(0x40100001, nullptr, nullptr, nullptr, nullptr);
+  NativeTable t;
+  t.Slot(0) = ScHandleOf(object, R0MemoryGetHeapID());
+  t.Run({
+      {"ScScriptingManagerRunScript @0 0x80000000 0 -1 0", 0},
+      {"UtDictGetS32 @0 1", 77},
+  });
+  EXPECT_EQ((*object)[1].GetS32(), 77);
+  object->Delete();
 }
 
 }  // namespace
