@@ -39,15 +39,7 @@ SC_NATIVE(n_ClContactInfoCreate) {
 
 SC_NATIVE(n_ClContactInfoDelete) {
   (void)amx;
-  cell handle = ScArg(params, 1);
-  if (!handle)
-    return 0;
-  ClContactInfo* info = contactArg(handle);
-  if (!info)
-    return SC_BAD_ARGUMENT;
-  ScHandleRetireThing(info);
-  delete info;
-  return 0;
+  return ScDeleteScriptThing<ClContactInfo>(ScArg(params, 1), SC_HANDLE_CONTACT);
 }
 
 SC_NATIVE(n_ClContactInfoSetResultFlags) {

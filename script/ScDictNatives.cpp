@@ -48,17 +48,10 @@ SC_NATIVE(n_UtDictCreate) {
   return newScriptDict(dict);
 }
 
+// An object's dictionary goes only with its object.
 SC_NATIVE(n_UtDictDelete) {
   (void)amx;
-  cell handle = ScArg(params, 1);
-  if (!handle)
-    return 0;
-  auto* dict = (UtDict*)ScHandleGet(handle, SC_HANDLE_DICT);
-  if (!dict)
-    return SC_BAD_ARGUMENT;  // an object's dictionary goes with its object
-  ScHandleRetireThing(dict);
-  delete dict;
-  return 0;
+  return ScDeleteScriptThing<UtDict>(ScArg(params, 1), SC_HANDLE_DICT);
 }
 
 SC_NATIVE(n_UtDictHasKey) {

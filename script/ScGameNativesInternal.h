@@ -47,6 +47,19 @@ void ScGetScriptText(AMX* amx, cell address, UtString* text);
 UtDict* ScDictArg(cell handle);
 // The object of a handle, or null for 0 and any handle that is no object.
 inline ObBase* ScObjectArg(cell handle) { return ScHandleObject(handle); }
+// Deletes what a script made and holds by a handle of that type: 0, also
+// for the null handle; -3 for any handle that names no such thing.
+template <typename T> cell ScDeleteScriptThing(cell handle, ScHandleType type) {
+  if (!handle)
+    return 0;
+  auto* thing = (T*)ScHandleGet(handle, type);
+  if (!thing)
+    return SC_BAD_ARGUMENT;
+  ScHandleRetireThing(thing);
+  delete thing;
+  return 0;
+}
+
 // The handle a script gets for an object of the calling level.
 cell ScObjectHandle(ObBase* object);
 
