@@ -30,7 +30,7 @@ cell ScHandleIssue(void* thing, ScHandleType type, R0HeapID heap) {
     return 0;
   auto found = g_byThing.find(thing);
   if (found != g_byThing.end())
-    return g_byHandle[found->second].type == type ? found->second : 0;
+    return ScHandleGet(found->second, type) ? found->second : 0;
   if (g_next >= kLastHandle)
     return 0;
   cell handle = g_next | type;

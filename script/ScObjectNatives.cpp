@@ -9,6 +9,7 @@
 #include "ObSpline.h"
 #include "RsResourceManager.h"
 #include "UtString.h"
+#include <cmath>
 
 namespace {
 
@@ -192,7 +193,10 @@ SC_NATIVE(n_ObObjectGetPositionAt) {
 SC_NATIVE(n_ObObjectGetPositionOnSpline) {
   (void)amx;
   auto* object = objectArg<ObPosition>(params);
-  return object ? (cell)object->GetPositionOnSpline(ScArg(params, 2)) : SC_BAD_ARGUMENT;
+  if (!object)
+    return SC_BAD_ARGUMENT;
+  float place = object->GetPositionOnSpline(ScArg(params, 2));
+  return std::fabs(place) < 2147483520.0f ? (cell)place : 0;  // a cell holds no more
 }
 
 SC_NATIVE(n_ObObjectSetPositionOnSpline) {

@@ -137,7 +137,9 @@ TEST_F(ObjectNatives, AddChildTakesThreeFormsAndChecksEachClass) {
 // results through, and the animation rows wait for animated objects.
 TEST_F(ObjectNatives, DrawnEmitterCameraAndAnimationRowsCheckTheirClass) {
   ObAnim* animated = new ObAnim(0x40100004, nullptr, nullptr, nullptr, nullptr);
+  ObEmitter* emitter = new ObEmitter(0x40100005, nullptr, nullptr, nullptr, nullptr);  // with no definition
   t.Slot(3) = Handle(animated);
+  t.Slot(4) = Handle(emitter);
   t.Run({
       {"ObObjectSetVisibility @1 5", 0},
       {"ObObjectSetFaceCamera @1 1", 0},
@@ -149,6 +151,8 @@ TEST_F(ObjectNatives, DrawnEmitterCameraAndAnimationRowsCheckTheirClass) {
       {"ObObjectGetBoneWorldPosition @0 0 out", -3},
       {"ObObjectSetTexture @0 0 0 0", -3},
       {"ObObjectGetTexture @0 0 0", -3},
+      {"ObObjectSetEmitterOnOff @4 1", 0},
+      {"ObObjectEmitterIsOn @4", 0},  // nothing to emit stays off
       {"ObObjectSetEmitterOnOff @1 1", -3},
       {"ObObjectEmitterIsOn @0", -3},
       {"ObObjectSetCameraOnOff @1 1", -3},
@@ -160,6 +164,7 @@ TEST_F(ObjectNatives, DrawnEmitterCameraAndAnimationRowsCheckTheirClass) {
   EXPECT_TRUE(drawn->GetVisibility());
   EXPECT_FALSE(animated->GetVisibility());
   animated->Delete();
+  emitter->Delete();
 }
 
 }  // namespace
