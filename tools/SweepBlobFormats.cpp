@@ -1,5 +1,6 @@
 // Sweep rows of the resource blobs the engine prepares by type: collision
-// shapes, AABB trees, grid maps, splines and pixel maps. Each valid input is
+// shapes, AABB trees, grid maps, splines, pixel maps and emitter
+// definitions (with their file form). Each valid input is
 // built at run time and flattened by the owner's own writer; an accepted
 // blob is queried and copied out, as the program does with it next.
 #include "SweepDriver.h"
@@ -7,9 +8,11 @@
 #include "ClAabbTree.h"
 #include "ClCollisionShape.h"
 #include "ClGridMap.h"
+#include "DrawObjectWriter.h"
 #include "MpSegment.h"
 #include "MpSpline.h"
 #include "R0Anim.h"
+#include "R0EmitterDefinition.h"
 #include "R0PixelMap.h"
 #include "RsBlob.h"
 
@@ -230,6 +233,78 @@ SweepResult RunControllerSet(uint8_t* data, uint32_t size) {
   return SweepAccepted();
 }
 
+// An emitter definition with its keys, as the file form holds it: the
+// keys right after the 570 bytes.
+SweepBytes EmitterDefinitionBytes(uint32_t flags, uint16_t keyCount) {
+  R0EmitterDefinition definition = {};
+  R0EmitterDefinitionPut<uint32_t>(&definition, R0_EMDEF_FLAGS, flags);
+  R0EmitterDefinitionPut<float>(&definition, R0_EMDEF_RATE, 30.0f);
+  R0EmitterDefinitionPut<int32_t>(&definition, R0_EMDEF_LIFE, 800);
+  R0EmitterDefinitionPut<uint16_t>(&definition, R0_EMDEF_KEY_COUNT, keyCount);
+  R0EmitterDefinitionPut<uint32_t>(&definition, R0_EMDEF_KEYS, keyCount ? uint32_t(R0_EMDEF_SIZE) : 0u);
+  R0EmitterDefinitionPut<int16_t>(&definition, R0_EMDEF_SLOT, -1);
+  SweepBytes bytes(definition.bytes, definition.bytes + sizeof definition.bytes);
+  for (uint16_t k = 0; k < keyCount; ++k) {
+    const R0EmitterKey key = {float(k), 1.0f, -float(k), 2.0f};
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&key);
+    bytes.insert(bytes.end(), b, b + sizeof key);
+  }
+  return bytes;
+}
+
+// A resource: the head, the definition and its keys, then a sprite's
+// draw-object resource.
+void EmitterSeeds(std::vector<SweepBytes>* out) {
+  DwSprite sprite;
+  sprite.texture = 1;
+  sprite.textureKey = 0x5151;
+  SweepBytes drawObject = DwWriteSprite(sprite);
+  for (uint16_t keys : {uint16_t(2), uint16_t(0)}) {
+    SweepBytes blob(8, 0);
+    blob[0] = RS_BLOB_EMITTER;
+    SweepBytes definition = EmitterDefinitionBytes(keys ? R0_EMIT_BOX | R0_EMIT_KEYS : R0_EMIT_POINT, keys);
+    blob.insert(blob.end(), definition.begin(), definition.end());
+    blob.insert(blob.end(), drawObject.begin(), drawObject.end());
+    const uint32_t length = uint32_t(blob.size() - 8);
+    memcpy(&blob[4], &length, 4);
+    out->push_back(blob);
+  }
+}
+
+// What an emitter reads of its definition: the flags and every key.
+float ReadKeys(const R0EmitterDefinition* definition) {
+  float sum = float(R0EmitterDefinitionGetFlags(definition));
+  const R0EmitterKey* keys = R0EmitterDefinitionGetKeys(definition);
+  for (uint16_t k = 0; keys && k < R0EmitterDefinitionGetKeyCount(definition); ++k) sum += keys[k].x + keys[k].w;
+  return sum;
+}
+
+SweepResult RunEmitter(uint8_t* data, uint32_t size) {
+  if (!Prepare(data, size, RS_BLOB_EMITTER)) return SweepRefused();
+  const R0EmitterDefinition* definition = R0EmitterDefinitionFromResource(data);
+  if (!definition) return SweepFailed("a prepared emitter resource gives no definition");
+  volatile float sum = ReadKeys(definition);
+  (void)sum;
+  return SweepAccepted();
+}
+
+void EmitterFileSeeds(std::vector<SweepBytes>* out) {
+  out->push_back(EmitterDefinitionBytes(R0_EMIT_BOX | R0_EMIT_KEYS, 3));
+  out->push_back(EmitterDefinitionBytes(R0_EMIT_POINT, 0));
+}
+
+// A file is loaded for a draw object the loader only stores.
+SweepResult RunEmitterFile(uint8_t* data, uint32_t size) {
+  std::string path = SweepWriteScratch("sweep.emt", data, size);
+  static uint8_t drawObjectStandIn[64];
+  R0EmitterDefinition* definition = R0EmitterDefinitionLoad(path.c_str(), reinterpret_cast<R0GrObject*>(drawObjectStandIn));
+  if (!definition) return SweepRefused();
+  volatile float sum = ReadKeys(definition);
+  (void)sum;
+  R0EmitterDefinitionRelease(definition);
+  return SweepAccepted();
+}
+
 }  // namespace
 
 void SweepAddBlobFormats(std::vector<SweepFormat>* rows) {
@@ -240,4 +315,6 @@ void SweepAddBlobFormats(std::vector<SweepFormat>* rows) {
   rows->push_back({"anim-controller", ControllerSeeds, RunController, true, false, 0, false, true});
   rows->push_back({"anim-controller-set", ControllerSetSeeds, RunControllerSet, true, false, 0, false, true});
   rows->push_back({"pixel-map", PixelMapSeeds, RunPixelMap, true, true, 0, false, true});
+  rows->push_back({"emitter", EmitterSeeds, RunEmitter, true, false, 0, false, true});
+  rows->push_back({"emitter-file", EmitterFileSeeds, RunEmitterFile, false, false, 0, true, false});
 }
