@@ -8,11 +8,7 @@
 
 namespace {
 
-// Off for now: run after the camera tests and the geometry tests, the device
-// fixture's set-up of this suite ends the whole program (exit 1, no message),
-// while alone or after other device tests both tests pass. Run them with
-// --gtest_also_run_disabled_tests --gtest_filter='*ClDrawObjectQuery*'.
-class DISABLED_ClDrawObjectQueryTest : public ObSceneTest {};
+class ClDrawObjectQueryTest : public ObSceneTest {};
 
 // Two faces over one triangle with materials 0 and 1, and beside it a
 // triangle of no area to speak of (8e-6).
@@ -28,7 +24,7 @@ MpSegment Segment(const MpVector3D& a, const MpVector3D& b) {
   return s;
 }
 
-TEST_F(DISABLED_ClDrawObjectQueryTest, TheNearestFaceWithItsCoordinatesTiesAndFacesOfNoArea) {
+TEST_F(ClDrawObjectQueryTest, TheNearestFaceWithItsCoordinatesTiesAndFacesOfNoArea) {
   ObBytes blob = ObDrawBlob(kTwins);
   R0GrObject* object = R0GrObjectCreateFromResource(blob.data(), nullptr);
   ASSERT_TRUE(object && object->model);
@@ -71,7 +67,7 @@ TEST_F(DISABLED_ClDrawObjectQueryTest, TheNearestFaceWithItsCoordinatesTiesAndFa
   R0GrObjectDestroy(object);
 }
 
-TEST_F(DISABLED_ClDrawObjectQueryTest, SphereAndBoxQueriesStopAtTheOutputsCapacity) {
+TEST_F(ClDrawObjectQueryTest, SphereAndBoxQueriesStopAtTheOutputsCapacity) {
   ObBytes blob = ObDrawBlob(ObBoxDescription(1, 1, 1));
   R0GrObject* cube = R0GrObjectCreateFromResource(blob.data(), nullptr);
   ASSERT_NE(cube, nullptr);
