@@ -136,3 +136,9 @@ int ClCollisionShapeUpdateBounds(ClCollisionShape* shape);
 // widened by the second radius, y by the radius (the centre not rotated).
 int ClCollisionShapeSweepBounds(const ClCollisionShape* shape, const MpMatrix43* start, const MpMatrix43* end,
                                 MpVector3D* max, MpVector3D* min);
+// Debug drawing in the current draw colour: kind 8 draws the draw object
+// itself (every slot with blend type 1 meanwhile), a grid map and a tree
+// their triangles (the tree's node boxes too unless flag bit 0 is set),
+// the primitives their outlines.
+int ClCollisionShapeDebugDraw(const ClCollisionShape* shape, const MpMatrix43* matrix, const MpVector3D* scale,
+                              int flags);
