@@ -128,7 +128,14 @@ int ClCollisionShapeBuildTree(ClCollisionShape* shape, const MpVector3D* vertice
                               uint32_t maxDepth, uint32_t maxPerLeaf);
 int ClCollisionShapeBuildGrid(ClCollisionShape* shape, const ClGridMapVertex* vertices, int32_t vertexCount,
                               const ClGridMapFace* faces, int32_t faceCount);
-ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc);  // null when a mesh build fails
+// Mesh shapes from a draw object's own mesh (a grid map, or a tree of the
+// given build): 1 when it gives none, the shape left of that kind without.
+int ClCollisionShapeBuildTree(ClCollisionShape* shape, R0GrObject* drawObject, int treeType, uint32_t maxDepth,
+                              uint32_t maxPerLeaf);
+int ClCollisionShapeBuildGrid(ClCollisionShape* shape, R0GrObject* drawObject);
+// Null when a mesh build fails. With a draw object its mesh is built, not
+// the description's triangles.
+ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc, R0GrObject* drawObject = nullptr);
 int ClCollisionShapeGetDesc(const ClCollisionShape* shape, ClCollisionShapeDesc* desc);
 int ClCollisionShapeDescFree(ClCollisionShapeDesc* desc);
 int ClCollisionShapeUpdateBounds(ClCollisionShape* shape);

@@ -160,6 +160,14 @@ TEST_F(ClDrawObjectShapeTest, AShapeOfTheDrawObjectsOwnMeshAnswersSegmentsInTheW
   const MpVector3D nearFrom = {0.5f, 6, 0}, nearTo = {0.5f, -6, 0};
   EXPECT_EQ(ClCollisionShapeTestRay(shape, &placed, &tall, &nearFrom, &nearTo, &set, 0), 0u);
 
+  // A second object of the same resources takes the stored shape over; once
+  // it is gone the shape points at no freed object and answers no segment.
+  R0GrObject* twin = R0GrObjectCreateFromResource(body.data(), own.data());
+  ASSERT_TRUE(twin && shape->drawObject == twin);
+  R0GrObjectDestroy(twin);
+  EXPECT_EQ(shape->drawObject, nullptr);
+  EXPECT_EQ(ClCollisionShapeTestRay(shape, &placed, &tall, &above, &below, &set, 0), 0u);
+
   // Such a shape has no primitive: shape tests never hit it.
   ClCollisionShape* ball = ClCollisionShapeCreate();
   const MpVector3D centre = {0, 0, 0};
@@ -208,7 +216,7 @@ TEST_F(ClDrawObjectShapeTest, ShapesAreDrawnAndTheObjectKeepsItsBlending) {
   R0GrObject* cube = R0GrObjectCreateFromResource(body.data(), own.data());
   ASSERT_NE(cube, nullptr);
   R0GrObjectSetOwnBlendType(cube, 0, 2);
-  ObCamera* camera = Camera({0, 0, -10});
+  ObCamera* camera = Camera({0, 0, 0});
   ClCollisionShape* outline = ClCollisionShapeCreate();
   const MpVector3D lo = {-1, -1, -1}, hi = {1, 1, 1};
   ClCollisionShapeSetBox(outline, &lo, &hi, -1, false);
@@ -219,17 +227,17 @@ TEST_F(ClDrawObjectShapeTest, ShapesAreDrawnAndTheObjectKeepsItsBlending) {
   ASSERT_EQ(R0GrSetViewport(camera->viewport), 0);
   R0GrBeginRender();
   R0GrClear(3, black);
-  const MpMatrix43 left = At({-3, 0, 0}), right = At({3, 0, 0});
+  const MpMatrix43 left = At({-3, 0, 10}), right = At({3, 0, 10});
   EXPECT_EQ(ClCollisionShapeDebugDraw(R0GrObjectGetOwner(cube), &left, nullptr, 0), 0);
   R0GrSetDrawColor(red);
   EXPECT_EQ(ClCollisionShapeDebugDraw(outline, &right, nullptr, 1), 0);
   R0GrFlushLines();
   R0GrEndScene();
 
-  EXPECT_NE(ScreenPixel(camera, {-3, 0, -1}), 0u) << "the object itself";
-  EXPECT_EQ(ScreenPixel(camera, {3, 0, -1}), 0u) << "an outline leaves the box's face empty";
+  EXPECT_NE(ScreenPixel(camera, {-3, 0, 9}), 0u) << "the object itself";
+  EXPECT_EQ(ScreenPixel(camera, {3, 0, 9}), 0u) << "an outline leaves the box's face empty";
   int x = 0, y = 0;
-  const MpVector3D corner = {2, 1, -1};
+  const MpVector3D corner = {2, 1, 9};
   ASSERT_EQ(camera->WorldToScreen(&corner, &x, &y, nullptr), 0);
   bool edge = false;
   for (int dx = -2; dx <= 2; ++dx)
@@ -240,6 +248,57 @@ TEST_F(ClDrawObjectShapeTest, ShapesAreDrawnAndTheObjectKeepsItsBlending) {
 
   ClCollisionShapeFree(outline);
   R0GrObjectDestroy(cube);
+}
+
+// Trees and grid maps built from the object's own mesh collide as the
+// object's faces lie; a build the object cannot give leaves a shape that
+// meets nothing.
+TEST_F(ClDrawObjectShapeTest, TreesAndGridMapsAreBuiltFromTheObjectsOwnMesh) {
+  ObBytes cubeBlob = ObDrawBlob(ObBoxDescription(1, 1, 1));
+  ObBytes plateBlob = ObDrawBlob(
+      "model plate\nmaterial 20481\nsegment s\n"
+      "vertex -2 0.5 -2\nvertex -2 0.5 2\nvertex 2 0.5 2\nvertex 2 0.5 -2\n"
+      "face 0 1 2\nface 0 2 3\nbuffers\n");
+  R0GrObject* cube = R0GrObjectCreateFromResource(cubeBlob.data(), nullptr);
+  R0GrObject* plate = R0GrObjectCreateFromResource(plateBlob.data(), nullptr);
+  ASSERT_TRUE(cube && plate);
+  const MpMatrix43 placed = At({10, 0, 0});
+  ClContact record = {};
+  ClContactSet set = {CL_CONTACT_NORMAL | CL_CONTACT_POINT, 1, 0, -1, -1, nullptr, &record};
+
+  ClCollisionShapeDesc desc = {};
+  desc.kind = CL_SHAPE_TREE;
+  desc.treeType = CL_TREE_OCTREE;
+  desc.build1 = 4, desc.build2 = 2;
+  ClCollisionShape* tree = ClCollisionShapeFromDesc(&desc, cube);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(ClCollisionShapeGetAabbTree(tree), nullptr);
+  ExpectNear(tree->minimum, {-1, -1, -1});
+  ExpectNear(tree->maximum, {1, 1, 1});
+  const MpVector3D side = {5, 0.25f, 0.5f}, through = {15, 0.25f, 0.5f};
+  const MpVector3D top = {10.5f, 5, 0.5f}, bottom = {10.5f, -5, 0.5f};
+  EXPECT_EQ(ClCollisionShapeTestRay(tree, &placed, nullptr, &side, &through, &set, 0), ClCollisionPartCode(-1, -1));
+  ExpectNear(record.point, {9, 0.25f, 0.5f}, 1e-4f);
+
+  ClCollisionShape* grid = ClCollisionShapeCreate();
+  ASSERT_EQ(ClCollisionShapeBuildGrid(grid, plate), 0);
+  ASSERT_NE(ClCollisionShapeGetGridMap(grid), nullptr);
+  EXPECT_EQ(ClCollisionShapeTestRay(grid, &placed, nullptr, &top, &bottom, &set, 0), ClCollisionPartCode(-1, -1));
+  ExpectNear(record.point, {10.5f, 0.5f, 0.5f}, 1e-3f);
+
+  // A quadtree is not built from a draw object: the old mesh goes, the kind
+  // stays, and nothing is hit.
+  EXPECT_EQ(ClCollisionShapeBuildTree(tree, cube, CL_TREE_QUADTREE, 4, 2), 1);
+  EXPECT_EQ(tree->kind, CL_SHAPE_TREE);
+  EXPECT_EQ(ClCollisionShapeGetAabbTree(tree), nullptr);
+  EXPECT_EQ(ClCollisionShapeTestRay(tree, &placed, nullptr, &side, &through, &set, 0), 0u);
+  EXPECT_EQ(ClCollisionShapeBuildGrid(grid, nullptr), 1);
+  EXPECT_EQ(ClCollisionShapeGetGridMap(grid), nullptr);
+
+  ClCollisionShapeFree(tree);
+  ClCollisionShapeFree(grid);
+  R0GrObjectDestroy(cube);
+  R0GrObjectDestroy(plate);
 }
 
 }  // namespace
