@@ -729,6 +729,8 @@ void R0GrObjectDestroy(R0GrObject* object) {
   for (int i = 0; i < object->levelCount && object->levelModels; ++i) ReleaseModel(object->levelModels[i], false);
   R0MemoryFree(object->levelThresholds);
   R0MemoryFree(object->levelModels);
+  // A stored shape outlives the object: it must not keep pointing here.
+  if (object->shape && object->shape->drawObject == object) object->shape->drawObject = nullptr;
   if (object->shape) ClCollisionShapeFree(object->shape);
   R0MaterialUnloadBlock(object->materialBlock);
   if (object->privateList) FreeList(object->privateList);

@@ -11,6 +11,7 @@
 #include "R0GrObject.h"
 
 struct ClTriangle;
+struct ClAabbTreeRecord;
 
 // The vertex exchange record; a mask picks groups: 0x7 position, 0x38
 // normal, 0x3C0 colour (any bit of a group picks all of it).
@@ -90,3 +91,12 @@ int R0GrObjectDrawCollisionShape(int kind, const MpVector3D* centre, float radiu
                                  const MpVector3D* min, const MpVector3D* max, const MpMatrix43* matrix,
                                  const MpVector3D* scale, int flags);
 int R0GrObjectDrawSegmentBoxes(R0GrObject* object, const float colour[4]);
+
+// Collision blocks from the object's own mesh, allocated for the caller (a
+// collision shape takes them over): a grid map (null for a character), or
+// an AABB tree written with the given sections (null unless the tree type
+// is the octree's, or without a model or character). Null too when the
+// mesh gives no triangles or a triangle names a vertex it does not have.
+void* R0GrObjectBuildGridMap(R0GrObject* object);
+void* R0GrObjectBuildCollisionMesh(R0GrObject* object, int treeType, uint32_t sections, uint32_t maxDepth,
+                                   uint32_t maxPerLeaf, ClAabbTreeRecord* records, uint32_t recordCount);

@@ -6,6 +6,7 @@
 #include "ClCollisionManager.h"
 #include "ClMeshSpace.h"
 #include "ClPrimitive.h"
+#include "R0GrObject.h"
 
 #include <algorithm>
 
@@ -205,4 +206,11 @@ uint32_t ClCollisionShapeTestShape(const ClCollisionShape* a, const MpMatrix43* 
     lastB = key;
   }
   return lastB == -3 ? 0 : ClCollisionPartCode(-1, lastB);
+}
+
+uint32_t ClCollisionShapeTestDrawObject(const ClCollisionShape* a, const MpMatrix43* matrixA, const MpVector3D* scaleA,
+                                        R0GrObject* drawObject, const MpMatrix43* matrixB, const MpVector3D* scaleB,
+                                        ClContactSet* set) {
+  const ClCollisionShape* b = drawObject ? R0GrObjectGetOwner(drawObject) : nullptr;
+  return a && b ? ClCollisionShapeTestShape(a, matrixA, scaleA, b, matrixB, scaleB, set) : 0;
 }

@@ -35,6 +35,15 @@ uint32_t ClCollisionShapeTestRay(const ClCollisionShape* shape, const MpMatrix43
                                  const MpVector3D* start, const MpVector3D* end, ClContactSet* set,
                                  uint32_t extraFlags);
 
+// The same two tests against the collision shape attached to a draw object
+// (its owner); 0 when it has none.
+uint32_t ClCollisionShapeTestDrawObject(const ClCollisionShape* a, const MpMatrix43* matrixA, const MpVector3D* scaleA,
+                                        R0GrObject* drawObject, const MpMatrix43* matrixB, const MpVector3D* scaleB,
+                                        ClContactSet* set);
+uint32_t ClCollisionShapeSweepDrawObject(const ClCollisionShape* a, const MpMatrix43* startA, MpMatrix43* matrixA,
+                                         const MpVector3D* scaleA, R0GrObject* drawObject, const MpMatrix43* matrixB,
+                                         const MpVector3D* scaleB, ClContactSet* set);
+
 // The callback each contact record is handed to is set and read through
 // ClCollisionManager::SetPartTestCallback and GetPartTestCallback.
 // With a set: its count from the output, then the callback once per record

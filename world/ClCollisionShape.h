@@ -128,7 +128,14 @@ int ClCollisionShapeBuildTree(ClCollisionShape* shape, const MpVector3D* vertice
                               uint32_t maxDepth, uint32_t maxPerLeaf);
 int ClCollisionShapeBuildGrid(ClCollisionShape* shape, const ClGridMapVertex* vertices, int32_t vertexCount,
                               const ClGridMapFace* faces, int32_t faceCount);
-ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc);  // null when a mesh build fails
+// Mesh shapes from a draw object's own mesh (a grid map, or a tree of the
+// given build): 1 when it gives none, the shape left of that kind without.
+int ClCollisionShapeBuildTree(ClCollisionShape* shape, R0GrObject* drawObject, int treeType, uint32_t maxDepth,
+                              uint32_t maxPerLeaf);
+int ClCollisionShapeBuildGrid(ClCollisionShape* shape, R0GrObject* drawObject);
+// Null when a mesh build fails. With a draw object its mesh is built, not
+// the description's triangles.
+ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc, R0GrObject* drawObject = nullptr);
 int ClCollisionShapeGetDesc(const ClCollisionShape* shape, ClCollisionShapeDesc* desc);
 int ClCollisionShapeDescFree(ClCollisionShapeDesc* desc);
 int ClCollisionShapeUpdateBounds(ClCollisionShape* shape);
@@ -136,3 +143,9 @@ int ClCollisionShapeUpdateBounds(ClCollisionShape* shape);
 // widened by the second radius, y by the radius (the centre not rotated).
 int ClCollisionShapeSweepBounds(const ClCollisionShape* shape, const MpMatrix43* start, const MpMatrix43* end,
                                 MpVector3D* max, MpVector3D* min);
+// Debug drawing in the current draw colour: kind 8 draws the draw object
+// itself (every slot with blend type 1 meanwhile), a grid map and a tree
+// their triangles (the tree's node boxes too unless flag bit 0 is set),
+// the primitives their outlines.
+int ClCollisionShapeDebugDraw(const ClCollisionShape* shape, const MpMatrix43* matrix, const MpVector3D* scale,
+                              int flags);

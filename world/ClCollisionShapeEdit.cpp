@@ -3,6 +3,7 @@
 // in.
 #include "ClCollisionShape.h"
 
+#include "R0GrObjectGeometry.h"
 #include "R0Memory.h"
 #include "RsBlob.h"
 
@@ -272,6 +273,25 @@ int ClCollisionShapeBuildGrid(ClCollisionShape* shape, const ClGridMapVertex* ve
   return result;
 }
 
+// A block the draw object built from its own mesh becomes the shape's.
+static int TakeDrawObjectMesh(ClCollisionShape* shape, uint8_t kind, void* block) {
+  FreeMesh(shape);
+  shape->kind = kind;
+  shape->mesh = block;
+  return block ? ClCollisionShapeUpdateBounds(shape) : 1;
+}
+
+int ClCollisionShapeBuildTree(ClCollisionShape* shape, R0GrObject* drawObject, int treeType, uint32_t maxDepth,
+                              uint32_t maxPerLeaf) {
+  return TakeDrawObjectMesh(shape, CL_SHAPE_TREE,
+                            R0GrObjectBuildCollisionMesh(drawObject, treeType, CL_TREE_SECTION_ALL, maxDepth,
+                                                         maxPerLeaf, nullptr, 0));
+}
+
+int ClCollisionShapeBuildGrid(ClCollisionShape* shape, R0GrObject* drawObject) {
+  return TakeDrawObjectMesh(shape, CL_SHAPE_GRID, R0GrObjectBuildGridMap(drawObject));
+}
+
 // The description ----------------------------------------------------------------
 
 // A grid is built from the description's plain vertices and triangles, given
@@ -306,12 +326,16 @@ template <class From, class To> static void CopyGeometry(const From& from, To* t
   to->secondRadius = from.secondRadius;
 }
 
-ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc) {
+ClCollisionShape* ClCollisionShapeFromDesc(const ClCollisionShapeDesc* desc, R0GrObject* drawObject) {
   ClCollisionShape* shape = ClCollisionShapeCreate();
   if (!shape) return nullptr;
   CopyGeometry(*desc, shape);
   int failed = 0;
-  if (desc->kind == CL_SHAPE_TREE)
+  if (drawObject && desc->kind == CL_SHAPE_TREE)
+    failed = ClCollisionShapeBuildTree(shape, drawObject, desc->treeType, desc->build1, desc->build2);
+  else if (drawObject && desc->kind == CL_SHAPE_GRID)
+    failed = ClCollisionShapeBuildGrid(shape, drawObject);
+  else if (desc->kind == CL_SHAPE_TREE)
     failed = ClCollisionShapeBuildTree(shape, desc->vertices, desc->vertexCount, desc->triangles, desc->triangleCount,
                                        desc->treeType, desc->build1, desc->build2);
   else if (desc->kind == CL_SHAPE_GRID)

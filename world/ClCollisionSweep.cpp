@@ -3,6 +3,7 @@
 #include "ClCollisionPair.h"
 
 #include "ClMeshSpace.h"
+#include "R0GrObjectGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,13 @@ static uint32_t MeshSweep(const ClCollisionShape* a, const MpMatrix43* startA, M
   return ClCollisionPartCode(-1, -1);
 }
 
+uint32_t ClCollisionShapeSweepDrawObject(const ClCollisionShape* a, const MpMatrix43* startA, MpMatrix43* matrixA,
+                                         const MpVector3D* scaleA, R0GrObject* drawObject, const MpMatrix43* matrixB,
+                                         const MpVector3D* scaleB, ClContactSet* set) {
+  const ClCollisionShape* b = drawObject ? R0GrObjectGetOwner(drawObject) : nullptr;
+  return a && b ? ClCollisionShapeSweepShape(a, startA, matrixA, scaleA, b, matrixB, scaleB, set) : 0;
+}
+
 uint32_t ClCollisionShapeSweepShape(const ClCollisionShape* a, const MpMatrix43* startA, MpMatrix43* matrixA,
                                     const MpVector3D* scaleA, const ClCollisionShape* b, const MpMatrix43* matrixB,
                                     const MpVector3D* scaleB, ClContactSet* set) {
@@ -202,6 +210,25 @@ static uint32_t MeshRay(const ClCollisionShape* shape, const MpMatrix43* matrix,
   return ClCollisionPartCode(-1, -1);
 }
 
+// A shape of the draw object's own mesh: the draw object's segment test,
+// which answers in the object's space; the contact is taken back into the
+// world (the normal through the inverse scale, so it stays perpendicular to
+// a stretched face). Sprites have no faces to hit.
+static bool DrawObjectRay(const ClCollisionShape* shape, const MpMatrix43* matrix, const MpVector3D* scale,
+                          const MpSegment* segment, ClContactSet* out) {
+  R0GrObject* object = shape->drawObject;
+  const int kind = object ? R0GrObjectGetKind(object) : 0;
+  if (kind != R0GROBJ_MODEL && kind != R0GROBJ_CHARACTER) return false;
+  if (!R0GrObjectTestRay(object, segment, 0, 0, matrix, scale, out, 0)) return false;
+  ClContact& c = out->contacts[0];
+  MpVector3D point = c.point, normal = c.normal;
+  if (scale) point.ScaleBy(*scale), normal.ScaleBy({1 / scale->x, 1 / scale->y, 1 / scale->z});
+  MpMatrix43TransformPoint(matrix, &point, &c.point);
+  MpMatrix43TransformVector(matrix, &normal, &normal);
+  MpVector3DNormalize(&normal, &c.normal);
+  return true;
+}
+
 uint32_t ClCollisionShapeTestRay(const ClCollisionShape* shape, const MpMatrix43* matrix, const MpVector3D* scale,
                                  const MpVector3D* start, const MpVector3D* end, ClContactSet* set,
                                  uint32_t extraFlags) {
@@ -224,7 +251,11 @@ uint32_t ClCollisionShapeTestRay(const ClCollisionShape* shape, const MpMatrix43
     return last == -3 ? 0 : ClCollisionPartCode(-1, last);
   }
   ClPlaced whole;
-  if (!ClPlaceShape(shape, matrix, scale, &whole) || !SegmentAgainst(&segment, whole, out)) return 0;
+  if (shape->kind == CL_SHAPE_DRAW_OBJECT) {
+    if (!DrawObjectRay(shape, matrix, scale, &segment, out)) return 0;
+  } else if (!ClPlaceShape(shape, matrix, scale, &whole) || !SegmentAgainst(&segment, whole, out)) {
+    return 0;
+  }
   if (set) set->otherPart = -1;
   ClCollisionRunPartCallbacks(set);
   return ClCollisionPartCode(-1, -1);

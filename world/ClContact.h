@@ -49,3 +49,9 @@ struct ClContactSet {
   ClContactInfo* owner;
   ClContact* contacts;
 };
+
+// Debug drawing in the current draw colour: the record's segment and a line
+// of length 1 from its point along its normal; the set form draws each of
+// the records its last test filled.
+int ClContactDebugDraw(const ClContact* contact);
+int ClContactSetDebugDraw(const ClContactSet* set);

@@ -1,18 +1,18 @@
 // Queries against a draw object's faces: the nearest face of a segment with
 // its texture coordinates, ties and faces of no area, and the sphere and box
-// queries stopping at their output's capacity.
+// queries stopping at their output's capacity. Then the collision shapes a
+// draw object carries: a shape of its own mesh answering segments placed
+// in the world, the shape tests against a draw object, and shape drawing.
+#include "ClCollisionPair.h"
 #include "ClDrawObjectQuery.h"
 #include "MpTestSupport.h"
 #include "ObSceneFixture.h"
+#include "R0GrDebugDraw.h"
 #include "R0GrObjectGeometry.h"
 
 namespace {
 
-// Off for now: run after the camera tests and the geometry tests, the device
-// fixture's set-up of this suite ends the whole program (exit 1, no message),
-// while alone or after other device tests both tests pass. Run them with
-// --gtest_also_run_disabled_tests --gtest_filter='*ClDrawObjectQuery*'.
-class DISABLED_ClDrawObjectQueryTest : public ObSceneTest {};
+class ClDrawObjectQueryTest : public ObSceneTest {};
 
 // Two faces over one triangle with materials 0 and 1, and beside it a
 // triangle of no area to speak of (8e-6).
@@ -28,7 +28,7 @@ MpSegment Segment(const MpVector3D& a, const MpVector3D& b) {
   return s;
 }
 
-TEST_F(DISABLED_ClDrawObjectQueryTest, TheNearestFaceWithItsCoordinatesTiesAndFacesOfNoArea) {
+TEST_F(ClDrawObjectQueryTest, TheNearestFaceWithItsCoordinatesTiesAndFacesOfNoArea) {
   ObBytes blob = ObDrawBlob(kTwins);
   R0GrObject* object = R0GrObjectCreateFromResource(blob.data(), nullptr);
   ASSERT_TRUE(object && object->model);
@@ -71,7 +71,7 @@ TEST_F(DISABLED_ClDrawObjectQueryTest, TheNearestFaceWithItsCoordinatesTiesAndFa
   R0GrObjectDestroy(object);
 }
 
-TEST_F(DISABLED_ClDrawObjectQueryTest, SphereAndBoxQueriesStopAtTheOutputsCapacity) {
+TEST_F(ClDrawObjectQueryTest, SphereAndBoxQueriesStopAtTheOutputsCapacity) {
   ObBytes blob = ObDrawBlob(ObBoxDescription(1, 1, 1));
   R0GrObject* cube = R0GrObjectCreateFromResource(blob.data(), nullptr);
   ASSERT_NE(cube, nullptr);
@@ -106,6 +106,199 @@ TEST_F(DISABLED_ClDrawObjectQueryTest, SphereAndBoxQueriesStopAtTheOutputsCapaci
   ASSERT_GE(one.count, 1);
   EXPECT_NEAR(contacts[0].sphereCentre.y, 1.5f, 1e-3f);
   R0GrObjectDestroy(cube);
+}
+
+// A stored shape of the given kind over the box (-1, -1, -1) to (1, 1, 1),
+// prepared as a draw object's resource would be.
+ObBytes ShapeBlob(uint8_t kind) {
+  ClCollisionShape* shape = ClCollisionShapeCreate();
+  const MpVector3D lo = {-1, -1, -1}, hi = {1, 1, 1};
+  ClCollisionShapeSetBox(shape, &lo, &hi, -1, false);
+  shape->kind = kind;
+  ObBytes blob(ClCollisionShapeGetFlatSize(shape));
+  ClCollisionShapeWrite(shape, blob.data(), uint32_t(blob.size()));
+  ClCollisionShapeFree(shape);
+  EXPECT_EQ(ClCollisionShapePrepare(blob.data(), uint32_t(blob.size())), 0);
+  return blob;
+}
+
+MpMatrix43 At(const MpVector3D& where) {
+  MpMatrix43 m;
+  MpMatrix43Identity(&m);
+  m.translation = where;
+  return m;
+}
+
+class ClDrawObjectShapeTest : public ObSceneTest {};
+
+TEST_F(ClDrawObjectShapeTest, AShapeOfTheDrawObjectsOwnMeshAnswersSegmentsInTheWorld) {
+  ObBytes body = ObDrawBlob(ObBoxDescription(1, 1, 1)), own = ShapeBlob(CL_SHAPE_DRAW_OBJECT);
+  R0GrObject* cube = R0GrObjectCreateFromResource(body.data(), own.data());
+  ASSERT_NE(cube, nullptr);
+  ClCollisionShape* shape = R0GrObjectGetOwner(cube);
+  ASSERT_TRUE(shape && shape->drawObject == cube);
+
+  // Placed at (10, 0, 0), stretched to twice its height: the top face is at
+  // y = 2 and faces up.
+  const MpMatrix43 placed = At({10, 0, 0});
+  const MpVector3D tall = {1, 2, 1};
+  const MpVector3D above = {10.5f, 6, 0.25f}, below = {10.5f, -6, 0.25f};
+  ClContact records[2] = {};
+  ClContactSet set = {CL_CONTACT_NORMAL | CL_CONTACT_POINT, 2, 0, 7, 7, nullptr, records};
+  EXPECT_EQ(ClCollisionShapeTestRay(shape, &placed, &tall, &above, &below, &set, 0), ClCollisionPartCode(-1, -1));
+  EXPECT_EQ(set.count, 1);
+  EXPECT_EQ(set.part, -2);
+  EXPECT_EQ(set.otherPart, -1);
+  ExpectNear(records[0].point, {10.5f, 2, 0.25f}, 1e-4f);
+  ExpectNear(records[0].normal, {0, 1, 0}, 1e-4f);
+
+  // Beside the stretched box, though within the unstretched one's reach of
+  // a segment not taken into the object's space.
+  const MpVector3D besideFrom = {12.5f, 6, 0}, besideTo = {12.5f, -6, 0};
+  EXPECT_EQ(ClCollisionShapeTestRay(shape, &placed, &tall, &besideFrom, &besideTo, &set, 0), 0u);
+  EXPECT_EQ(set.otherPart, -2);
+  const MpVector3D nearFrom = {0.5f, 6, 0}, nearTo = {0.5f, -6, 0};
+  EXPECT_EQ(ClCollisionShapeTestRay(shape, &placed, &tall, &nearFrom, &nearTo, &set, 0), 0u);
+
+  // A second object of the same resources takes the stored shape over; once
+  // it is gone the shape points at no freed object and answers no segment.
+  R0GrObject* twin = R0GrObjectCreateFromResource(body.data(), own.data());
+  ASSERT_TRUE(twin && shape->drawObject == twin);
+  R0GrObjectDestroy(twin);
+  EXPECT_EQ(shape->drawObject, nullptr);
+  EXPECT_EQ(ClCollisionShapeTestRay(shape, &placed, &tall, &above, &below, &set, 0), 0u);
+
+  // Such a shape has no primitive: shape tests never hit it.
+  ClCollisionShape* ball = ClCollisionShapeCreate();
+  const MpVector3D centre = {0, 0, 0};
+  ClCollisionShapeSetSphere(ball, &centre, 1, -1);
+  EXPECT_EQ(ClCollisionShapeTestDrawObject(ball, &placed, nullptr, cube, &placed, nullptr, nullptr), 0u);
+  ClCollisionShapeFree(ball);
+  R0GrObjectDestroy(cube);
+}
+
+TEST_F(ClDrawObjectShapeTest, ShapesMeetTheShapeADrawObjectCarries) {
+  ObBytes body = ObDrawBlob(ObBoxDescription(1, 1, 1)), boxShape = ShapeBlob(CL_SHAPE_BOX);
+  R0GrObject* carrier = R0GrObjectCreateFromResource(body.data(), boxShape.data());
+  R0GrObject* bare = R0GrObjectCreateFromResource(body.data(), nullptr);
+  ASSERT_TRUE(carrier && bare);
+  ClCollisionShape* ball = ClCollisionShapeCreate();
+  const MpVector3D centre = {0, 0, 0};
+  ClCollisionShapeSetSphere(ball, &centre, 0.5f, -1);
+  const MpMatrix43 box = At({0, 0, 0}), touching = At({1.2f, 0, 0}), apart = At({3, 0, 0});
+
+  EXPECT_EQ(ClCollisionShapeTestDrawObject(ball, &touching, nullptr, carrier, &box, nullptr, nullptr),
+            ClCollisionPartCode(-1, -1));
+  EXPECT_EQ(ClCollisionShapeTestDrawObject(ball, &apart, nullptr, carrier, &box, nullptr, nullptr), 0u);
+  EXPECT_EQ(ClCollisionShapeTestDrawObject(ball, &touching, nullptr, bare, &box, nullptr, nullptr), 0u);
+  EXPECT_EQ(ClCollisionShapeTestDrawObject(ball, &touching, nullptr, nullptr, &box, nullptr, nullptr), 0u);
+
+  // Swept from x = 5 to x = -5 through the box: stopped on the near side.
+  const MpMatrix43 start = At({5, 0, 0});
+  MpMatrix43 moved = At({-5, 0, 0});
+  EXPECT_EQ(ClCollisionShapeSweepDrawObject(ball, &start, &moved, nullptr, carrier, &box, nullptr, nullptr),
+            ClCollisionPartCode(-1, -1));
+  EXPECT_GT(moved.translation.x, 1.0f);
+  EXPECT_LT(moved.translation.x, 5.0f);
+  moved = At({-5, 0, 0});
+  EXPECT_EQ(ClCollisionShapeSweepDrawObject(ball, &start, &moved, nullptr, bare, &box, nullptr, nullptr), 0u);
+  EXPECT_EQ(moved.translation.x, -5.0f);
+
+  ClCollisionShapeFree(ball);
+  R0GrObjectDestroy(carrier);
+  R0GrObjectDestroy(bare);
+}
+
+// Kind 8 draws the object itself with plain blending and gives its blend
+// types back; a primitive draws its outline in the current colour.
+TEST_F(ClDrawObjectShapeTest, ShapesAreDrawnAndTheObjectKeepsItsBlending) {
+  ObBytes body = ObDrawBlob(ObBoxDescription(1, 1, 1)), own = ShapeBlob(CL_SHAPE_DRAW_OBJECT);
+  R0GrObject* cube = R0GrObjectCreateFromResource(body.data(), own.data());
+  ASSERT_NE(cube, nullptr);
+  R0GrObjectSetOwnBlendType(cube, 0, 2);
+  ObCamera* camera = Camera({0, 0, 0});
+  ClCollisionShape* outline = ClCollisionShapeCreate();
+  const MpVector3D lo = {-1, -1, -1}, hi = {1, 1, 1};
+  ClCollisionShapeSetBox(outline, &lo, &hi, -1, false);
+
+  const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1};
+  R0GrViewportSetAmbient(camera->viewport, white);
+  camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
+  ASSERT_EQ(R0GrSetViewport(camera->viewport), 0);
+  R0GrBeginRender();
+  R0GrClear(3, black);
+  const MpMatrix43 left = At({-3, 0, 10}), right = At({3, 0, 10});
+  EXPECT_EQ(ClCollisionShapeDebugDraw(R0GrObjectGetOwner(cube), &left, nullptr, 0), 0);
+  R0GrSetDrawColor(red);
+  EXPECT_EQ(ClCollisionShapeDebugDraw(outline, &right, nullptr, 1), 0);
+  R0GrFlushLines();
+  R0GrEndScene();
+
+  EXPECT_NE(ScreenPixel(camera, {-3, 0, 9}), 0u) << "the object itself";
+  EXPECT_EQ(ScreenPixel(camera, {3, 0, 9}), 0u) << "an outline leaves the box's face empty";
+  int x = 0, y = 0;
+  const MpVector3D corner = {2, 1, 9};
+  ASSERT_EQ(camera->WorldToScreen(&corner, &x, &y, nullptr), 0);
+  bool edge = false;
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dy = -2; dy <= 2; ++dy) edge = edge || (Pixel(x + dx, y + dy) & 0xFF0000) != 0;
+  EXPECT_TRUE(edge) << "the outline's corner in red";
+  R0GrPresent();
+  EXPECT_EQ(R0GrObjectGetBlendType(cube, 0), 2u);
+
+  ClCollisionShapeFree(outline);
+  R0GrObjectDestroy(cube);
+}
+
+// Trees and grid maps built from the object's own mesh collide as the
+// object's faces lie; a build the object cannot give leaves a shape that
+// meets nothing.
+TEST_F(ClDrawObjectShapeTest, TreesAndGridMapsAreBuiltFromTheObjectsOwnMesh) {
+  ObBytes cubeBlob = ObDrawBlob(ObBoxDescription(1, 1, 1));
+  ObBytes plateBlob = ObDrawBlob(
+      "model plate\nmaterial 20481\nsegment s\n"
+      "vertex -2 0.5 -2\nvertex -2 0.5 2\nvertex 2 0.5 2\nvertex 2 0.5 -2\n"
+      "face 0 1 2\nface 0 2 3\nbuffers\n");
+  R0GrObject* cube = R0GrObjectCreateFromResource(cubeBlob.data(), nullptr);
+  R0GrObject* plate = R0GrObjectCreateFromResource(plateBlob.data(), nullptr);
+  ASSERT_TRUE(cube && plate);
+  const MpMatrix43 placed = At({10, 0, 0});
+  ClContact record = {};
+  ClContactSet set = {CL_CONTACT_NORMAL | CL_CONTACT_POINT, 1, 0, -1, -1, nullptr, &record};
+
+  ClCollisionShapeDesc desc = {};
+  desc.kind = CL_SHAPE_TREE;
+  desc.treeType = CL_TREE_OCTREE;
+  desc.build1 = 4, desc.build2 = 2;
+  ClCollisionShape* tree = ClCollisionShapeFromDesc(&desc, cube);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(ClCollisionShapeGetAabbTree(tree), nullptr);
+  ExpectNear(tree->minimum, {-1, -1, -1});
+  ExpectNear(tree->maximum, {1, 1, 1});
+  const MpVector3D side = {5, 0.25f, 0.5f}, through = {15, 0.25f, 0.5f};
+  const MpVector3D top = {10.5f, 5, 0.5f}, bottom = {10.5f, -5, 0.5f};
+  EXPECT_EQ(ClCollisionShapeTestRay(tree, &placed, nullptr, &side, &through, &set, 0), ClCollisionPartCode(-1, -1));
+  ExpectNear(record.point, {9, 0.25f, 0.5f}, 1e-4f);
+
+  ClCollisionShape* grid = ClCollisionShapeCreate();
+  ASSERT_EQ(ClCollisionShapeBuildGrid(grid, plate), 0);
+  ASSERT_NE(ClCollisionShapeGetGridMap(grid), nullptr);
+  EXPECT_EQ(ClCollisionShapeTestRay(grid, &placed, nullptr, &top, &bottom, &set, 0), ClCollisionPartCode(-1, -1));
+  ExpectNear(record.point, {10.5f, 0.5f, 0.5f}, 1e-3f);
+
+  // A quadtree is not built from a draw object: the old mesh goes, the kind
+  // stays, and nothing is hit.
+  EXPECT_EQ(ClCollisionShapeBuildTree(tree, cube, CL_TREE_QUADTREE, 4, 2), 1);
+  EXPECT_EQ(tree->kind, CL_SHAPE_TREE);
+  EXPECT_EQ(ClCollisionShapeGetAabbTree(tree), nullptr);
+  EXPECT_EQ(ClCollisionShapeTestRay(tree, &placed, nullptr, &side, &through, &set, 0), 0u);
+  EXPECT_EQ(ClCollisionShapeBuildGrid(grid, nullptr), 1);
+  EXPECT_EQ(ClCollisionShapeGetGridMap(grid), nullptr);
+
+  ClCollisionShapeFree(tree);
+  ClCollisionShapeFree(grid);
+  R0GrObjectDestroy(cube);
+  R0GrObjectDestroy(plate);
 }
 
 }  // namespace

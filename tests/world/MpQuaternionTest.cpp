@@ -213,6 +213,9 @@ TEST(MpQuaternionTest, SquadAndHermiteMeetTheirEnds) {
 }
 
 TEST(MpQuaternionTest, TheWorldAndTheLibraryAgree) {
+  // A device started by an earlier test filled the table: put back what was
+  // there, since emptying it makes the next device call end the program.
+  const PR_MathTable before = PR_Math;
   PR_InitializeMathTable();
   for (const MpQuaternion& q : kTurns) {
     PR_Quaternion p = {q.x, q.y, q.z, q.w};
@@ -228,5 +231,5 @@ TEST(MpQuaternionTest, TheWorldAndTheLibraryAgree) {
     PR_QuaternionSlerp(&out, &p, &other, 0.3f, 0);
     ExpectNear({out.x, out.y, out.z, out.w}, slerped, 1e-5f);
   }
-  PR_ResetMathTable();
+  PR_Math = before;
 }
