@@ -4,7 +4,7 @@
 #include "ClAabbTree.h"
 
 #include "ClMeshQuery.h"
-#include "GrGridMapStandIn.h"
+#include "R0GrDebugDraw.h"
 #include "MpGeometryUtil.h"
 
 // The walk follows the links rather than recursing, so a tree of any shape

@@ -4,7 +4,9 @@
 // colour word from the face's centroid.
 #include "ClGridMap.h"
 
-#include "GrGridMapStandIn.h"
+#include "R0GrObject.h"
+#include "R0MaterialHandle.h"
+#include "R0MaterialTable.h"
 #include "R0Debug.h"
 #include "R0Memory.h"
 
@@ -32,16 +34,26 @@ static Extent Measure(const ClGridMapVertex* vertices, int32_t count) {
   return e;
 }
 
-// The colour word of a material: the draw object's colour of it times 255,
-// or the material table's components as they stand; alpha 0.
+// A material's colour on the 0 to 255 scale: the draw object's slot of that
+// row (its own values when it has them), else the table's row as it stands;
+// black for a row that does not exist.
+static void MaterialColour(R0GrObject* drawObject, int material, float c[4]) {
+  int slot = drawObject ? R0GrObjectFindMaterialByIndex(drawObject, material) : -1;
+  if (slot >= 0) {
+    const R0GrMaterialList* list = drawObject->privateList ? drawObject->privateList : drawObject->sharedList;
+    R0MaterialHandleGetColor(&list->handles[slot], c);
+    for (int i = 0; i < 4; i++) c[i] *= 255.0f;
+  } else if (const R0Material* row = R0MaterialGetRow(material)) {
+    for (int i = 0; i < 4; i++) c[i] = row->color[i];
+  } else {
+    for (int i = 0; i < 4; i++) c[i] = 0.0f;
+  }
+}
+
+// The colour word of a material: its red, green and blue; alpha 0.
 static uint32_t FaceWord(R0GrObject* drawObject, int material) {
   float c[4];
-  if (drawObject) {
-    R0GrObjectGetMaterialColor(drawObject, material, c);
-    for (int i = 0; i < 3; i++) c[i] *= 255.0f;
-  } else {
-    R0MaterialGetColor(material, c);
-  }
+  MaterialColour(drawObject, material, c);
   uint32_t word = 0;
   for (int i = 0; i < 3; i++) word |= uint32_t(std::clamp(c[i], 0.0f, 255.0f)) << (24 - 8 * i);
   return word;

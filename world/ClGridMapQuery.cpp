@@ -4,7 +4,8 @@
 #include "ClGridMap.h"
 
 #include "ClMeshQuery.h"
-#include "GrGridMapStandIn.h"
+#include "R0GrDebugDraw.h"
+#include "R0GrObjectGeometry.h"
 #include "MpGeometryUtil.h"
 
 #include <algorithm>

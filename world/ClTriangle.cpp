@@ -4,7 +4,7 @@
 #include "ClTriangle.h"
 
 #include "ClContact.h"
-#include "GrGridMapStandIn.h"
+#include "R0GrDebugDraw.h"
 #include "R0GrDebugDraw.h"
 
 #include <cmath>

@@ -5,10 +5,12 @@
 // in the world, the shape tests against a draw object, and shape drawing.
 #include "ClCollisionPair.h"
 #include "ClDrawObjectQuery.h"
+#include "ClGridMap.h"
 #include "MpTestSupport.h"
 #include "ObSceneFixture.h"
 #include "R0GrDebugDraw.h"
 #include "R0GrObjectGeometry.h"
+#include "R0MaterialHandle.h"
 
 namespace {
 
@@ -280,9 +282,13 @@ TEST_F(ClDrawObjectShapeTest, TreesAndGridMapsAreBuiltFromTheObjectsOwnMesh) {
   EXPECT_EQ(ClCollisionShapeTestRay(tree, &placed, nullptr, &side, &through, &set, 0), ClCollisionPartCode(-1, -1));
   ExpectNear(record.point, {9, 0.25f, 0.5f}, 1e-4f);
 
+  // The cells take the colour of the object's own slot, not the shared row's.
+  const float teal[4] = {0, 0.5f, 1, 1};
+  R0MaterialHandleSetColor(R0GrObjectGetOwnMaterial(plate, 0), teal);
   ClCollisionShape* grid = ClCollisionShapeCreate();
   ASSERT_EQ(ClCollisionShapeBuildGrid(grid, plate), 0);
   ASSERT_NE(ClCollisionShapeGetGridMap(grid), nullptr);
+  EXPECT_EQ(ClGridMapGetCellWord(ClCollisionShapeGetGridMap(grid), 0), 0x007FFF00u);
   EXPECT_EQ(ClCollisionShapeTestRay(grid, &placed, nullptr, &top, &bottom, &set, 0), ClCollisionPartCode(-1, -1));
   ExpectNear(record.point, {10.5f, 0.5f, 0.5f}, 1e-3f);
 

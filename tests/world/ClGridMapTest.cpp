@@ -63,7 +63,7 @@ TEST(ClGridMapBuild, SpacingCountsAndHeights) {
 }
 
 TEST(ClGridMapBuild, DiagonalsAndColourWordsFollowTheFaces) {
-  FillMaterialColours();
+  MaterialColours colours;
   std::mt19937 random(11);
   TerrainMesh mesh(5, 4, 2, {0, 0, 0}, &random, 1);
   GridPtr map(mesh.Grid());
@@ -84,7 +84,6 @@ TEST(ClGridMapBuild, DiagonalsAndColourWordsFollowTheFaces) {
   EXPECT_EQ(one->flags[0], 0);
   EXPECT_EQ(one->words[0], MaterialWord(5));
   EXPECT_EQ(one->words[1], 0u);
-  GrGridMapStandInReset();
 }
 
 TEST(ClGridMapBuild, AboveSixtyFiveThousandCornersTheTableIsLeftOut) {
@@ -195,7 +194,7 @@ TEST(ClGridMapCells, ColoursPackedFieldAndCorners) {
 }
 
 TEST(ClGridMapWalk, TrianglesUnderABoxWithTheirWords) {
-  FillMaterialColours();
+  MaterialColours colours;
   TerrainMesh flat(4, 4, 1, {0, 0, 0}, nullptr, 0);
   GridPtr map(flat.Grid());
   ASSERT_TRUE(map);
@@ -223,7 +222,6 @@ TEST(ClGridMapWalk, TrianglesUnderABoxWithTheirWords) {
       EXPECT_EQ(words[1], MaterialWord(flat.faces[31].material));
     }
   }
-  GrGridMapStandInReset();
 }
 
 TEST(ClGridMapQuery, SphereContactLiesOnTheTouchingPointAfterASweep) {

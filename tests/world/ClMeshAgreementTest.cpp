@@ -48,7 +48,6 @@ std::vector<Found> FromSet(const ClContactSet& set, bool materials, bool swept) 
 class ClMeshAgreement : public ::testing::Test {
 protected:
   void SetUp() override {
-    FillMaterialColours();
     random.seed(1234);
     mesh = std::make_unique<TerrainMesh>(12, 10, 2, MpVector3D{-6, 0, -4}, &random, 1.5f);
     tree = mesh->Tree(4, 5);
@@ -64,7 +63,6 @@ protected:
   void TearDown() override {
     ClAabbTreeFree(tree);
     ClGridMapFree(grid);
-    GrGridMapStandInReset();
   }
   float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
   MpVector3D Over(float lo, float hi) { return {Uniform(-7, 19), Uniform(lo, hi), Uniform(-5, 17)}; }
@@ -74,6 +72,7 @@ protected:
     return set;
   }
 
+  MaterialColours colours;  // before the grid, whose words it colours
   std::mt19937 random;
   std::unique_ptr<TerrainMesh> mesh;
   ClAabbTree* tree = nullptr;

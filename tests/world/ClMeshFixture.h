@@ -5,11 +5,12 @@
 #pragma once
 #include "ClAabbTree.h"
 #include "ClGridMap.h"
-#include "GrGridMapStandIn.h"
+#include "R0MaterialTable.h"
 #include "RsBlob.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -63,15 +64,33 @@ struct TerrainMesh {
   }
 };
 
-// The stand-in material table's colours: row m is (m, 255 - m, 3m, 0), so
-// the grid's word of material m is MaterialWord(m).
-inline void FillMaterialColours() {
-  GrGridMapStandInReset();
-  for (int m = 0; m < 64; m++) {
-    const float c[4] = {float(m), float(255 - m), float(3 * m), 0};
-    GrGridMapStandInSetColor(m, c);
+// While it lives, material rows 0 to 63 are coloured (m, 255 - m, 3m), so
+// the grid's word of material m is MaterialWord(m). A table the device set
+// up gets its rows' colours back afterwards; a table made here goes again.
+class MaterialColours {
+public:
+  MaterialColours() : madeTable(R0MaterialGetCount() < 64) {
+    if (madeTable) R0MaterialSystemInit(64);
+    for (int m = 0; m < 64; m++) {
+      R0Material* row = R0MaterialGetRow(m);
+      memcpy(saved[m], row->color, sizeof saved[m]);
+      R0MaterialSetRGB(row, float(m), float(255 - m), float(3 * m));
+    }
   }
-}
+  ~MaterialColours() {
+    if (madeTable) {
+      R0MaterialSystemInit(0);
+      return;
+    }
+    for (int m = 0; m < 64 && m < R0MaterialGetCount(); m++) memcpy(R0MaterialGetRow(m)->color, saved[m], sizeof saved[m]);
+  }
+  MaterialColours(const MaterialColours&) = delete;
+  MaterialColours& operator=(const MaterialColours&) = delete;
+
+private:
+  bool madeTable;
+  float saved[64][4] = {};
+};
 
 inline uint32_t MaterialWord(uint32_t m) { return m << 24 | (255 - m) << 16 | (3 * m) << 8; }
 

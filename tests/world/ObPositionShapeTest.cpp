@@ -84,7 +84,7 @@ TEST_F(ShapeTest, SurfaceColoursAreThoseOfTheGridMapCellUnderThePoint) {
   float colour[4];
   EXPECT_EQ(object->GetSurfaceColorAt(&point, colour), OB_RESULT_NO_SHAPE);
 
-  FillMaterialColours();
+  MaterialColours colours;
   ClGridMap* map = TerrainMesh(4, 4, 1.0f, {0, 0, 0}, nullptr, 0).Grid();
   ASSERT_NE(map, nullptr);
   uint32_t size = ClGridMapGetFlatSize(map);
