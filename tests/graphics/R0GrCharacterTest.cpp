@@ -350,7 +350,8 @@ TEST_F(R0GrCharacterTest, GeometryCountsPartsAndMeasuresBonesByTheirWeights) {
 }
 
 // A character drawn after each of two motions: the vertices read back from
-// the mesh's device buffers differ where the arm moved.
+// the mesh's device buffers differ where the arm moved, and so does the
+// frame. The square has no normals: a grey ambient light shows it.
 TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
   R0GrObjectDestroy(object);
   ExpectTypesReleased();
@@ -360,10 +361,15 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
   R0GrViewport* viewport = DefaultViewport();
   const R0GrMatrix43 eye = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -60}}, before = *R0GrViewportGetCameraMatrix(viewport);
   R0GrViewportSetCameraMatrix(viewport, &eye);
-  const float black[4] = {0, 0, 0, 1};
+  const float black[4] = {0, 0, 0, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  R0GrViewportSetAmbient(viewport, grey);
   ASSERT_EQ(R0GrSetViewport(viewport), 0);
   const MpMatrix43 at = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
   float right[2] = {0, 0};  // the largest x read back
+  // Row 129 is y 10 on the square. At rest it spans x -20 to 20 (pixels
+  // 135 to 505); reaching, its upper corners move 30 right, so at y 10 it
+  // spans x 2.5 to 42.5 (pixels 329 to beyond the frame's right edge).
+  bool lit[2][2] = {};  // [motion][pixel 200, pixel 560]
   for (int motion = 0; motion < 2; ++motion) {
     R0Anim* c = R0GrObjectGetAnim(object, motion);
     R0AnimUpdate(c, motion ? 10 : 0, 0, 1);  // reach: time 30, the arm at x 30
@@ -374,6 +380,8 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
     if (motion) {
       EXPECT_TRUE(SaveFrame("character-object-poses.png"));
     }
+    lit[motion][0] = (Pixel(200, 129) & 0xFF) > 64;
+    lit[motion][1] = (Pixel(560, 129) & 0xFF) > 64;
     const int n = R0GrObjectGetVertexCount(object, -1, -1);
     ASSERT_GT(n, 0);
     std::vector<R0GrVertexData> vertices(size_t(n), R0GrVertexData{});
@@ -381,9 +389,12 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
     right[motion] = -1e9f;
     for (const R0GrVertexData& v : vertices) right[motion] = std::max(right[motion], v.position[0]);
   }
+  R0GrViewportSetAmbient(viewport, black);
   R0GrViewportSetCameraMatrix(viewport, &before);
   EXPECT_NEAR(right[0], 20, 1e-3f) << "rest: the square as made";
   EXPECT_NEAR(right[1], 50, 1e-3f) << "reach: the upper corners carried right by the arm";
+  EXPECT_TRUE(lit[0][0] && !lit[0][1]) << "at rest the square covers the left pixel only";
+  EXPECT_TRUE(!lit[1][0] && lit[1][1]) << "reaching it covers the right pixel only";
 }
 
 // Names that fill their field and spans past the blob are refused whole.
