@@ -3,15 +3,19 @@
 // selection and the keys handed to the bones, the controllers bound to
 // them, bones and their callbacks, the character geometry, the checks that
 // refuse a bad resource whole, characters from files, flip-book frames, and
-// a character drawn in two motions. The frames are saved as
+// a character drawn in two motions, and collision shapes drawn on its
+// bones. The frames are saved as
 // character-object-poses.png.
+#include "ClCollisionShape.h"
 #include "DrawObjectWriter.h"
 #include "GrDeviceFixture.h"
 #include "PR_Error.h"
 #include "PR_Memory.h"
 #include "PR_ModelCache.h"
 #include "R0Anim.h"
+#include "PR_VertexList.h"
 #include "R0GrCharacter.h"
+#include "R0GrDebugDraw.h"
 #include "R0GrObjectGeometry.h"
 #include "R0GrObjectInternal.h"
 #include "R0GrViewport.h"
@@ -397,6 +401,57 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
   EXPECT_TRUE(!lit[1][0] && lit[1][1]) << "reaching it covers the right pixel only";
 }
 
+// A collision shape drawn for debugging: the shape at the placement, each
+// part on its bone (the arm reaching to x 30), a part whose bone the object
+// lacks at the placement; the scale stretches the bone's offset too.
+TEST_F(R0GrCharacterTest, AttachedShapesAreDrawnOnTheirBones) {
+  R0AnimUpdate(R0GrObjectGetAnim(object, 1), 10, 0, 1);
+  MpVector3D arm;
+  ASSERT_EQ(R0GrObjectGetBonePosition(object, 1, &arm), 0);
+  ASSERT_GT(arm.x, 10.0f) << "the arm has moved away from the placement";
+
+  ClCollisionShape* shape = ClCollisionShapeCreate();
+  ASSERT_NE(shape, nullptr);
+  const MpVector3D lo = {-1, -1, -1}, hi = {1, 1, 1};
+  ClCollisionShapeSetBox(shape, &lo, &hi, -1, false);
+  ClCollisionShapeSetBox(shape, &lo, &hi, 1, true);   // on the arm
+  ClCollisionShapeSetBox(shape, &lo, &hi, 7, false);  // no bone 7
+  shape->drawObject = object;
+  ASSERT_EQ(R0GrSetViewport(DefaultViewport()), 0);
+  const MpMatrix43 at = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {100, 0, 0}};
+  const MpVector3D twice = {2, 2, 2};
+  struct Case {
+    const char* what;
+    int part;
+    const MpVector3D* scale;
+    int lines;
+    float left, right;  // the x range every drawn point lies in
+  } cases[] = {
+      {"the shape and both parts", -1, nullptr, 36, 99, 101 + arm.x},
+      {"the arm's part", 1, nullptr, 12, 99 + arm.x, 101 + arm.x},
+      {"the arm's part, scaled", 1, &twice, 12, 98 + 2 * arm.x, 102 + 2 * arm.x},
+      {"a part without its bone", 7, nullptr, 12, 99, 101},
+      {"no such part", 3, nullptr, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    R0GrDebugListsEmpty();
+    EXPECT_EQ(R0GrObjectDrawAttachments(shape, &at, c.scale, c.part, 1), 0);
+    const int n = PR_GetVertexListCount(R0GrGetLineList());
+    EXPECT_EQ(n, 2 * c.lines) << c.what;
+    const auto* v = reinterpret_cast<const PR_ColoredVertex*>(R0GrGetLineList()->data);
+    float left = 1e9f, right = -1e9f;
+    for (int i = 0; i < n; ++i) left = std::min(left, v[i].x), right = std::max(right, v[i].x);
+    if (n) {
+      EXPECT_NEAR(left, c.left, 1e-3f) << c.what;
+      EXPECT_NEAR(right, c.right, 1e-3f) << c.what;
+    }
+  }
+  R0GrDebugListsEmpty();
+  EXPECT_EQ(R0GrObjectDrawAttachments(nullptr, &at, nullptr, -1, 1), 0);
+  shape->drawObject = nullptr;
+  ClCollisionShapeFree(shape);
+}
+
 // Names that fill their field and spans past the blob are refused whole.
 TEST(R0GrCharacterResourceTest, BadCharacterResourcesAreRefusedWithoutChangingABYte) {
   GrStartTestDevice();
@@ -511,6 +566,31 @@ TEST(R0GrCharacterResourceTest, FlipBooksPlayTheirFramesAndCopyThemOnWrite) {
   EXPECT_EQ(object->frames[0].texture, a);
   EXPECT_EQ(object->frames[1].texture, b);
   EXPECT_EQ(references(a), before + 2) << "the two copied frames that keep a";
+
+  // The frame at the animation's start plus the offset, truncated toward
+  // zero, with a reference for the caller; none for a frame without a
+  // texture, before or past the list, or an animation the object lacks.
+  EXPECT_EQ(R0GrObjectSetFrameTexture(object, 2, 0), 0);  // frames a, b, none
+  struct Fetch {
+    int animation;
+    float start;
+    uint32_t offset;
+    R0TextureHandle texture;
+  } fetches[] = {{0, 0.5f, 0, a}, {0, 0.5f, 1, b}, {0, -0.5f, 0, a}, {0, 2, 0, 0},
+                 {0, -1, 0, 0},   {0, 2, 1, 0},    {1, 0, 0, 0}};
+  for (const Fetch& f : fetches) {
+    c->start = f.start;
+    c->position = 4;
+    const int held = f.texture ? references(f.texture) : 0;
+    EXPECT_EQ(R0GrObjectGetAnimFrameTexture(object, f.animation, f.offset), f.texture) << f.start << " + " << f.offset;
+    if (f.texture) {
+      EXPECT_EQ(references(f.texture), held + 1);
+      R0TextureRelease(f.texture);
+    }
+    if (f.animation == 0) {
+      EXPECT_EQ(c->position, -1) << "the controller is reset as it is fetched";
+    }
+  }
   R0GrObjectDestroy(object);
   R0TextureRelease(a);
   R0TextureRelease(b);
