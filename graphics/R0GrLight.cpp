@@ -28,7 +28,6 @@ void R0GrLightsShutDown() {
   PR_FreeLights(&s_lights);
   PR_FreeLights(PR_GetSceneLights());
   s_lights = {};
-  *PR_GetSceneLights() = {};
 }
 
 void R0GrLightsFreeContext() {
