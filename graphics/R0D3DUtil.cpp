@@ -81,6 +81,13 @@ void R0D3DDrawScreenQuad(int x1, int x2, int y1, int y2, float u1, float u2, flo
   PR_SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
   PR_SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
   device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
+  // All four corners carry one colour, so Gouraud shading draws what flat
+  // shading would; some software renderers hold the texture coordinates of
+  // a flat-shaded pretransformed quad at its first corner (or fail on it).
+  // The material's own shade mode is put back afterwards.
+  const DWORD shade = hw->renderStates[D3DRS_SHADEMODE];
+  PR_SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
   if (device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(QuadVertex)) == D3D_OK)
     g_R0GrPrimitiveCounts[0] += 2;
+  PR_SetRenderState(D3DRS_SHADEMODE, shade);
 }

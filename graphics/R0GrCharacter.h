@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class ClCollisionShape;
 struct R0Anim;
 struct R0GrMatrix43;
 
@@ -75,6 +76,11 @@ int         R0GrObjectOrientBone(R0GrObject* object, int bone, const float place
 int         R0GrObjectSetBoneCallback(R0GrObject* object, uint32_t bone, R0CHR_BoneCallback callback, uint32_t user);
 R0GrBoneCallbackNode* R0GrObjectGetBoneCallbacks(const R0GrObject* object);
 int R0GrObjectDrawSkeleton(R0GrObject* object, const MpMatrix43* placement, float scale, int bone, int axes);
+// Debug drawing of a collision shape (part -1: the shape itself and every
+// part) or of its part of one bone key, each part placed by its bone in the
+// shape's draw object; the scale may be null.
+int R0GrObjectDrawAttachments(const ClCollisionShape* shape, const MpMatrix43* placement, const MpVector3D* scale,
+                              int part, int flags);
 
 // Destruction of the character parts and the animation set of an object.
 void R0GrObjectFreeCharacterParts(R0GrObject* object);

@@ -5,7 +5,6 @@
 #include "R0Memory.h"
 
 static PR_LightList s_lights = {};
-static PR_LightList s_spare = {};  // kept beside the list, as the library's users expect
 
 PR_LightList* R0GrGetLightList() { return &s_lights; }
 
@@ -16,7 +15,10 @@ static PR_Light* Row(int n) {
 
 int R0GrLightsInit() {
   PR_AllocLights(&s_lights, R0_GR_LIGHT_COUNT);
-  PR_AllocLights(&s_spare, R0_GR_LIGHT_COUNT);
+  // The second list is the 3D library's scene list, which each frame fills
+  // from the lights that are on: without room there no light reaches the
+  // device and lit materials draw black.
+  PR_AllocLights(PR_GetSceneLights(), R0_GR_LIGHT_COUNT);
   s_lights.inUse = s_lights.capacity;
   for (int i = 0; i < s_lights.capacity; ++i) PR_SetLightOff(&s_lights, i);
   return 0;
@@ -24,9 +26,8 @@ int R0GrLightsInit() {
 
 void R0GrLightsShutDown() {
   PR_FreeLights(&s_lights);
-  PR_FreeLights(&s_spare);
+  PR_FreeLights(PR_GetSceneLights());
   s_lights = {};
-  s_spare = {};
 }
 
 void R0GrLightsFreeContext() {

@@ -184,6 +184,10 @@ int  R0GrObjectGetColor(const R0GrObject* object, float rgba[4]);
 // Current frame: negative gives 0, past the count the last.
 void R0GrObjectSetFrame(R0GrObject* object, int32_t frame);
 int  R0GrObjectSetFrameTexture(R0GrObject* object, uint32_t frame, R0TextureHandle texture);
+// The texture of animation n's frame at its start plus offset, with a
+// reference added; 0 for no such animation or frame, or a frame without one.
+// The controller is reset as R0GrObjectGetAnim resets it.
+R0TextureHandle R0GrObjectGetAnimFrameTexture(R0GrObject* object, int n, uint32_t offset);
 int  R0GrObjectGetSpriteSize(R0GrObject* object, int32_t* width, int32_t* height);
 void R0GrObjectSetSizeToLargest(R0GrObject* object, uint8_t on);
 uint8_t R0GrObjectGetSizeToLargest(const R0GrObject* object);

@@ -1,10 +1,13 @@
 // Bones of character draw objects: the skeleton of the first bones entity
 // asked for counts, names, parents and matrices, orientation overrides, the
 // bone callbacks the skeleton transform calls, the hooks through which the
-// motion playback reaches all this, and the skeleton drawn for debugging.
+// motion playback reaches all this, and the skeleton and the collision
+// shapes attached to bones drawn for debugging.
 #include "R0GrCharacter.h"
 #include "R0GrObjectInternal.h"
 
+#include "ClCollisionShape.h"
+#include "R0GrObjectGeometry.h"
 #include "PR_Keyframe.h"
 #include "PR_Memory.h"
 #include "R0CHR_Motion.h"
@@ -222,6 +225,34 @@ int R0GrObjectDrawSkeleton(R0GrObject* object, const MpMatrix43* placement, floa
       const UtVector3D lengths = {0.8f, 1.2f, 0.8f};
       R0GrDrawAxes(reinterpret_cast<const R0GrMatrix43*>(&m), &lengths);
     }
+  }
+  return 0;
+}
+
+// A part rides on its bone: the bone's posed matrix, its translation
+// stretched by the scale, then the placement. A part whose bone the draw
+// object does not have (or a shape without a character) stays at the
+// placement.
+static MpMatrix43 PartMatrix(const ClCollisionShape* shape, int bone, const MpMatrix43* placement,
+                             const MpVector3D* scale) {
+  MpMatrix43 m = *placement, b;
+  if (!shape->drawObject || R0GrObjectGetBoneMatrix(shape->drawObject, bone, &b) != 0) return m;
+  if (scale) b.translation.ScaleBy(*scale);
+  MpMatrix43Multiply(&b, placement, &m);
+  return m;
+}
+
+int R0GrObjectDrawAttachments(const ClCollisionShape* shape, const MpMatrix43* placement, const MpVector3D* scale,
+                              int part, int flags) {
+  if (!shape || !placement) return 0;
+  if (part == -1)
+    R0GrObjectDrawCollisionShape(shape->kind, &shape->centre, shape->radius, shape->secondRadius, &shape->minimum,
+                                 &shape->maximum, placement, scale, flags);
+  for (const ClCollisionPart* p = shape->parts; p; p = p->next) {
+    if (part != -1 && p->key != part) continue;
+    const MpMatrix43 m = PartMatrix(shape, p->key, placement, scale);
+    R0GrObjectDrawCollisionShape(p->kind, &p->centre, p->radius, p->secondRadius, &p->minimum, &p->maximum, &m, scale,
+                                 flags);
   }
   return 0;
 }

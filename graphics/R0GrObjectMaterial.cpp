@@ -3,6 +3,8 @@
 // itself alone; the tint; the per-frame applied marks; sprite frames.
 #include "R0GrObject.h"
 
+#include "R0AnimRecord.h"
+#include "R0GrCharacter.h"
 #include "R0MemFile.h"
 #include "R0GrObjectInternal.h"
 #include "R0Memory.h"
@@ -210,6 +212,21 @@ const R0GrSpriteFrame* R0GrObjectGetFrameRecords(const R0GrObject* object, uint3
   if (object->frames || !object->uvAnimation) return *count = object->frameCount, object->frames;
   *count = object->uvAnimation->count;
   return reinterpret_cast<const R0GrSpriteFrame*>(object->uvAnimation->entries);
+}
+
+// The frame at the animation's start plus the offset, truncated toward
+// zero; the caller owns the reference added.
+R0TextureHandle R0GrObjectGetAnimFrameTexture(R0GrObject* object, int n, uint32_t offset) {
+  const R0Anim* c = R0GrObjectGetAnim(object, n);
+  if (!c) return 0;
+  const float at = c->start + float(offset);
+  uint32_t count;
+  const R0GrSpriteFrame* frames = R0GrObjectGetFrameRecords(object, &count);
+  // Truncated toward zero, so only a sum at -1 or below lies before the list.
+  if (!frames || !(at > -1.0f) || at >= float(count)) return 0;
+  const R0TextureHandle texture = frames[uint32_t(int32_t(at))].texture;
+  if (texture) R0TextureAddRef(texture);
+  return texture;
 }
 
 int R0GrObjectSetFrameTexture(R0GrObject* object, uint32_t frame, R0TextureHandle texture) {

@@ -105,7 +105,9 @@ struct Setup {
 
 static Setup SetupOf(const R0Material* m, uint32_t type) {
   const int T = m->translucent != 0, V = m->vertexColor != 0, X = m->stageTexture[0] > 0;
-  const int S = int(m->shadeMode), F = PR_GetSettings()->fogEnable != 0;
+  // A shade mode of 0 (a record that names none) is the device's default.
+  const int S = m->shadeMode >= D3DSHADE_FLAT && m->shadeMode <= D3DSHADE_PHONG ? int(m->shadeMode) : D3DSHADE_GOURAUD;
+  const int F = PR_GetSettings()->fogEnable != 0;
   const int W = R0MaterialDepthWrite(1, m->typeWord), Z = R0MaterialDepthFunc(D3DCMP_LESSEQUAL, m->typeWord);
   const int ref = int(m->alphaRef);
   // The common case: blended and alpha-tested when translucent.

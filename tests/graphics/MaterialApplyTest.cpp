@@ -113,6 +113,16 @@ TEST_F(MaterialApplyTest, EveryBlendTypeSetsTheStatesItAsksFor) {
   R0MaterialApply(&textured);
   EXPECT_EQ(StageState(0, D3DTSS_COLOROP), DWORD(D3DTOP_MODULATE));
   EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD(D3DTOP_DISABLE));
+
+  // A record's own shade mode reaches the device; one that names none (0)
+  // must not hand the device an invalid value.
+  const DWORD shades[][2] = {{D3DSHADE_FLAT, D3DSHADE_FLAT}, {0, D3DSHADE_GOURAUD}, {9, D3DSHADE_GOURAUD}};
+  for (const auto& s : shades) {
+    R0Material plain = Material(1);
+    plain.shadeMode = s[0];
+    R0MaterialApply(&plain);
+    EXPECT_EQ(State(D3DRS_SHADEMODE), s[1]) << "shade mode " << s[0];
+  }
 }
 
 TEST_F(MaterialApplyTest, DepthFlagsActOnlyAgainstTheirDefault) {

@@ -3,15 +3,19 @@
 // selection and the keys handed to the bones, the controllers bound to
 // them, bones and their callbacks, the character geometry, the checks that
 // refuse a bad resource whole, characters from files, flip-book frames, and
-// a character drawn in two motions. The frames are saved as
+// a character drawn in two motions, and collision shapes drawn on its
+// bones. The frames are saved as
 // character-object-poses.png.
+#include "ClCollisionShape.h"
 #include "DrawObjectWriter.h"
 #include "GrDeviceFixture.h"
 #include "PR_Error.h"
 #include "PR_Memory.h"
 #include "PR_ModelCache.h"
 #include "R0Anim.h"
+#include "PR_VertexList.h"
 #include "R0GrCharacter.h"
+#include "R0GrDebugDraw.h"
 #include "R0GrObjectGeometry.h"
 #include "R0GrObjectInternal.h"
 #include "R0GrViewport.h"
@@ -350,7 +354,8 @@ TEST_F(R0GrCharacterTest, GeometryCountsPartsAndMeasuresBonesByTheirWeights) {
 }
 
 // A character drawn after each of two motions: the vertices read back from
-// the mesh's device buffers differ where the arm moved.
+// the mesh's device buffers differ where the arm moved, and so does the
+// frame. The square has no normals: a grey ambient light shows it.
 TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
   R0GrObjectDestroy(object);
   ExpectTypesReleased();
@@ -360,10 +365,15 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
   R0GrViewport* viewport = DefaultViewport();
   const R0GrMatrix43 eye = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -60}}, before = *R0GrViewportGetCameraMatrix(viewport);
   R0GrViewportSetCameraMatrix(viewport, &eye);
-  const float black[4] = {0, 0, 0, 1};
+  const float black[4] = {0, 0, 0, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  R0GrViewportSetAmbient(viewport, grey);
   ASSERT_EQ(R0GrSetViewport(viewport), 0);
   const MpMatrix43 at = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
   float right[2] = {0, 0};  // the largest x read back
+  // Row 129 is y 10 on the square. At rest it spans x -20 to 20 (pixels
+  // 135 to 505); reaching, its upper corners move 30 right, so at y 10 it
+  // spans x 2.5 to 42.5 (pixels 329 to beyond the frame's right edge).
+  bool lit[2][2] = {};  // [motion][pixel 200, pixel 560]
   for (int motion = 0; motion < 2; ++motion) {
     R0Anim* c = R0GrObjectGetAnim(object, motion);
     R0AnimUpdate(c, motion ? 10 : 0, 0, 1);  // reach: time 30, the arm at x 30
@@ -374,6 +384,8 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
     if (motion) {
       EXPECT_TRUE(SaveFrame("character-object-poses.png"));
     }
+    lit[motion][0] = (Pixel(200, 129) & 0xFF) > 64;
+    lit[motion][1] = (Pixel(560, 129) & 0xFF) > 64;
     const int n = R0GrObjectGetVertexCount(object, -1, -1);
     ASSERT_GT(n, 0);
     std::vector<R0GrVertexData> vertices(size_t(n), R0GrVertexData{});
@@ -381,9 +393,63 @@ TEST_F(R0GrCharacterTest, ACharacterPosedInTwoMotionsReadsBackDifferently) {
     right[motion] = -1e9f;
     for (const R0GrVertexData& v : vertices) right[motion] = std::max(right[motion], v.position[0]);
   }
+  R0GrViewportSetAmbient(viewport, black);
   R0GrViewportSetCameraMatrix(viewport, &before);
   EXPECT_NEAR(right[0], 20, 1e-3f) << "rest: the square as made";
   EXPECT_NEAR(right[1], 50, 1e-3f) << "reach: the upper corners carried right by the arm";
+  EXPECT_TRUE(lit[0][0] && !lit[0][1]) << "at rest the square covers the left pixel only";
+  EXPECT_TRUE(!lit[1][0] && lit[1][1]) << "reaching it covers the right pixel only";
+}
+
+// A collision shape drawn for debugging: the shape at the placement, each
+// part on its bone (the arm reaching to x 30), a part whose bone the object
+// lacks at the placement; the scale stretches the bone's offset too.
+TEST_F(R0GrCharacterTest, AttachedShapesAreDrawnOnTheirBones) {
+  R0AnimUpdate(R0GrObjectGetAnim(object, 1), 10, 0, 1);
+  MpVector3D arm;
+  ASSERT_EQ(R0GrObjectGetBonePosition(object, 1, &arm), 0);
+  ASSERT_GT(arm.x, 10.0f) << "the arm has moved away from the placement";
+
+  ClCollisionShape* shape = ClCollisionShapeCreate();
+  ASSERT_NE(shape, nullptr);
+  const MpVector3D lo = {-1, -1, -1}, hi = {1, 1, 1};
+  ClCollisionShapeSetBox(shape, &lo, &hi, -1, false);
+  ClCollisionShapeSetBox(shape, &lo, &hi, 1, true);   // on the arm
+  ClCollisionShapeSetBox(shape, &lo, &hi, 7, false);  // no bone 7
+  shape->drawObject = object;
+  ASSERT_EQ(R0GrSetViewport(DefaultViewport()), 0);
+  const MpMatrix43 at = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {100, 0, 0}};
+  const MpVector3D twice = {2, 2, 2};
+  struct Case {
+    const char* what;
+    int part;
+    const MpVector3D* scale;
+    int lines;
+    float left, right;  // the x range every drawn point lies in
+  } cases[] = {
+      {"the shape and both parts", -1, nullptr, 36, 99, 101 + arm.x},
+      {"the arm's part", 1, nullptr, 12, 99 + arm.x, 101 + arm.x},
+      {"the arm's part, scaled", 1, &twice, 12, 98 + 2 * arm.x, 102 + 2 * arm.x},
+      {"a part without its bone", 7, nullptr, 12, 99, 101},
+      {"no such part", 3, nullptr, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    R0GrDebugListsEmpty();
+    EXPECT_EQ(R0GrObjectDrawAttachments(shape, &at, c.scale, c.part, 1), 0);
+    const int n = PR_GetVertexListCount(R0GrGetLineList());
+    EXPECT_EQ(n, 2 * c.lines) << c.what;
+    const auto* v = reinterpret_cast<const PR_ColoredVertex*>(R0GrGetLineList()->data);
+    float left = 1e9f, right = -1e9f;
+    for (int i = 0; i < n; ++i) left = std::min(left, v[i].x), right = std::max(right, v[i].x);
+    if (n) {
+      EXPECT_NEAR(left, c.left, 1e-3f) << c.what;
+      EXPECT_NEAR(right, c.right, 1e-3f) << c.what;
+    }
+  }
+  R0GrDebugListsEmpty();
+  EXPECT_EQ(R0GrObjectDrawAttachments(nullptr, &at, nullptr, -1, 1), 0);
+  shape->drawObject = nullptr;
+  ClCollisionShapeFree(shape);
 }
 
 // Names that fill their field and spans past the blob are refused whole.
@@ -500,6 +566,31 @@ TEST(R0GrCharacterResourceTest, FlipBooksPlayTheirFramesAndCopyThemOnWrite) {
   EXPECT_EQ(object->frames[0].texture, a);
   EXPECT_EQ(object->frames[1].texture, b);
   EXPECT_EQ(references(a), before + 2) << "the two copied frames that keep a";
+
+  // The frame at the animation's start plus the offset, truncated toward
+  // zero, with a reference for the caller; none for a frame without a
+  // texture, before or past the list, or an animation the object lacks.
+  EXPECT_EQ(R0GrObjectSetFrameTexture(object, 2, 0), 0);  // frames a, b, none
+  struct Fetch {
+    int animation;
+    float start;
+    uint32_t offset;
+    R0TextureHandle texture;
+  } fetches[] = {{0, 0.5f, 0, a}, {0, 0.5f, 1, b}, {0, -0.5f, 0, a}, {0, 2, 0, 0},
+                 {0, -1, 0, 0},   {0, 2, 1, 0},    {1, 0, 0, 0}};
+  for (const Fetch& f : fetches) {
+    c->start = f.start;
+    c->position = 4;
+    const int held = f.texture ? references(f.texture) : 0;
+    EXPECT_EQ(R0GrObjectGetAnimFrameTexture(object, f.animation, f.offset), f.texture) << f.start << " + " << f.offset;
+    if (f.texture) {
+      EXPECT_EQ(references(f.texture), held + 1);
+      R0TextureRelease(f.texture);
+    }
+    if (f.animation == 0) {
+      EXPECT_EQ(c->position, -1) << "the controller is reset as it is fetched";
+    }
+  }
   R0GrObjectDestroy(object);
   R0TextureRelease(a);
   R0TextureRelease(b);

@@ -488,10 +488,6 @@ TEST_F(R0GrObjectTest, SpritesArePickedInsideTheirFrameAndCoordinatesWrap) {
 // lit material's ambient is white and would wash every colour out). The
 // eye stands well beyond the camera's near plane (10).
 TEST_F(R0GrObjectTest, TwoCubesOfOneModelDrawInTheirOwnColours) {
-  // With normals, a light and the eye at -30 the whole frame still reads
-  // back black on the device: the fault lies between the segment drawing
-  // and the device, not in the colours written into the row.
-  GTEST_SKIP() << "the lit cubes read back black on the device";
   Bytes blob = CubeBlob(1);
   R0GrObject* left = R0GrObjectCreateFromResource(blob.data(), nullptr);
   R0GrObject* right = R0GrObjectCreateFromResource(blob.data(), nullptr);

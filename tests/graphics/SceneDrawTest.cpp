@@ -238,11 +238,6 @@ TEST_F(SceneDrawTest, TexturedQuadInTheSceneShowsItsTexture) {
 // modulating it, and a quad half outside the viewport cut with its texture
 // coordinates moved in proportion.
 TEST_F(SceneDrawTest, ScreenQuadsShowTheirTextureTintedAndCut) {
-  // Emulated, every corner reads back red (the first texel) and the
-  // read-back after the draw ends the program (exit code 139) in most runs,
-  // though the quad's coordinate states are set just before it draws; a
-  // quad drawn straight, without the quad material, samples right.
-  GTEST_SKIP() << "the emulated renderer samples the first texel through the quad material";
   const R0TextureHandle texture = QuarterTexture("screen quad");
   ASSERT_NE(texture, 0u);
   ASSERT_EQ(R0GrSetViewport(DefaultViewport()), 0);
@@ -257,6 +252,9 @@ TEST_F(SceneDrawTest, ScreenQuadsShowTheirTextureTintedAndCut) {
   ASSERT_EQ(R0GrDrawTextureQuadScreen(texture, 0, 0, -1, -1, 100, 100, 40, 40, nullptr), 0);
   ASSERT_EQ(R0GrDrawTextureQuadScreen(texture, 0, 0, -1, -1, 200, 100, 40, 40, yellow), 0);
   ASSERT_EQ(R0GrDrawTextureQuadScreen(texture, 0, 0, -1, -1, -20, 450, 40, 40, nullptr), 0);
+  DWORD shade = 0;
+  Device()->GetRenderState(D3DRS_SHADEMODE, &shade);
+  EXPECT_EQ(shade, DWORD(D3DSHADE_FLAT)) << "the quad material's shade mode stays for what comes next";
   R0GrEndScene();
   EXPECT_TRUE(SaveFrame("screen-quads.png"));
 

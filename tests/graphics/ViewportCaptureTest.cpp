@@ -155,10 +155,6 @@ TEST_F(ViewportCaptureTest, ModalRenderHoldsTheScreen) {
 // to leave out: drawing a freshly made 1024 x 512 texture crashes the
 // emulated machine's software rasteriser now and then.
 TEST_F(ViewportCaptureTest, PausedWindowRepaintsTheHeldScreen) {
-  // Through the quad material the emulated renderer samples only the first
-  // texel and in most runs ends (exit code 139) at the read-back after the
-  // draw; see ScreenQuadsShowTheirTextureTintedAndCut.
-  GTEST_SKIP() << "the emulated renderer crashes reading back the held copy";
   R0D3DRenderTarget* surface = R0D3DCreateRenderSurface(64, 32, 8, D3DFMT_X8R8G8B8);
   ASSERT_NE(surface, nullptr);
   ASSERT_GT(surface->slot, 0);
@@ -173,13 +169,22 @@ TEST_F(ViewportCaptureTest, PausedWindowRepaintsTheHeldScreen) {
   const float black[4] = {0, 0, 0, 1};
   ClearActive(black);
 
+  // The copy is drawn 1:1, and the emulated renderer fails now and then
+  // while it filters a fresh texture linearly: sampled by points, and read
+  // one pixel inside each quarter, the picture does not depend on filtering.
+  const PR_HardwareState* hw = PR_GetHardwareState();
+  const DWORD minFilter = hw->samplerStates[0][D3DSAMP_MINFILTER], magFilter = hw->samplerStates[0][D3DSAMP_MAGFILTER];
+  PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   R0SystemMainWindowProc(GrSharedTestDevice().window->handle(), WM_PAINT, 0, 0);
+  PR_SetSamplerState(0, D3DSAMP_MINFILTER, minFilter);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, magFilter);
   const GrSnapshot repainted = Read(surface->surface);
   struct Case {
     int x, y;
     uint32_t colour;
   };
-  const Case cases[] = {{0, 0, 0xFF0000}, {31, 15, 0xFF0000}, {32, 0, 0x0000FF}, {0, 16, 0x0000FF}, {63, 31, 0x0000FF}};
+  const Case cases[] = {{1, 1, 0xFF0000}, {30, 14, 0xFF0000}, {33, 1, 0x0000FF}, {1, 17, 0x0000FF}, {62, 30, 0x0000FF}};
   for (const Case& c : cases) EXPECT_EQ(repainted(c.x, c.y), c.colour) << c.x << ", " << c.y;
 
   // Without the held copy the window is left alone.

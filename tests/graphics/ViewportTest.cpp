@@ -1,9 +1,11 @@
 // Viewports on the engine's device: anchors, activation with fog, the
 // clear, conversions between screen and world, presentation through a
-// lost device, and the services that stay usable after a level's stop.
+// lost device, a resize that resets the device, and the services that stay
+// usable after a level's stop.
 #include "GrDeviceFixture.h"
 #include "PR_Light.h"
 #include "PR_VertexList.h"
+#include "R0GrFrame.h"
 #include "R0GrLight.h"
 #include "R0GrViewport.h"
 #include "R0Texture.h"
@@ -208,6 +210,41 @@ TEST_F(ViewportTest, NothingIsPresentedWhileTheWindowIsMinimised) {
   EXPECT_EQ(g_presents, 0);
   EXPECT_EQ(R0GrPresent(), 0);
   EXPECT_EQ(g_presents, 1);
+}
+
+// A smaller window resets the device to its client area: the back buffer,
+// the screen size and what is drawn afterwards follow. A reset that fails
+// leaves the device lost, so the resize runs in a child process of its own
+// and the shared device of the later tests is never at stake; the child's
+// exit code names the first check that failed.
+TEST_F(ViewportTest, ResizingTheWindowResetsTheDeviceToItsClientArea) {
+  auto resize = [] {
+    HWND window = GrSharedTestDevice().window->handle();
+    RECT outer = {}, client = {};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    SetWindowPos(window, nullptr, 0, 0, (outer.right - outer.left) - client.right + 320,
+                 (outer.bottom - outer.top) - client.bottom + 240, SWP_NOMOVE | SWP_NOZORDER);
+    SqTestWindow::Pump();
+    GetClientRect(window, &client);
+    if (client.right != 320 || client.bottom != 240) exit(2);
+    if (R0GrSetViewport(DefaultViewport()) != 0) exit(3);
+    R0GrResizeDevice(320, 240);
+    PR_HardwareState* hw = PR_GetHardwareState();
+    D3DSURFACE_DESC desc = {};
+    if (!hw->backBuffer || hw->backBuffer->GetDesc(&desc) != D3D_OK) exit(4);
+    if (desc.Width != 320 || desc.Height != 240) exit(5);
+    int width = 0, height = 0;
+    R0GrGetScreenSize(&width, &height);
+    if (width != 320 || height != 240) exit(6);
+    const float green[4] = {0, 1, 0, 1};
+    R0GrBeginRender();
+    if (R0GrClear(1, green) != 0) exit(7);
+    R0GrEndScene();
+    if (Pixel(319, 239) != 0x00FF00) exit(8);
+    exit(0);
+  };
+  EXPECT_EXIT(resize(), ::testing::ExitedWithCode(0), "");
 }
 
 // A level's stop frees that level's lights and textures and leaves the
