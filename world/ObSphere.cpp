@@ -130,7 +130,7 @@ int ObSphere::SetMaterial(int32_t id) {
   return 0;
 }
 
-// Only the wire sphere: none of the drawn object's channel test, facing,
+// Only the wire sphere, in the material's colour: none of the drawn object's channel test, facing,
 // fog or render hook applies.
 int ObSphere::Render(ObCamera*) {
   int result = R0GrSetDrawMaterial(material);
@@ -138,7 +138,14 @@ int ObSphere::Render(ObCamera*) {
   MpVector3D position;
   result = GetPosition(&position, OB_SPACE_WORLD);
   if (result < 0) return result;
-  return R0GrDrawSphere(&position, radius, 1);
+  // Lines take the drawing colour as they are queued: the material's, for
+  // this sphere only.
+  float before[4];
+  R0GrGetDrawColor(before);
+  R0GrSetDrawColor(material->color);
+  result = R0GrDrawSphere(&position, radius, 1);
+  R0GrSetDrawColor(before);
+  return result;
 }
 
 int ObSphere::RenderShadowMap(ObCamera*) {
