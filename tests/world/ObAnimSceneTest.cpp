@@ -2,6 +2,8 @@
 // flip-book stepped to its ends, a flip-book object showing each frame's
 // colour as it plays, and children and bone modules on the bones of an
 // animated character from the project's character writer.
+#include "ClCollisionPair.h"
+#include "ClCollisionShape.h"
 #include "ObAnim.h"
 #include "ObSceneFixture.h"
 #include "R0Anim.h"
@@ -163,6 +165,18 @@ TEST_F(ObAnimSceneTest, ChildrenFollowTheBonesOfAnAnimatedCharacter) {
   ObPosition* rider = Make();
   ASSERT_EQ(arm->AttachChildToBone(rider, uint32_t(bone)), 0);
 
+  // A shape with a sphere part on the arm bone, placed by the bone.
+  ClCollisionShape* shape = ClCollisionShapeCreate();
+  shape->drawObject = arm->GetDrawObject();
+  EXPECT_EQ(ClCollisionShapeAddBonePart(shape, shape->drawObject, 0, bone), 0);
+  EXPECT_EQ(ClCollisionShapeAddBonePart(shape, shape->drawObject, CL_SHAPE_SPHERE, -1), 0);
+  EXPECT_EQ(shape->parts, nullptr) << "no kind, or no bone: nothing";
+  ASSERT_EQ(ClCollisionShapeAddBonePart(shape, shape->drawObject, CL_SHAPE_SPHERE, bone), 0);
+  const ClCollisionPart* part = ClCollisionShapeFindPart(shape, bone);
+  ASSERT_NE(part, nullptr);
+  EXPECT_GT(part->radius, 0);
+  EXPECT_EQ(part->secondRadius, part->radius);
+
   MpVector3D where[2];
   for (int pose = 0; pose < 2; ++pose) {
     ASSERT_EQ(arm->StartFrameAnim(1, float(pose), 0, 1), 0);
@@ -173,7 +187,21 @@ TEST_F(ObAnimSceneTest, ChildrenFollowTheBonesOfAnAnimatedCharacter) {
     ExpectNear(p, b.translation, 1e-4f);
     where[pose] = WorldPosition(rider);
     ExpectNear(where[pose], b.translation, 1e-4f);
+
+    // A ray through the part's centre where the bone holds it hits; one
+    // beside it misses.
+    MpMatrix43 w;
+    ASSERT_EQ(arm->GetWorldMatrix(&w), 0);
+    MpVector3D centre;
+    MpMatrix43TransformPoint(&b, &part->centre, &centre);
+    MpVector3D from = {centre.x, centre.y, centre.z - 100}, to = {centre.x, centre.y, centre.z + 100};
+    ClContactSet set = {};
+    EXPECT_EQ(ClCollisionShapeTestRay(shape, &w, nullptr, &from, &to, &set, CL_CONTACT_PARTS),
+              ClCollisionPartCode(-1, bone)) << pose;
+    from.y += part->radius * 1.5f, to.y += part->radius * 1.5f;
+    EXPECT_EQ(ClCollisionShapeTestRay(shape, &w, nullptr, &from, &to, &set, CL_CONTACT_PARTS), 0u) << pose;
   }
+  ClCollisionShapeFree(shape);
   EXPECT_GT(std::fabs(where[1].x - where[0].x), 1) << "the arm moved, and the rider with it";
 
   // A module lifts the bone as the draw object poses it.
