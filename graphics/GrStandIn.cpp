@@ -46,3 +46,20 @@ int R0GrObjectSetFacingMode(R0GrObject*, int) { return 0; }
 
 // Stands in until the graphics manager exists: no emitter list is kept.
 int GrGraphicsManagerRemoveEmitter(R0Emitter*) { return 0; }
+
+// Stands in until the graphics manager exists: a list of eight lights.
+static ObLight* s_lights[8];
+
+// Stands in until the graphics manager exists: appended; -6 when full.
+int GrGraphicsManagerAddLight(ObLight* light) {
+  for (ObLight*& slot : s_lights)
+    if (!slot) return slot = light, 0;
+  return -6;
+}
+
+// Stands in until the graphics manager exists: removed; -5 when absent.
+int GrGraphicsManagerRemoveLight(ObLight* light) {
+  for (ObLight*& slot : s_lights)
+    if (slot == light) return slot = nullptr, 0;
+  return -5;
+}

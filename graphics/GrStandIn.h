@@ -42,3 +42,9 @@ int       GrGraphicsManagerAddCameraText(ObCamera* camera, const char* text, con
 // What drawn objects call of the draw objects' facing.
 int R0GrObjectGetFacingMode(const R0GrObject* object);
 int R0GrObjectSetFacingMode(R0GrObject* object, int mode);
+
+// What light objects call of the graphics manager's light list (eight
+// lights; -6 when full, -5 for a light it does not hold).
+class ObLight;
+int GrGraphicsManagerAddLight(ObLight* light);
+int GrGraphicsManagerRemoveLight(ObLight* light);

@@ -54,16 +54,18 @@ bool ClCollisionHasMesh(const ClCollisionShape* shape) {
 
 // Placing -------------------------------------------------------------------------
 
-// A part lies in its bone's space; until drawn objects have bones every
-// bone sits at the object, so parts are placed as the whole shape is.
+// The whole shape, or a part already in model space (bone null), or a part
+// in the space of its bone, whose matrix places it in the model first.
 static bool Place(int kind, int key, const MpVector3D& min, const MpVector3D& max, const MpVector3D& centre,
-                  float radius, const MpMatrix43* matrix, const MpVector3D* scale, ClPlaced* out) {
+                  float radius, const MpMatrix43* matrix, const MpVector3D* scale, const MpMatrix43* bone,
+                  ClPlaced* out) {
   out->kind = kind;
   out->key = key;
   MpAabb box = {min, max};
   switch (kind) {
     case CL_SHAPE_SPHERE: {
       MpVector3D c = centre;
+      if (bone) MpMatrix43TransformPoint(bone, &centre, &c);
       if (scale) c.ScaleBy(*scale);
       MpMatrix43TransformPoint(matrix, &c, &out->sphere.centre);
       out->sphere.radius = radius * MpLargestComponent(scale);
@@ -73,23 +75,33 @@ static bool Place(int kind, int key, const MpVector3D& min, const MpVector3D& ma
       if (scale) MpAabbScale(&box, scale, &box);
       box.minimum += matrix->translation;
       box.maximum += matrix->translation;
+      if (bone) box.minimum += bone->translation, box.maximum += bone->translation;
       out->box = box;
       return true;
     case CL_SHAPE_ORIENTED_BOX:
       if (scale) MpAabbScale(&box, scale, &box);
       out->box = box;
       out->matrix = *matrix;
+      if (bone) {
+        MpMatrix43 b = *bone;
+        if (scale) b.translation.ScaleBy(*scale);
+        MpMatrix43Multiply(&b, matrix, &out->matrix);
+      }
       return true;
     default: out->kind = 0; return false;
   }
 }
 
 bool ClPlaceShape(const ClCollisionShape* s, const MpMatrix43* matrix, const MpVector3D* scale, ClPlaced* out) {
-  return Place(s->kind, -1, s->minimum, s->maximum, s->centre, s->radius, matrix, scale, out);
+  return Place(s->kind, -1, s->minimum, s->maximum, s->centre, s->radius, matrix, scale, nullptr, out);
 }
 
-bool ClPlacePart(const ClCollisionPart* p, const MpMatrix43* matrix, const MpVector3D* scale, ClPlaced* out) {
-  return Place(p->kind, p->key, p->minimum, p->maximum, p->centre, p->radius, matrix, scale, out);
+bool ClPlacePart(const ClCollisionShape* s, const ClCollisionPart* p, const MpMatrix43* matrix,
+                 const MpVector3D* scale, ClPlaced* out) {
+  MpMatrix43 bone;
+  const bool onBone = ClCollisionShapeGetBoneMatrix(s, p->key, &bone);
+  return Place(p->kind, p->key, p->minimum, p->maximum, p->centre, p->radius, matrix, scale,
+               onBone ? &bone : nullptr, out);
 }
 
 // The pair table --------------------------------------------------------------------
@@ -129,7 +141,7 @@ static int TestParts(const ClPlaced& whole, const ClCollisionShape* shape, const
   int last = -3;
   for (const ClCollisionPart* part = shape->parts; part; part = part->next) {
     ClPlaced placed;
-    if (!ClPlacePart(part, matrix, scale, &placed)) continue;
+    if (!ClPlacePart(shape, part, matrix, scale, &placed)) continue;
     bool hit = mirrored ? PairTest(placed, whole, out) : PairTest(whole, placed, out);
     if (!hit) continue;
     last = part->key;
@@ -195,7 +207,7 @@ uint32_t ClCollisionShapeTestShape(const ClCollisionShape* a, const MpMatrix43* 
   int lastB = -3;
   for (const ClCollisionPart* part = a->parts; part; part = part->next) {
     ClPlaced placedA;
-    if (!ClPlacePart(part, matrixA, scaleA, &placedA)) continue;
+    if (!ClPlacePart(a, part, matrixA, scaleA, &placedA)) continue;
     out->flags = 0;
     bool touches = PairTest(placedA, wholeB, out);
     out->flags = realFlags;

@@ -65,7 +65,9 @@ struct ClPlaced {
   MpObb Obb() const { return {box.minimum, box.maximum, &matrix}; }
 };
 bool ClPlaceShape(const ClCollisionShape* shape, const MpMatrix43* matrix, const MpVector3D* scale, ClPlaced* out);
-bool ClPlacePart(const ClCollisionPart* part, const MpMatrix43* matrix, const MpVector3D* scale, ClPlaced* out);
+// A part is placed by its bone's matrix when the shape's draw object has that bone.
+bool ClPlacePart(const ClCollisionShape* shape, const ClCollisionPart* part, const MpMatrix43* matrix,
+                 const MpVector3D* scale, ClPlaced* out);
 // Makes the set (or the module's records) the output, with the set's flags;
 // the output itself.
 ClContactSet* ClCollisionBeginOutput(ClContactSet* set);

@@ -110,6 +110,13 @@ int ClCollisionShapeSetEllipsoidBounds(ClCollisionShape* shape, int key, float r
 // The node of that key with the kind set, or a new one appended; null
 // without memory.
 ClCollisionPart* ClCollisionShapeAddPart(ClCollisionShape* shape, uint8_t kind, int key);
+// A part of that kind on bone `key` of the draw object, filled from the
+// bone's bounds (sphere, boxes, ellipsoid); nothing for a null shape, kind
+// 0 or a negative key.
+int ClCollisionShapeAddBonePart(ClCollisionShape* shape, R0GrObject* drawObject, uint8_t kind, int key);
+// The posed model matrix of bone `key` of the shape's draw object; false
+// when the shape has no draw object or that has no such bone.
+bool ClCollisionShapeGetBoneMatrix(const ClCollisionShape* shape, int key, MpMatrix43* out);
 int ClCollisionShapeRemovePart(ClCollisionShape* shape, int key);  // 1 when not found
 ClCollisionPart* ClCollisionShapeFindPart(const ClCollisionShape* shape, int key);
 int ClCollisionShapeGetPartKind(const ClCollisionShape* shape, int key);  // -1 the shape's; 0 unknown

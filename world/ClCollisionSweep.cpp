@@ -242,7 +242,7 @@ uint32_t ClCollisionShapeTestRay(const ClCollisionShape* shape, const MpMatrix43
     int last = -3;
     for (const ClCollisionPart* part = shape->parts; part; part = part->next) {
       ClPlaced placed;
-      if (!ClPlacePart(part, matrix, scale, &placed) || !SegmentAgainst(&segment, placed, out)) continue;
+      if (!ClPlacePart(shape, part, matrix, scale, &placed) || !SegmentAgainst(&segment, placed, out)) continue;
       last = part->key;
       if (set) set->otherPart = int16_t(last);
       ClCollisionRunPartCallbacks(set);

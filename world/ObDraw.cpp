@@ -537,6 +537,27 @@ int ObDraw::GetBoneWorldMatrix(int32_t bone, MpMatrix43* out) {
   return MpMatrix43Multiply(&b, &w, out);
 }
 
+// Called by the draw object while it poses a bone with the bone's model
+// matrix B: the module sees the bone in world space, Q = B x W, and what it
+// makes of Q goes back into model space as Q x inverse(W).
+static int AdjustBone(int, float matrix[4][3], uint32_t bone, uint32_t user) {
+  ObDraw* object = reinterpret_cast<ObDraw*>(uintptr_t(user));
+  ObBoneModule* boneModule = object->boneModules ? object->boneModules[bone] : nullptr;
+  MpMatrix43 w;
+  if (!boneModule || object->GetWorldMatrix(&w) < 0) return 0;
+  MpMatrix43 b, q;
+  memcpy(&b, matrix, sizeof b);
+  MpMatrix43Multiply(&b, &w, &q);
+  const int result = boneModule->Adjust(object, int(bone), &q);
+  if (result == 0) return 0;
+  MpMatrix43 inverse;
+  if (HasUnitScale(object->scale)) MpMatrix43InvertRigid(&w, &inverse);
+  else MpMatrix43Invert(&w, &inverse);
+  MpMatrix43Multiply(&q, &inverse, &b);
+  memcpy(matrix, &b, sizeof b);
+  return result;
+}
+
 int ObDraw::SetBoneCallback(int32_t bone, ObBoneModule* boneModule) {
   if (!drawObject) return OB_RESULT_NO_DRAW_OBJECT;
   const int count = R0GrObjectGetBoneCount(drawObject);
@@ -545,6 +566,8 @@ int ObDraw::SetBoneCallback(int32_t bone, ObBoneModule* boneModule) {
     boneModules = new ObBoneModule*[size_t(count)]();
     if (!boneModules) return -4;
   }
+  R0GrObjectSetBoneCallback(drawObject, uint32_t(bone), boneModule ? AdjustBone : nullptr,
+                            uint32_t(reinterpret_cast<uintptr_t>(this)));
   boneModules[bone] = boneModule;
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "MgMessageManager.h"
 #include "ClCollisionManager.h"
 #include "MpModuleList.h"
-#include "ObStandIn.h"
+#include "ObCamera.h"
 #include "R0Debug.h"
 #include "R0MovieSlot.h"
 #include "R0ShockwaveWindow.h"

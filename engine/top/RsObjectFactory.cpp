@@ -1,7 +1,14 @@
 // World objects from object records: the factory, the objects a level's
 // instance data lists, and the members of groups.
 #include "EvEventManager.h"
-#include "ObStandIn.h"
+#include "ObAnim.h"
+#include "ObCamera.h"
+#include "ObEmitter.h"
+#include "ObGroup.h"
+#include "ObLight.h"
+#include "ObSphere.h"
+#include "ObSpline.h"
+#include "ObWorld.h"
 #include "R0Debug.h"
 #include "RsLevelLoad.h"
 #include "RsObjectRecords.h"

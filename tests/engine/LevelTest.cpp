@@ -9,7 +9,7 @@
 #include "ArchiveTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "EvEventManager.h"
-#include "ObStandIn.h"
+#include "ObCamera.h"
 #include "PR_Input.h"
 #include "R0EngineFrame.h"
 #include "R0StringTable.h"

@@ -3,7 +3,7 @@
 // records, the world object's shape, rays, and a level change.
 #include "ClCollCache.h"
 #include "ClCollisionManager.h"
-#include "ObStandIn.h"
+#include "ObWorld.h"
 #include "ObTestSupport.h"
 #include "RsEngineManager.h"
 

@@ -3,7 +3,7 @@
 // object as parent, orientation, the update's order and its moved and new
 // flags over real frames, and registration for collision.
 #include "ClCollCache.h"
-#include "ObStandIn.h"
+#include "ObWorld.h"
 #include "ObTestSupport.h"
 #include "UiStandIn.h"
 

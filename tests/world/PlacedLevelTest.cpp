@@ -4,7 +4,7 @@
 #include "ArcForms.h"
 #include "EvEventManager.h"
 #include "MpTestSupport.h"
-#include "ObStandIn.h"
+#include "ObGroup.h"
 #include "ResourceTestSupport.h"
 #include "RsLevelForms.h"
 #include "RsObjectData.h"
