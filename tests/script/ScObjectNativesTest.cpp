@@ -4,7 +4,9 @@
 // forms of attaching a child.
 #include "ScNativeTable.h"
 #include "MpSpline.h"
-#include "ObStandIn.h"
+#include "ObAnim.h"
+#include "ObEmitter.h"
+#include "ObSpline.h"
 #include "R0Memory.h"
 
 namespace {

@@ -166,12 +166,6 @@ TEST_F(ObLightTest, ALightSwitchedOnReachesTheDeviceAndBrightensALitModel) {
   EXPECT_EQ(off.lights, 0);
   EXPECT_EQ(offAgain.lights, 0);
   EXPECT_EQ(offAgain.pixel, off.pixel);
-  // On the emulated device the library's scene takes no lights yet, so none
-  // reaches the device and lit models stay black: what follows waits for that.
-  if (on.lights == 0) {
-    RecordProperty("lit_model", "the light did not reach the device");
-    return;
-  }
   EXPECT_EQ(on.lights, 1);
   EXPECT_EQ(on.first.Type, D3DLIGHT_POINT);
   EXPECT_FLOAT_EQ(on.first.Diffuse.r, 1);
