@@ -25,10 +25,11 @@ using ObBytes = std::vector<uint8_t>;
 inline std::string ObBoxDescription(float hx, float hy, float hz) {
   std::string text = "model box\nmaterial 20481\nsegment body\n";
   const char* signs[8] = {"- - +", "+ - +", "+ + +", "- + +", "- - -", "+ - -", "+ + -", "- + -"};
+  const int n = 591;  // each corner's normal out along its diagonal (x 1024), so lights reach the faces
   for (const char* s : signs) {
-    char line[80];
-    snprintf(line, sizeof line, "vertex %g %g %g\n", s[0] == '-' ? -hx : hx, s[2] == '-' ? -hy : hy,
-             s[4] == '-' ? -hz : hz);
+    char line[96];
+    snprintf(line, sizeof line, "vertex %g %g %g %d %d %d\n", s[0] == '-' ? -hx : hx, s[2] == '-' ? -hy : hy,
+             s[4] == '-' ? -hz : hz, s[0] == '-' ? -n : n, s[2] == '-' ? -n : n, s[4] == '-' ? -n : n);
     text += line;
   }
   text += "face 0 1 2\nface 0 2 3\nface 1 5 6\nface 1 6 2\nface 5 4 7\nface 5 7 6\n"
