@@ -12,7 +12,8 @@
 #include "ObStandIn.h"
 #include "RsObjectRecords.h"
 #include "SnStandIn.h"
-#include "UiStandIn.h"
+#include "UiInterface.h"
+#include "UiItem.h"
 
 #include <cmath>
 #include <cstring>
