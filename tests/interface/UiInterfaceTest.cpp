@@ -285,4 +285,23 @@ TEST_F(UiInterfaceTest, AModelItemStandsInFrontOfTheCameraAndFacesIt) {
   EXPECT_EQ(item->GetDrawType(), UI_DRAW_NOTHING);
 }
 
+TEST_F(UiInterfaceTest, DrawingIntoATextureScalesByItsShareOfTheViewport) {
+  struct Probe : UiItem {
+    Probe() : UiItem(0) {}
+    using UiItem::ScaleToTexture;
+  };
+  UiInterface* ui = Make(800, 600);
+  Probe* probe = new Probe;
+  ASSERT_TRUE(ui->Add(probe));
+  ASSERT_EQ(m_camera->SetViewport(0, 0, 1024, 768, 1, 1000), 0);
+  ASSERT_EQ(ui->Update(m_camera), 0);
+  const R0TextureHandle texture = UiDrawGetTextureBuffer(512, 256, 8);
+  ASSERT_NE(texture, 0u);
+  MpVector3D scale = {1, 1, 1};
+  probe->ScaleToTexture(&scale, texture);
+  EXPECT_FLOAT_EQ(scale.x, 0.5f);
+  EXPECT_FLOAT_EQ(scale.y, 1.0f / 3.0f);
+  EXPECT_EQ(ui->DrawToTexture(texture), 0);  // outside a pass: nothing
+}
+
 }  // namespace
