@@ -12,7 +12,10 @@
 #include "UiGrStandIn.h"
 #include "UiItem.h"
 #include "UiText.h"
-#include "UtEndian.h"
+#include "UiTestForms.h"
+#include "R0GrCharacter.h"
+#include "R0TextureEdit.h"
+#include "R0String.h"
 #include "../world/ObSceneFixture.h"
 
 #include <cmath>
@@ -302,6 +305,74 @@ TEST_F(UiInterfaceTest, DrawingIntoATextureScalesByItsShareOfTheViewport) {
   EXPECT_FLOAT_EQ(scale.x, 0.5f);
   EXPECT_FLOAT_EQ(scale.y, 1.0f / 3.0f);
   EXPECT_EQ(ui->DrawToTexture(texture), 0);  // outside a pass: nothing
+}
+
+// A 320 x 240 screen drawn into the whole 640 x 480 view: a text, an edit
+// field drawn by the engine and a sprite, each twice as large and at twice
+// its position.
+TEST_F(UiInterfaceTest, ABuiltInterfaceIsDrawnScaledIntoTheCamerasView) {
+  SqTestWindow parent(320, 200, "edit parent");
+  HWND* main = static_cast<HWND*>(R0GrSystemGetWindow(1));
+  const HWND device = *main;
+  *main = parent.handle();
+  ArcUi description;
+  description.width = 320, description.height = 240;
+  ArcUiItem title;
+  title.type = 1, title.x = 10, title.y = 10, title.text = "SUMQUEST";
+  title.textColour = {1, 1, 1, 1}, title.backgroundColour = {0, 0, 1, 1};
+  title.textFlags = 0x20, title.rect = {0, 19, 0, 99};
+  ArcUiItem field = title;
+  field.kind = 2, field.type = 2, field.y = 60, field.text = "edit me";
+  field.textColour = {0, 0, 0, 1}, field.backgroundColour = {1, 1, 0, 1};
+  ArcUiItem picture;
+  picture.kind = 0, picture.type = 3, picture.x = 200, picture.y = 100;
+  picture.object.resourceId = 0x80000077;  // none: the sprite is given below
+  description.items = {title, field, picture};
+  ArcBytes bytes;
+  int status = 0;
+  UiInterface* ui = UiBuildFromEntry(&bytes, description, true, &status);
+  ASSERT_NE(ui, nullptr);
+  m_uis.push_back(ui);
+  ui->SetEventCallback(Record);
+  EXPECT_GE(status, 0);
+
+  std::vector<uint8_t> blob = DwWriteSprite({});
+  ObRecord record(blob.data());
+  ObCreation creation = ObCreation().U16(0, 0x1).U32(76, 1).U32(80, 1);
+  ObDraw* sprite = new ObDraw(0x40100002, &record.head, creation.bytes, record.parts, nullptr);
+  R0String name;
+  const R0TextureHandle red = R0TextureCreate(R0StringViewCString(&name, "ui red"), 32, 32, 8, 0);
+  const float redColour[4] = {1, 0, 0, 1};
+  ASSERT_EQ(R0TextureFillRect(red, 0, 31, 0, 31, redColour), 0);
+  R0GrSpriteFrame frame = {red, 0, 0, 0, {0, 0, 0}};
+  ASSERT_NE(sprite->GetDrawObject(), nullptr);
+  R0GrObjectAddFrame(sprite->GetDrawObject(), &frame);
+  R0GrObjectSetCurrentAnim(sprite->GetDrawObject(), 0);
+  ui->GetItem(3)->SetObject(sprite);
+  EXPECT_TRUE(ui->GetItem(3)->IsResolutionScaled());
+
+  const float black[4] = {0, 0, 0, 1};
+  m_camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
+  ASSERT_EQ(R0GrSetViewport(m_camera->viewport), 0);
+  ASSERT_EQ(ui->Update(m_camera), 0);
+  R0GrBeginRender();
+  R0GrClear(3, black);
+  ASSERT_EQ(ui->Draw(m_camera), 0);
+  R0GrEndScene();
+  const GrSnapshot frameRead = ReadBackBuffer();
+  EXPECT_TRUE(SaveFrame("interface-scaled.png"));
+  EXPECT_EQ(frameRead(22, 22), 0x0000FFu);   // the title's blue behind (20, 20)
+  EXPECT_EQ(frameRead(22, 122), 0xFFFF00u);  // the field's yellow behind (20, 120)
+  // The sprite from (400, 200), 64 pixels wide: red (the stretch dithers its shade).
+  auto red = [](uint32_t pixel) { return (pixel >> 16) > 0x80 && (pixel & 0xFFFF) < 0x2020; };
+  EXPECT_TRUE(red(frameRead(430, 230))) << std::hex << frameRead(430, 230);
+  EXPECT_TRUE(red(frameRead(460, 230))) << std::hex << frameRead(460, 230);
+  EXPECT_EQ(frameRead(470, 230), 0x000000u);
+  EXPECT_EQ(frameRead(300, 300), 0x000000u);
+  // The cursor finds them where they were drawn.
+  EXPECT_EQ(ui->ProcessCursorEvent(UI_CURSOR_FREE, 430, 230, 0), UI_CURSOR_TAKEN);
+  EXPECT_EQ(Codes(), "1:3 2:3 ");
+  *main = device;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "UiEditControl.h"
 #include "UiInterface.h"
 #include "UiText.h"
-#include "UtEndian.h"
+#include "UiTestForms.h"
 #include "../graphics/GrDeviceFixture.h"
 
 #include <string>
@@ -61,19 +61,9 @@ protected:
   }
   static inline SqTestWindow* s_parent = nullptr;
   HWND m_main = nullptr;
-  // The interface of an entry rendered in a byte order and converted as the
-  // resource manager converts it; the items' result in *status.
   UiInterface* Build(const ArcUi& description, bool bigEndian, int* status) {
-    m_bytes = description.items.empty() ? ArcBytes{} : ArcInterface(description).Render(bigEndian);
-    RsIfFmEntry* entry = reinterpret_cast<RsIfFmEntry*>(m_bytes.data());
-    const UtEndian* converter = UtEndian::GetConverter(bigEndian ? UT_ENDIAN_BIG : UT_ENDIAN_LITTLE, UT_ENDIAN_NATIVE);
-    if (converter) {
-      EXPECT_EQ(RsIfFmSwap(entry, converter, uint32_t(m_bytes.size())), 0);
-    }
     delete m_ui;
-    m_ui = UiInterface::UiInterfaceFromRecord(&entry->flags, uint16_t(entry->itemCount));
-    uint8_t* cursor = reinterpret_cast<uint8_t*>(entry + 1);
-    *status = RsResourceManager::ProcessUiItemList(&cursor, entry->itemCount, m_ui);
+    m_ui = UiBuildFromEntry(&m_bytes, description, bigEndian, status);
     return m_ui;
   }
   ArcBytes m_bytes;
