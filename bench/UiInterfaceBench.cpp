@@ -44,7 +44,6 @@ int main() {
     texts[i] = UiText::UiTextFromRecord(&data, value.GetRecord());
     ui->Add(texts[i]);
   }
-  R0GrViewport* viewport = GrGraphicsManagerGetDefaultViewport();
   const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
   int frame = 0;
   auto interfaceFrame = [&] {
@@ -67,14 +66,13 @@ int main() {
     }
     R0GrEndScene();
   };
-  (void)viewport;
   interfaceFrame();  // every text texture made once
   const double withInterface = BenchMsPerRun(kFrames, interfaceFrame);
   const double direct = BenchMsPerRun(kFrames, directFrame);
   printf("UiInterfaceBench: %d text items, interface %.3f ms a frame, quads straight %.3f ms, ratio %.2f\n", kItems,
          withInterface, direct, direct > 0 ? withInterface / direct : 0.0);
+  fflush(stdout);
   delete ui;
-  GrGraphicsManagerShutDown();
-  R0GrSystemShutDown();
+  // The device goes with the process.
   return 0;
 }

@@ -288,25 +288,6 @@ TEST_F(UiInterfaceTest, AModelItemStandsInFrontOfTheCameraAndFacesIt) {
   EXPECT_EQ(item->GetDrawType(), UI_DRAW_NOTHING);
 }
 
-TEST_F(UiInterfaceTest, DrawingIntoATextureScalesByItsShareOfTheViewport) {
-  struct Probe : UiItem {
-    Probe() : UiItem(0) {}
-    using UiItem::ScaleToTexture;
-  };
-  UiInterface* ui = Make(800, 600);
-  Probe* probe = new Probe;
-  ASSERT_TRUE(ui->Add(probe));
-  ASSERT_EQ(m_camera->SetViewport(0, 0, 1024, 768, 1, 1000), 0);
-  ASSERT_EQ(ui->Update(m_camera), 0);
-  const R0TextureHandle texture = UiDrawGetTextureBuffer(512, 256, 8);
-  ASSERT_NE(texture, 0u);
-  MpVector3D scale = {1, 1, 1};
-  probe->ScaleToTexture(&scale, texture);
-  EXPECT_FLOAT_EQ(scale.x, 0.5f);
-  EXPECT_FLOAT_EQ(scale.y, 1.0f / 3.0f);
-  EXPECT_EQ(ui->DrawToTexture(texture), 0);  // outside a pass: nothing
-}
-
 // A 320 x 240 screen drawn into the whole 640 x 480 view: a text, an edit
 // field drawn by the engine and a sprite, each twice as large and at twice
 // its position.
@@ -354,11 +335,14 @@ TEST_F(UiInterfaceTest, ABuiltInterfaceIsDrawnScaledIntoTheCamerasView) {
   const float black[4] = {0, 0, 0, 1};
   m_camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
   ASSERT_EQ(R0GrSetViewport(m_camera->viewport), 0);
-  ASSERT_EQ(ui->Update(m_camera), 0);
-  R0GrBeginRender();
-  R0GrClear(3, black);
-  ASSERT_EQ(ui->Draw(m_camera), 0);
-  R0GrEndScene();
+  // Two frames: the first uploads the new textures, and reading right after an upload is not safe.
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_EQ(ui->Update(m_camera), 0);
+    R0GrBeginRender();
+    R0GrClear(3, black);
+    ASSERT_EQ(ui->Draw(m_camera), 0);
+    R0GrEndScene();
+  }
   const GrSnapshot frameRead = ReadBackBuffer();
   EXPECT_TRUE(SaveFrame("interface-scaled.png"));
   EXPECT_EQ(frameRead(22, 22), 0x0000FFu);   // the title's blue behind (20, 20)
@@ -373,6 +357,28 @@ TEST_F(UiInterfaceTest, ABuiltInterfaceIsDrawnScaledIntoTheCamerasView) {
   EXPECT_EQ(ui->ProcessCursorEvent(UI_CURSOR_FREE, 430, 230, 0), UI_CURSOR_TAKEN);
   EXPECT_EQ(Codes(), "1:3 2:3 ");
   *main = device;
+  // The frame's texture is the test's, not the sprite's.
+  sprite->GetDrawObject()->frames[0].texture = 0;
+  R0TextureRelease(red);
+}
+
+TEST_F(UiInterfaceTest, DrawingIntoATextureScalesByItsShareOfTheViewport) {
+  struct Probe : UiItem {
+    Probe() : UiItem(0) {}
+    using UiItem::ScaleToTexture;
+  };
+  UiInterface* ui = Make(800, 600);
+  Probe* probe = new Probe;
+  ASSERT_TRUE(ui->Add(probe));
+  ASSERT_EQ(m_camera->SetViewport(0, 0, 1024, 768, 1, 1000), 0);
+  ASSERT_EQ(ui->Update(m_camera), 0);
+  const R0TextureHandle texture = UiDrawGetTextureBuffer(512, 256, 8);
+  ASSERT_NE(texture, 0u);
+  MpVector3D scale = {1, 1, 1};
+  probe->ScaleToTexture(&scale, texture);
+  EXPECT_FLOAT_EQ(scale.x, 0.5f);
+  EXPECT_FLOAT_EQ(scale.y, 1.0f / 3.0f);
+  EXPECT_EQ(ui->DrawToTexture(texture), 0);  // outside a pass: nothing
 }
 
 }  // namespace
