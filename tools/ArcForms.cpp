@@ -1,6 +1,8 @@
 // Level, object-record, instance, group and interface entries for the builder.
 #include "ArcForms.h"
 
+#include <algorithm>
+
 ArcData ArcLevelEntry(uint32_t flags, const std::vector<std::string>& files) {
   ArcData data;
   data.U32(flags).U32(3).U32(0x11).U32(0x22).F32(0.5f).F32(0.25f).F32(0).F32(1).U32(uint32_t(files.size()));
@@ -83,4 +85,50 @@ ArcData ArcInterfaceEntry() {
   data.U32(0x80000009).U16(0).U16(kHasData).U32(44).U32(0).U32(0).U32(0).F32(0);  // its instance header
   data.U16(32).U16(4).U32(0).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1)).U32(uint32_t(-1));
   return data;
+}
+
+static ArcData storedText(const std::string& text, bool utf16) {
+  ArcData data;
+  const uint32_t length = uint32_t(text.size()) * (utf16 ? 2 : 1);
+  const uint32_t capacity = (length + 3) & ~3u;
+  data.U32(0).U32(utf16 ? 3 : 0).U32(0).U32(length).U32(capacity).U32(0);
+  for (char c : text) utf16 ? data.U16(uint8_t(c)) : data.U8(uint8_t(c));
+  return data.Zeros(capacity - length);
+}
+
+ArcData ArcInterface(const ArcUi& ui) {
+  ArcData data;
+  data.U32(uint32_t(ui.items.size())).U32(0).U32(0);
+  data.U32(ui.flags).U32(uint32_t(ui.type)).U32(ui.width).U32(ui.height).U32(uint32_t(ui.x)).U32(uint32_t(ui.y));
+  for (const ArcUiItem& item : ui.items) {
+    const bool hasText = item.kind != 0 && item.text.has_value();
+    data.U16(item.kind).U16(0).U32(0).U32(item.flags | (hasText ? 0x10u : 0u)).U32(uint32_t(item.type));
+    data.U32(uint32_t(item.priority)).U32(uint32_t(item.x)).U32(uint32_t(item.y));
+    if (item.kind == 0) {
+      data.Append(header(item.object));
+      continue;
+    }
+    data.U32(uint32_t(item.fontId)).U32(item.fontWidth).U32(item.fontHeight).U32(item.fontStyle);
+    for (float f : item.textColour) data.F32(f);
+    for (float f : item.backgroundColour) data.F32(f);
+    data.U32(item.textFlags);
+    for (int32_t side : item.rect) data.U32(uint32_t(side));
+    if (item.kind == 2) data.U32(uint32_t(item.state));
+    data.U32(0);  // the text slot
+    if (hasText) data.Append(storedText(*item.text, item.utf16));
+  }
+  return data;
+}
+
+ArcData ArcFontEntry(const std::string& face, uint8_t charset) {
+  // A blob: kind and size, then a string record over a 256-byte buffer and the character set.
+  const uint32_t kNameBytes = 280;
+  ArcBytes blob(8 + kNameBytes + 1, 0);
+  blob[0] = 15;
+  blob[4] = uint8_t(kNameBytes + 1), blob[5] = uint8_t((kNameBytes + 1) >> 8);
+  const uint8_t record[] = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(face.size()), 0, 0, 0, 0, 1, 0, 0};
+  std::copy(std::begin(record), std::end(record), blob.begin() + 8);
+  std::copy(face.begin(), face.begin() + std::min<size_t>(face.size(), 255), blob.begin() + 8 + 24);
+  blob[8 + kNameBytes] = charset;
+  return ArcData().Raw(blob);
 }

@@ -52,3 +52,31 @@ ArcData ArcGroupList(const std::vector<ArcInstance>& members);
 // a text item 0x7001 with the text "Score", an edit field 0x7002 with an
 // empty text slot, and a plain item 0x7003 with creation data.
 ArcData ArcInterfaceEntry();
+
+// One item of an interface entry: kind 0 a plain item showing the world
+// object of its instance header, 1 a text, 2 an edit field. Rectangles are
+// top, bottom, left, right. A text is stored ANSI, or UTF-16 when asked.
+struct ArcUiItem {
+  uint16_t kind = 1;
+  uint32_t flags = 3;  // bit 0 cursor-interactive, bit 1 visible; bit 4 is set for a text
+  int32_t type = -1, priority = 0, x = 0, y = 0;
+  int32_t fontId = -1;
+  uint32_t fontWidth = 0, fontHeight = 0, fontStyle = 0;
+  std::array<float, 4> textColour = {0, 0, 0, 1}, backgroundColour = {1, 1, 1, 1};
+  uint32_t textFlags = 0;
+  std::array<int32_t, 4> rect = {0, 15, 0, 63};
+  int32_t state = 0;  // kind 2
+  std::optional<std::string> text;
+  bool utf16 = false;
+  ArcInstance object = {};  // kind 0
+};
+struct ArcUi {
+  uint32_t flags = 3;  // bit 0 cursor-interactive, bit 1 visible
+  int32_t type = -1;
+  uint32_t width = 640, height = 480;
+  int32_t x = 0, y = 0;
+  std::vector<ArcUiItem> items;
+};
+ArcData ArcInterface(const ArcUi& ui);
+// A font entry ("FtFm"): the face name and character set.
+ArcData ArcFontEntry(const std::string& face, uint8_t charset = 1);

@@ -13,7 +13,8 @@
 #include "ObWorld.h"
 #include "RsObjectRecords.h"
 #include "SnStandIn.h"
-#include "UiStandIn.h"
+#include "UiInterface.h"
+#include "UiItem.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,10 @@
 #include "RsLevelLoad.h"
 #include "RsInterfaceForms.h"
 #include "RsObjectData.h"
-#include "UiStandIn.h"
+#include "ObPosition.h"
+#include "UiEditControl.h"
+#include "UiInterface.h"
+#include "UiText.h"
 
 int RsResourceManager::CreateUiItem(uint8_t* record, UiItem** item) {
   *item = nullptr;
@@ -13,9 +16,9 @@ int RsResourceManager::CreateUiItem(uint8_t* record, UiItem** item) {
   RsStringRes** slot = kind ? kind->GetTextSlot(record) : nullptr;
   const R0String* text = slot && *slot ? RsStringResRecord(*slot) : nullptr;
   switch (header->kind) {
-  case RS_UI_ITEM: *item = UiItem::UiItemFromRecord(data); break;
-  case RS_UI_TEXT: *item = UiText::UiTextFromRecord(data, text); break;
-  case RS_UI_EDIT: *item = UiEditControl::UiEditControlFromRecord(data, text); break;
+  case RS_UI_ITEM: *item = UiItem::UiItemFromRecord(reinterpret_cast<const RsUiItemData*>(data)); break;
+  case RS_UI_TEXT: *item = UiText::UiTextFromRecord(reinterpret_cast<const RsUiTextData*>(data), text); break;
+  case RS_UI_EDIT: *item = UiEditControl::UiEditControlFromRecord(reinterpret_cast<const RsUiEditData*>(data), text); break;
   default: return -3005;
   }
   return *item ? 0 : -4;
@@ -40,12 +43,13 @@ int RsResourceManager::ProcessUiItemList(uint8_t** cursor, uint32_t count, UiInt
     if (result < 0) return result;
     if (object) {
       ObBase* made = RsCreateItemObject(object);
-      if (!made) {
+      if (!ObIsPositioned(made)) {
+        if (made) made->Delete();
         R0DebugPrintf("WARNING: RsResourceManager::ProcessUiItemList --> Unable to create object type %lx for UiItem "
                       "type %lx.\n",
                       (unsigned long)object->resourceId, (unsigned long)item->GetType());
       } else {
-        item->SetObject(made);
+        item->SetObject(static_cast<ObPosition*>(made));
       }
     }
     ui->Add(item);
@@ -57,7 +61,7 @@ UiInterface* RsResourceManager::CreateInterface(uint32_t id, uint32_t extraCapac
   RsResourceHandle handle{RsMakeFormType("IfFm"), id, nullptr, 0};
   if (FindResource(&handle) < 0) return nullptr;
   RsIfFmEntry* entry = static_cast<RsIfFmEntry*>(handle.data);
-  UiInterface* ui = UiInterface::UiInterfaceFromRecord(entry, extraCapacity + entry->itemCount);
+  UiInterface* ui = UiInterface::UiInterfaceFromRecord(&entry->flags, uint16_t(extraCapacity + entry->itemCount));
   uint8_t* cursor = reinterpret_cast<uint8_t*>(entry + 1);
   if (ui && ProcessUiItemList(&cursor, entry->itemCount, ui) < 0) {
     delete ui;

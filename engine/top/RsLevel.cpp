@@ -19,7 +19,7 @@
 #include "RsLevelForms.h"
 #include "ScScriptingManager.h"
 #include "SnStandIn.h"
-#include "UiStandIn.h"
+#include "UiEditControl.h"
 
 #include <algorithm>
 
@@ -128,7 +128,7 @@ void RsResourceManager::UnloadActiveLevel() {
   for (UiItem* control : slot->controls) {
     void* native = control->GetDrawData();
     switch (control->GetDrawType()) {
-    case 4: R0EditDestroy(static_cast<R0EditBox*>(native)); break;
+    case 4: static_cast<UiEditControl*>(control)->DestroyEditBox(); break;  // the control forgets it
     case 16: R0MovieClose(static_cast<R0MovieSlot*>(native)); break;
     case 32: R0ShockwaveClose(static_cast<R0ShockwaveWindow*>(native)); break;
     }

@@ -21,7 +21,9 @@
 #include "RsResourceManager.h"
 #include "SqTestGame.h"
 #include "SqTestDevice.h"
-#include "UiStandIn.h"
+#include "UiEditControl.h"
+#include "UiInterface.h"
+#include "UiText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -380,17 +382,19 @@ TEST_F(ResourceManagerTest, AnInterfaceFormBuildsItsItemsWithTheirTextsTwiceFrom
     SCOPED_TRACE(round);
     UiInterface* ui = RsResourceManager::CreateInterface(0x80000000, 2);
     ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->GetType(), 0x5100u);
-    ASSERT_EQ(ui->GetItemCount(), 3u);
-    EXPECT_EQ(ui->GetItem(0)->GetType(), 0x7001u);
-    EXPECT_EQ(ui->GetItem(1)->GetType(), 0x7002u);
-    EXPECT_EQ(ui->GetItem(2)->GetType(), 0x7003u);
-    UiText* text = dynamic_cast<UiText*>(ui->GetItem(0));
+    EXPECT_EQ(ui->GetType(), 0x5100);
+    ASSERT_EQ(ui->SizeOf(), 3);
+    UiText* text = dynamic_cast<UiText*>(ui->GetItem(0x7001));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(UtString(text->GetText()).GetCString()), "Score");
-    ASSERT_NE(dynamic_cast<UiEditControl*>(ui->GetItem(1)), nullptr);
-    EXPECT_EQ(dynamic_cast<UiText*>(ui->GetItem(1))->GetText().GetLength(), 0u);
-    EXPECT_EQ(ui->GetItem(2)->GetAttachedObject(), nullptr);  // no object record 9
+    UtString read;
+    text->GetText(&read);
+    EXPECT_EQ(std::string(read.GetCString()), "Score");
+    UiEditControl* edit = dynamic_cast<UiEditControl*>(ui->GetItem(0x7002));
+    ASSERT_NE(edit, nullptr);
+    edit->GetText(&read);
+    EXPECT_EQ(read.GetLength(), 0u);
+    ASSERT_NE(ui->GetItem(0x7003), nullptr);
+    EXPECT_EQ(ui->GetItem(0x7003)->GetObject(), nullptr);  // no object record 9
     delete ui;
   }
   EXPECT_EQ(TraceCapture::Count("Unable to create object type 80000009 for UiItem type 7003"), 2);

@@ -5,7 +5,7 @@
 #include "ClCollCache.h"
 #include "ObWorld.h"
 #include "ObTestSupport.h"
-#include "UiStandIn.h"
+#include "UiInterface.h"
 
 #include <cmath>
 #include <limits>
@@ -317,7 +317,7 @@ TEST_F(PositionTest, AnObjectShownInAnInterfaceLeavesTheCollisionsAndIsPlacedByI
   object->flags |= OB_FLAG_HIT_OBJECT | OB_FLAG_WAS_COLLIDING;
   object->lastCollision = object;
 
-  const uint8_t record[20] = {};
+  const uint8_t record[24] = {};
   UiInterface* ui = UiInterface::UiInterfaceFromRecord(record, 0);
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(object->SetUiInterface(ui), 0);

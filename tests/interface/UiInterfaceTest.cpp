@@ -1,0 +1,384 @@
+// Interfaces over a camera on the real device: scaling from the native
+// resolution, adding and removing items, the cursor pass and its events,
+// deletion from inside a pass, the channels' lists, item objects placed in
+// front of the camera, and a built interface drawn and read back.
+#include "UiInterface.h"
+
+#include "ArcForms.h"
+#include "RsInterfaceForms.h"
+#include "RsResourceManager.h"
+#include "SqTraceCapture.h"
+#include "UiEditControl.h"
+#include "UiGrStandIn.h"
+#include "UiItem.h"
+#include "UiText.h"
+#include "UiTestForms.h"
+#include "R0GrCharacter.h"
+#include "R0TextureEdit.h"
+#include "R0String.h"
+#include "../world/ObSceneFixture.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Seen {
+  uint16_t code;
+  int32_t type;
+  UiInterface* ui;
+};
+std::vector<Seen> g_seen;
+
+int Record(UiEvent* event) {
+  g_seen.push_back({event->code, event->item ? event->item->GetType() : -2, event->ui});
+  return 0;
+}
+
+std::string Codes() {
+  std::string codes;
+  for (const Seen& seen : g_seen) codes += std::to_string(seen.code) + ":" + std::to_string(seen.type) + " ";
+  return codes;
+}
+
+// A text item of a type at (x, y) covering 40 x 20 native pixels.
+UiText* Box(int32_t type, int32_t x, int32_t y, int32_t priority = 0) {
+  const RsUiTextData data = {{0x3, uint32_t(type), uint32_t(priority), x, y}, -1, 0, 0, 0, {}, 0, {0, 19, 0, 39}};
+  return UiText::UiTextFromRecord(&data, nullptr);
+}
+
+class UiInterfaceTest : public ObSceneTest {
+protected:
+  void SetUp() override {
+    ObSceneTest::SetUp();
+    g_seen.clear();
+    m_camera = Camera(MpVector3D{0, 0, 0});
+  }
+  void TearDown() override {
+    for (UiInterface* ui : m_uis) delete ui;
+    ObSceneTest::TearDown();
+  }
+  UiInterface* Make(uint32_t width = 640, uint32_t height = 480, uint16_t capacity = 8) {
+    const uint32_t record[6] = {3, 0x51, width, height, 0, 0};
+    UiInterface* ui = UiInterface::UiInterfaceFromRecord(record, capacity);
+    ui->SetEventCallback(Record);
+    m_uis.push_back(ui);
+    return ui;
+  }
+  // Updated and drawn: the entries stand where the cursor pass looks for them.
+  void Frame(UiInterface* ui) {
+    ASSERT_EQ(ui->Update(m_camera), 0);
+    ASSERT_EQ(ui->Draw(m_camera), 0);
+  }
+  ObCamera* m_camera = nullptr;
+  std::vector<UiInterface*> m_uis;
+};
+
+TEST_F(UiInterfaceTest, RatiosAndScreenPositionsFollowTheViewport) {
+  struct Case {
+    uint32_t width, height;
+    int x, y, w, h;
+    float ratioX, ratioY;
+    int32_t itemX, itemY, offsetX, offsetY, screenX, screenY;
+  } cases[] = {
+      {800, 600, 0, 0, 1024, 768, 1.28f, 1.28f, 100, 50, 0, 0, 127, 63},  // 1.28 is a hair less as a float
+      {640, 480, 0, 0, 800, 600, 1.25f, 1.25f, 320, 240, 0, 0, 400, 300},
+      {640, 480, 100, 40, 320, 240, 0.5f, 0.5f, 3, -3, 0, 0, 101, 39},  // cut toward zero
+      {640, 480, 0, 0, 640, 480, 1.0f, 1.0f, 10, 10, 5, -20, 15, -10},
+      {0, 0, 10, 20, 320, 240, 1.0f, 1.0f, 7, 8, 0, 0, 17, 28},  // never given its size: unscaled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    UiInterface* ui = Make(c.width, c.height);
+    ui->SetOffset(c.offsetX, c.offsetY);
+    ASSERT_EQ(m_camera->SetViewport(c.x, c.y, c.w, c.h, 1, 1000), 0);
+    UiText* item = Box(1, c.itemX, c.itemY);
+    ASSERT_TRUE(ui->Add(item));
+    ASSERT_EQ(ui->Update(m_camera), 0);
+    float rx, ry;
+    ui->GetRatios(&rx, &ry);
+    EXPECT_FLOAT_EQ(rx, c.ratioX);
+    EXPECT_FLOAT_EQ(ry, c.ratioY);
+    int32_t x, y;
+    ui->GetScreenPosition(item, &x, &y);
+    EXPECT_EQ(x, c.screenX);
+    EXPECT_EQ(y, c.screenY);
+    MpVector3D scale;
+    item->GetRenderScale(&scale);
+    EXPECT_FLOAT_EQ(scale.x, c.ratioX);
+  }
+}
+
+TEST_F(UiInterfaceTest, AddingFillsTheListInPriorityOrderAndRemovingWarnsForCursorItems) {
+  UiInterface* ui = Make(640, 480, 3);
+  UiInterface* other = Make();
+  UiText* low = Box(1, 0, 0, 1);
+  UiText* high = Box(2, 0, 0, 9);
+  UiText* shared = Box(2, 0, 0, 5);
+  UiText* extra = Box(4, 0, 0, 0);
+  EXPECT_TRUE(ui->Add(low));
+  EXPECT_TRUE(ui->Add(high));
+  EXPECT_TRUE(ui->Add(high));  // already in: still true, still one entry
+  EXPECT_TRUE(ui->Add(shared));
+  EXPECT_FALSE(ui->Add(extra));  // full
+  EXPECT_EQ(extra->GetInterface(), nullptr);
+  EXPECT_EQ(ui->SizeOf(), 3);
+  EXPECT_EQ(ui->GetItemAt(0), high);
+  EXPECT_EQ(ui->GetItemAt(2), low);
+  EXPECT_EQ(ui->GetItemAt(3), nullptr);
+  EXPECT_EQ(ui->GetItemAt(0x8000), nullptr);
+  EXPECT_EQ(ui->GetItemAt(-1), nullptr);
+  EXPECT_EQ(ui->GetItem(2), high);  // the earlier of two with that type
+  EXPECT_EQ(ui->GetItem(99), nullptr);
+
+  high->SetPriority(0);
+  EXPECT_EQ(ui->GetItemAt(2), high);
+
+  // Moving to another interface takes it out of this one first.
+  EXPECT_TRUE(other->Add(low));
+  EXPECT_EQ(ui->SizeOf(), 2);
+  EXPECT_EQ(ui->Remove(low), 1);
+
+  SqTraceCapture trace;
+  Frame(ui);
+  ui->ProcessCursorEvent(UI_CURSOR_FREE, 10, 10, 0);  // the top one, high, is under the cursor now
+  EXPECT_EQ(ui->Remove(high), 0);
+  EXPECT_EQ(SqTraceCapture::Count("Last cursor item reference being removed"), 1);
+  EXPECT_EQ(high->GetInterface(), nullptr);
+  EXPECT_EQ(high->GetEntry(), nullptr);
+  delete high;
+  delete extra;
+}
+
+TEST_F(UiInterfaceTest, TheCursorPassSendsEnterCursorAndLeave) {
+  UiInterface* front = Make();
+  UiInterface* back = Make();
+  UiText* a = Box(1, 0, 0);
+  UiText* b = Box(2, 100, 0);
+  UiText* under = Box(3, 0, 0);
+  UiText* hidden = Box(4, 200, 0, 5);
+  UiText* hiddenBelow = Box(5, 200, 0, 1);
+  ASSERT_TRUE(front->Add(a) && front->Add(b) && front->Add(hidden) && front->Add(hiddenBelow));
+  ASSERT_TRUE(back->Add(under));
+  hidden->SetVisibility(false);
+  for (UiInterface* ui : {front, back}) Frame(ui);
+  auto pass = [&](int x, int y) {
+    g_seen.clear();
+    int id = UI_CURSOR_FREE;
+    for (UiInterface* ui : {front, back}) id = ui->ProcessCursorEvent(id, x, y, 1);
+    return id;
+  };
+  struct Step {
+    int x, y;
+    int result;
+    const char* codes;
+  } steps[] = {
+      {10, 10, UI_CURSOR_TAKEN, "1:1 2:1 "},        // the front one takes it; nothing reaches the one behind
+      {10, 10, UI_CURSOR_TAKEN, "2:1 "},            // still over A
+      {110, 5, UI_CURSOR_TAKEN, "3:1 1:2 2:2 "},    // A to B in one pass
+      {400, 400, UI_CURSOR_FREE, "3:2 "},           // off every item: one leave
+      {400, 400, UI_CURSOR_FREE, ""},               // and then nothing
+      {210, 5, UI_CURSOR_TAKEN, "1:5 2:5 "},        // a hidden item takes no cursor
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.x);
+    EXPECT_EQ(pass(step.x, step.y), step.result);
+    EXPECT_EQ(Codes(), step.codes);
+  }
+  // The one behind, uncovered, sees the cursor; covered again, it says leave once.
+  front->SetCursorInteractive(false);
+  EXPECT_EQ(pass(10, 10), UI_CURSOR_TAKEN);
+  EXPECT_EQ(Codes(), "1:3 2:3 ");
+  front->SetCursorInteractive(true);
+  pass(10, 10);
+  EXPECT_EQ(Codes(), "1:1 2:1 3:3 ");
+  pass(10, 10);
+  EXPECT_EQ(Codes(), "2:1 ");
+  // Switched off over an item: no leave then, none later.
+  front->SetCursorInteractive(false);
+  pass(400, 400);
+  front->SetCursorInteractive(true);
+  pass(400, 400);
+  EXPECT_EQ(Codes(), "");
+}
+
+TEST_F(UiInterfaceTest, DeletingFromInsideItsOwnCallbackWaitsForThePassToEnd) {
+  static UiInterface* s_ui;
+  static bool s_alive;
+  UiInterface* ui = Make();
+  s_ui = ui;
+  s_alive = false;
+  ui->Add(Box(1, 0, 0));
+  ui->SetEventCallback([](UiEvent* event) {
+    s_ui->RemoveAndDelete();
+    s_alive = event->ui == s_ui && s_ui->IsDeletePending() && s_ui->SizeOf() == 1;
+    return 0;
+  });
+  Frame(ui);
+  EXPECT_EQ(ui->ProcessCursorEvent(UI_CURSOR_FREE, 5, 5, 0), UI_CURSOR_TAKEN);
+  EXPECT_TRUE(s_alive);
+  EXPECT_TRUE(ui->IsDeletePending());
+  m_uis.clear();
+  EXPECT_EQ(ui->RemoveAndDelete(), 0);  // outside a pass: at once
+}
+
+TEST_F(UiInterfaceTest, TheChannelListMovesAndDetachesOnDeletion) {
+  UiInterface* a = Make();
+  UiInterface* b = Make();
+  UiInterface* c = Make();
+  EXPECT_EQ(a->Forward(), 0);  // not attached: nothing
+  for (UiInterface* ui : {a, b, c}) ASSERT_EQ(GrGraphicsManagerAddInterface(3, ui), 0);
+  auto order = [&] {
+    std::string text;
+    for (UiInterface* ui = GrGraphicsManagerGetFrontInterface(3); ui; ui = ui->Next())
+      text += ui == a ? 'a' : ui == b ? 'b' : 'c';
+    return text;
+  };
+  EXPECT_EQ(order(), "cba");
+  EXPECT_EQ(a->GetChannelID(), 3);
+  a->SetFront();
+  EXPECT_EQ(order(), "acb");
+  a->Backward();
+  EXPECT_EQ(order(), "cab");
+  b->Forward();
+  EXPECT_EQ(order(), "cba");
+  c->SetBack();
+  EXPECT_EQ(order(), "bac");
+  EXPECT_EQ(a->Previous(), b);
+  m_uis.erase(m_uis.begin());
+  delete a;
+  EXPECT_EQ(order(), "bc");
+  for (UiInterface* ui : {b, c}) GrGraphicsManagerRemoveInterface(ui);
+  EXPECT_EQ(b->GetChannelID(), -1);
+}
+
+TEST_F(UiInterfaceTest, AModelItemStandsInFrontOfTheCameraAndFacesIt) {
+  ObBytes blob = ObDrawBlob(ObBoxDescription(0.5f, 0.5f, 0.5f));
+  ObDraw* model = Drawn(blob, {0, 0, 20});
+  model->SetFaceCamera(true);
+  UiInterface* ui = Make();
+  UiItem* item = new UiItem(0);
+  item->SetPosition(320, 240);
+  item->SetObject(model);
+  EXPECT_EQ(item->GetDrawType(), UI_DRAW_OBJECT);
+  ASSERT_TRUE(ui->Add(item));
+  EXPECT_FLOAT_EQ(UiDrawEntryGetDepth(item->GetEntry()), 20.0f);
+  EXPECT_EQ(model->GetUiInterface(), ui);
+  ASSERT_EQ(ui->Update(m_camera), 0);
+  // Added in the same millisecond: placed at once.
+  UiItem* second = new UiItem(0);
+  ObDraw* other = Drawn(blob, {0, 0, 10});
+  second->SetObject(other);
+  ASSERT_TRUE(ui->Add(second));
+  MpMatrix43 placed;
+  other->GetWorldMatrix(&placed);
+  EXPECT_GT(placed.translation.z, 5.0f);
+  // The model stands where the item is, at its depth, looking back along the view.
+  ui->PlaceItemObject(model);
+  model->GetWorldMatrix(&placed);
+  EXPECT_NEAR(placed.translation.x, 0, 0.05f);
+  EXPECT_NEAR(placed.translation.y, 0, 0.05f);
+  EXPECT_NEAR(placed.translation.z, 20, 0.05f);
+  EXPECT_NEAR(placed.at.z, -1, 0.01f);
+  // Detached: it leaves the interface and the entry shows nothing.
+  item->SetObject(nullptr);
+  EXPECT_EQ(model->GetUiInterface(), nullptr);
+  EXPECT_EQ(item->GetEntry()->kind, UI_DRAW_NOTHING);
+  EXPECT_EQ(item->GetDrawType(), UI_DRAW_NOTHING);
+}
+
+// A 320 x 240 screen drawn into the whole 640 x 480 view: a text, an edit
+// field drawn by the engine and a sprite, each twice as large and at twice
+// its position.
+TEST_F(UiInterfaceTest, ABuiltInterfaceIsDrawnScaledIntoTheCamerasView) {
+  SqTestWindow parent(320, 200, "edit parent");
+  HWND* main = static_cast<HWND*>(R0GrSystemGetWindow(1));
+  const HWND device = *main;
+  *main = parent.handle();
+  ArcUi description;
+  description.width = 320, description.height = 240;
+  ArcUiItem title;
+  title.type = 1, title.x = 10, title.y = 10, title.text = "SUMQUEST";
+  title.textColour = {1, 1, 1, 1}, title.backgroundColour = {0, 0, 1, 1};
+  title.textFlags = 0x20, title.rect = {0, 19, 0, 99};
+  ArcUiItem field = title;
+  field.kind = 2, field.type = 2, field.y = 60, field.text = "edit me";
+  field.textColour = {0, 0, 0, 1}, field.backgroundColour = {1, 1, 0, 1};
+  ArcUiItem picture;
+  picture.kind = 0, picture.type = 3, picture.x = 200, picture.y = 100;
+  picture.object.resourceId = 0x80000077;  // none: the sprite is given below
+  description.items = {title, field, picture};
+  ArcBytes bytes;
+  int status = 0;
+  UiInterface* ui = UiBuildFromEntry(&bytes, description, true, &status);
+  ASSERT_NE(ui, nullptr);
+  m_uis.push_back(ui);
+  ui->SetEventCallback(Record);
+  EXPECT_GE(status, 0);
+
+  std::vector<uint8_t> blob = DwWriteSprite({});
+  ObRecord record(blob.data());
+  ObCreation creation = ObCreation().U16(0, 0x1).U32(76, 1).U32(80, 1);
+  ObDraw* sprite = new ObDraw(0x40100002, &record.head, creation.bytes, record.parts, nullptr);
+  R0String name;
+  const R0TextureHandle red = R0TextureCreate(R0StringViewCString(&name, "ui red"), 32, 32, 8, 0);
+  const float redColour[4] = {1, 0, 0, 1};
+  ASSERT_EQ(R0TextureFillRect(red, 0, 31, 0, 31, redColour), 0);
+  R0GrSpriteFrame frame = {red, 0, 0, 0, {0, 0, 0}};
+  ASSERT_NE(sprite->GetDrawObject(), nullptr);
+  R0GrObjectAddFrame(sprite->GetDrawObject(), &frame);
+  R0GrObjectSetCurrentAnim(sprite->GetDrawObject(), 0);
+  ui->GetItem(3)->SetObject(sprite);
+  EXPECT_TRUE(ui->GetItem(3)->IsResolutionScaled());
+
+  const float black[4] = {0, 0, 0, 1};
+  m_camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
+  ASSERT_EQ(R0GrSetViewport(m_camera->viewport), 0);
+  // Two frames: the first uploads the new textures, and reading right after an upload is not safe.
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_EQ(ui->Update(m_camera), 0);
+    R0GrBeginRender();
+    R0GrClear(3, black);
+    ASSERT_EQ(ui->Draw(m_camera), 0);
+    R0GrEndScene();
+  }
+  const GrSnapshot frameRead = ReadBackBuffer();
+  EXPECT_TRUE(SaveFrame("interface-scaled.png"));
+  EXPECT_EQ(frameRead(22, 22), 0x0000FFu);   // the title's blue behind (20, 20)
+  EXPECT_EQ(frameRead(22, 122), 0xFFFF00u);  // the field's yellow behind (20, 120)
+  // The sprite from (400, 200), 64 pixels wide: red (the stretch dithers its shade).
+  auto isRed = [](uint32_t pixel) { return (pixel >> 16) > 0x80 && (pixel & 0xFFFF) < 0x2020; };
+  EXPECT_TRUE(isRed(frameRead(430, 230))) << std::hex << frameRead(430, 230);
+  EXPECT_TRUE(isRed(frameRead(460, 230))) << std::hex << frameRead(460, 230);
+  EXPECT_EQ(frameRead(470, 230), 0x000000u);
+  EXPECT_EQ(frameRead(300, 300), 0x000000u);
+  // The cursor finds them where they were drawn.
+  EXPECT_EQ(ui->ProcessCursorEvent(UI_CURSOR_FREE, 430, 230, 0), UI_CURSOR_TAKEN);
+  EXPECT_EQ(Codes(), "1:3 2:3 ");
+  *main = device;
+  // The frame's texture is the test's, not the sprite's.
+  sprite->GetDrawObject()->frames[0].texture = 0;
+  R0TextureRelease(red);
+}
+
+TEST_F(UiInterfaceTest, DrawingIntoATextureScalesByItsShareOfTheViewport) {
+  struct Probe : UiItem {
+    Probe() : UiItem(0) {}
+    using UiItem::ScaleToTexture;
+  };
+  UiInterface* ui = Make(800, 600);
+  Probe* probe = new Probe;
+  ASSERT_TRUE(ui->Add(probe));
+  ASSERT_EQ(m_camera->SetViewport(0, 0, 1024, 768, 1, 1000), 0);
+  ASSERT_EQ(ui->Update(m_camera), 0);
+  const R0TextureHandle texture = UiDrawGetTextureBuffer(512, 256, 8);
+  ASSERT_NE(texture, 0u);
+  MpVector3D scale = {1, 1, 1};
+  probe->ScaleToTexture(&scale, texture);
+  EXPECT_FLOAT_EQ(scale.x, 0.5f);
+  EXPECT_FLOAT_EQ(scale.y, 1.0f / 3.0f);
+  EXPECT_EQ(ui->DrawToTexture(texture), 0);  // outside a pass: nothing
+}
+
+}  // namespace
