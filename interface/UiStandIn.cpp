@@ -2,6 +2,8 @@
 // that own a fixed list of them. Nothing is drawn.
 #include "UiStandIn.h"
 
+#include "GrGraphicsManager.h"
+
 #include <cstring>
 #include <new>
 
@@ -69,3 +71,28 @@ int UiInterface::RemoveObject(ObBase*) { return 0; }
 // Stands in until the interface subsystem exists: the object keeps its placement.
 int UiInterface::PlaceItemObject(ObBase*) { return 0; }
 
+
+// Stands in until the interface subsystem exists: nothing to update.
+int UiInterface::Update(ObCamera*) { return 0; }
+
+// Stands in until the interface subsystem exists: no item takes the cursor.
+int UiInterface::ProcessCursorEvent(int code, int, int, int) {
+  flags |= PROCESSING;
+  flags &= ~PROCESSING;
+  return code;
+}
+
+// Stands in until the interface subsystem exists: nothing is drawn.
+int UiInterface::Draw(ObCamera*) { return 0; }
+
+// Stands in until the interface subsystem exists: deferred while the
+// interface is being processed, else taken off its channel and freed.
+int UiInterface::RemoveAndDelete() {
+  if (flags & PROCESSING) {
+    flags |= DELETE_PENDING;
+    return 0;
+  }
+  if (channel != -1) GrGraphicsManagerRemoveInterface(this);
+  delete this;
+  return 0;
+}

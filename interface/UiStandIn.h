@@ -6,6 +6,7 @@
 #include "UtString.h"
 
 class ObBase;
+class ObCamera;
 struct R0String;
 
 class UiItem {
@@ -64,6 +65,20 @@ public:
   int AddObject(ObBase* object);
   int RemoveObject(ObBase* object);
   int PlaceItemObject(ObBase* object);  // the object's update result
+
+  // What the graphics manager's channel lists and render pass use; these
+  // stand in until the interface subsystem exists.
+  enum : uint32_t { VISIBLE = 0x1, DELETE_PENDING = 0x40000000, PROCESSING = 0x80000000 };
+  UiInterface* Next() { return next; }
+  UiInterface* Previous() { return previous; }
+  int Update(ObCamera* camera);
+  int ProcessCursorEvent(int code, int x, int y, int value);
+  int Draw(ObCamera* camera);
+  int RemoveAndDelete();
+  UiInterface* next = nullptr;  // toward the tail of the channel's list
+  UiInterface* previous = nullptr;
+  uint32_t flags = 0;
+  int32_t channel = -1;  // -1 in no channel's list
 
   UiInterface(const UiInterface&) = delete;
   UiInterface& operator=(const UiInterface&) = delete;
