@@ -114,12 +114,13 @@ void GrGraphicsManagerUnload() {
     camera->channelIndex = -1;
     camera->channelMask = 0;
   }
-  makeDefaultViewportActive();
   for (uint32_t i = 0; i < state->emitters.GetCount(); ++i) R0EmitterDelete(state->emitters.GetData()[i]);
   state->emitters.Clear();
   if (state->shadowMapReady) R0ShadowMapDestroy();
   state->shadowMapReady = 0;
   R0GrShutDown();
+  // The services' stop leaves no viewport active: the default one is, after.
+  makeDefaultViewportActive();
   g_GrManager.current = nullptr;
   g_GrManager.active = false;
   dropState(state);
