@@ -2,7 +2,8 @@
 // particles, draw objects and the debug drawing's vertex lists. A stop from
 // a level's heap lets go of that level's part only, so that the services
 // stay usable for the next level; a stop from the global heap ends them.
-#include "GrStandIn.h"
+#include "R0GrObject.h"
+#include "R0Particle.h"
 #include "R0GrDebugDraw.h"
 #include "R0GrLight.h"
 #include "R0GrSystemInternal.h"

@@ -15,7 +15,7 @@
 #include "R0Debug.h"
 #include "R0GrObject.h"
 #include "R0GrViewport.h"
-#include "UiGrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "UiItem.h"
 
 UiInterface::UiInterface(uint16_t capacity)

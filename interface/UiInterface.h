@@ -88,6 +88,11 @@ public:
   int RemoveAndDelete();
   bool IsDeletePending() const { return m_flags & UI_INTERFACE_DELETE_PENDING; }
   bool IsProcessing() const { return m_flags & UI_INTERFACE_PROCESSING; }
+  // The render pass holds an interface as processed while its camera module
+  // sees it, so that a removal then is deferred.
+  void SetProcessing(bool on) {
+    m_flags = on ? m_flags | UI_INTERFACE_PROCESSING : m_flags & ~UI_INTERFACE_PROCESSING;
+  }
 
   bool GetVisibility() const { return m_flags & UI_INTERFACE_VISIBLE; }
   int SetVisibility(bool on);

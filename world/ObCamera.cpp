@@ -7,7 +7,7 @@
 #include "ClCollisionManager.h"
 #include "ClCollisionShape.h"
 #include "ClContact.h"
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "R0GrDebugDraw.h"
 #include "R0GrViewport.h"
 #include "R0Print.h"

@@ -4,7 +4,8 @@
 // textures, vertices and levels of detail to the draw object.
 #include "ObDraw.h"
 
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
+#include "R0GrObjectFacingStandIn.h"
 #include "MpAabb.h"
 #include "MpFrustum.h"
 #include "ObCamera.h"
@@ -59,7 +60,8 @@ static uint16_t RecordHandleCount(const void* record) {
 ObDraw::ObDraw(uint32_t typeId, const void* record, const void* creation, RsObjectHandle* parts, RsTableEntry** held)
     : ObPosition(typeId, record, creation, parts, held), visibleChannels(0), channelMask(0), boundingSphere{},
       drawObject(nullptr), vertexCopy(nullptr), uvCopy(nullptr), vertexCopyCount(0), boneModules(nullptr),
-      untested(1), noCull(0), noFog(0), ownBone(-1), boneOffset(nullptr), renderHook(nullptr) {
+      untested(1), noCull(0), noFog(0), ownBone(-1), boneOffset(nullptr), renderHook(nullptr),
+      renderNodes(GrGraphicsManagerGetChannelCapacity()) {
   ObDrawParameters p = {};
   if (creation) memcpy(&p, creation, sizeof p);
   channelMask = p.channelMask;
@@ -83,6 +85,8 @@ ObDraw::ObDraw(uint32_t typeId, const void* record, const void* creation, RsObje
 ObDraw::~ObDraw() {
   if (s_destroyHook) s_destroyHook(this);
   if (WasUpdatedThisFrame()) R0DebugPrintf("WARNING: ===== Draw object deleted after being processed!!! =====\n");
+  // Queued this frame, it would be drawn after it is gone.
+  GrGraphicsManagerUnqueueDrawObject(this);
   delete[] vertexCopy;
   delete[] uvCopy;
   if (drawObject) R0GrObjectDestroy(drawObject);

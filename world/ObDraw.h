@@ -5,6 +5,7 @@
 // fog, around a render hook) and gives access to its bones, materials,
 // textures, vertices and faces. Children can follow its bones.
 #pragma once
+#include "GrDrawList.h"
 #include "MpBoundSphere.h"
 #include "ObPosition.h"
 #include "R0MaterialHandle.h"
@@ -154,6 +155,7 @@ public:
   int32_t ownBone;
   MpMatrix43* boneOffset;  // owned
   ObRenderHook* renderHook;
+  GrRenderNodes renderNodes;  // one per render channel, threaded by the graphics manager's draw lists
 
 private:
   int  DrawMatrix(ObCamera* camera, MpMatrix43* out);

@@ -4,7 +4,7 @@
 #include "ObEmitter.h"
 
 #include "EvEventManager.h"
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "R0Emitter.h"
 #include "R0Particle.h"
 #include "RsObjectRecords.h"

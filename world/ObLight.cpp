@@ -3,7 +3,7 @@
 // that pushes a moved light's position and forward axis to its engine light.
 #include "ObLight.h"
 
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "R0GrLight.h"
 #include "R0SystemConfig.h"
 

@@ -7,7 +7,7 @@
 #include "ClAabbTree.h"
 #include "EvEventManager.h"
 #include "EvEventQueue.h"
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "MpFrustum.h"
 #include "ObCamera.h"
 #include "R0GrObject.h"

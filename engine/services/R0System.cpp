@@ -3,7 +3,8 @@
 // device and DirectInput, each step able to stop the program with its box.
 #include "R0System.h"
 
-#include "GrStandIn.h"
+#include "R0GrFrame.h"
+#include "R0GrSystem.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Input.h"

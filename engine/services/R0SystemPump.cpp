@@ -1,7 +1,8 @@
 // The per-frame message pump: pacing to the minimum frame time, the pause
 // in the background with its frozen clock, and the system-event listeners
 // told about it; also the cursor and the render window's metrics.
-#include "GrStandIn.h"
+#include "R0GrFrame.h"
+#include "R0GrSystem.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Input.h"

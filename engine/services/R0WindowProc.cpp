@@ -1,6 +1,7 @@
 // The window procedures: the render window's, the background window's, and
 // the handling both share (activation, close and power requests).
-#include "GrStandIn.h"
+#include "R0GrFrame.h"
+#include "R0GrSystem.h"
 #include "R0GrTextureDraw.h"
 #include "PR_Error.h"
 #include "PR_Hardware.h"

@@ -2,7 +2,8 @@
 // their heaps, and the preparation of an archive's single blocks.
 #include "RsEngineManager.h"
 
-#include "GrStandIn.h"
+#include "R0GrObject.h"
+#include "R0Particle.h"
 #include "R0MaterialBlock.h"
 #include "R0PixelMap.h"
 #include "R0Texture.h"

@@ -1,7 +1,8 @@
 // Resource lookups: one handle names the kind, the entry and the store;
 // the typed accessors, names to ids, and the texture and pixel-map
 // operations the resource manager offers under its own name.
-#include "GrStandIn.h"
+#include "R0GrObject.h"
+#include "R0Particle.h"
 #include "R0PixelMap.h"
 #include "R0Texture.h"
 #include "R0Debug.h"

@@ -5,7 +5,7 @@
 
 #include "EvEventManager.h"
 #include "FlFile.h"
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "MgMessageManager.h"
 #include "ClCollisionManager.h"
 #include "MpModuleList.h"

@@ -4,7 +4,7 @@
 // native controls).
 #include "EvEventManager.h"
 #include "FlFile.h"
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "R0PixelMap.h"
 #include "R0Texture.h"
 #include "R0GrFont.h"

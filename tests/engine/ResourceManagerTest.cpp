@@ -7,7 +7,7 @@
 #include "ArchiveTestSupport.h"
 #include "AsmAssembler.h"
 #include "ResourceTestSupport.h"
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "PR_Hardware.h"
 #include "R0GrSystem.h"
 #include "R0Hash.h"

@@ -20,6 +20,7 @@ protected:
     RsProgressReset();
   }
   void TearDown() override {
+    SqUnloadGraphics();
     RsResourceManager::ShutDown();
     RsResourceManager::Init(nullptr, 0, 0);  // no archive's files stay open
     SqResetLevels();

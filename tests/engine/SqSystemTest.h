@@ -7,6 +7,7 @@
 #include "R0System.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
+#include "GrGraphicsManager.h"
 #include "MgMessageManager.h"
 #include "MpModuleList.h"
 #include "R0Window.h"
@@ -47,7 +48,16 @@ inline int SqBoxHook(int kind, const char* text, const char* caption) {
 // Back to no level after a test that activated one: the level's messages
 // and module lists dropped, both slots empty, the caller on the global heap
 // and both level heaps released.
+// The graphics manager's level state lives in the level's heap: it goes
+// before the heap does.
+inline void SqUnloadGraphics() {
+  if (!GrGraphicsManagerIsActive()) return;
+  SqScopedHeapId level(RsLevelGetActiveHeap());
+  GrGraphicsManagerUnload();
+}
+
 inline void SqResetLevels() {
+  SqUnloadGraphics();
   MgMessageManagerResetLevel();
   MpModuleList::ShutDown();
   ScScriptingManager::Init();  // its level contexts live in the heaps reset below

@@ -1,7 +1,9 @@
 // A windowed 640 x 480 graphics device with the graphics manager started,
 // for tests that look at what is drawn; everything is put back at the end.
 #pragma once
-#include "GrStandIn.h"
+#include "GrGraphicsManager.h"
+#include "R0GrFrame.h"
+#include "R0GrSystem.h"
 #include "PR_Hardware.h"
 #include "R0GrSystem.h"
 #include "R0System.h"

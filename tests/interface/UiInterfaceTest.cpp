@@ -9,7 +9,7 @@
 #include "RsResourceManager.h"
 #include "SqTraceCapture.h"
 #include "UiEditControl.h"
-#include "UiGrStandIn.h"
+#include "GrGraphicsManager.h"
 #include "UiItem.h"
 #include "UiText.h"
 #include "UiTestForms.h"

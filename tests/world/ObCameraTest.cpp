@@ -57,7 +57,7 @@ TEST_F(ObCameraTest, MembersRefuseWhatTheyCannotDo) {
 
   const MpVector3D a = {0, 0, 0}, b = {1, 1, 1};
   EXPECT_EQ(camera->DrawDebugLine(&a, &b), 0);
-  EXPECT_EQ(camera->AddText("score", 1, 2), 0);
+  EXPECT_EQ(camera->AddText("score", 1, 2), -7001) << "no level is active: the graphics manager has no channel";
   camera->channelMask = 0;  // on, but no channel yet
   EXPECT_EQ(camera->DrawDebugLine(&a, &b), OB_RESULT_NO_RENDER_CAMERA);
   EXPECT_EQ(camera->AddText("score", 1, 2), OB_RESULT_NO_RENDER_CAMERA);
