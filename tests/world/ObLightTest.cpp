@@ -3,10 +3,12 @@
 // creation, lights kept off by the configuration, a full light table, the
 // placement pushed only for a moved or new light, and a lit cube that the
 // light brightens.
+#include "GrGraphicsManager.h"
 #include "ObLight.h"
 #include "ObSceneFixture.h"
 #include "PR_Light.h"
 #include "R0GrLight.h"
+#include "SqHeapCheck.h"
 
 #include <vector>
 
@@ -27,11 +29,20 @@ ObCreation LightCreation(uint16_t flagWord, const MpVector3D& position = {0, 0, 
 
 const PR_Light& Row(ObLight* light) { return R0GrGetLightList()->lights[light->lightNumber - 1]; }
 
+// The level's light list is the graphics manager's: a level state made and
+// unloaded in a level heap, so that the unload stops only that level.
 class ObLightTest : public ObSceneTest {
 protected:
+  void SetUp() override {
+    ObSceneTest::SetUp();
+    SqScopedHeapId level(R0_HEAP_LEVEL1);
+    ASSERT_EQ(GrGraphicsManagerActivateLevel(8, 0), 0);
+  }
   void TearDown() override {
     g_R0SystemConfig.flags &= ~uint32_t(R0_CONFIG_DISABLE_LIGHTS);
     ObSceneTest::TearDown();
+    SqScopedHeapId level(R0_HEAP_LEVEL1);
+    GrGraphicsManagerUnload();
   }
 };
 
