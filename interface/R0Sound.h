@@ -29,6 +29,9 @@ struct R0Sound {
   void* eventTable;
   R0SoundSyncCallback syncCallback;
   R0SoundEndCallback endCallback;
+  // The play end was reported: the silenced channel's own end, later, is
+  // the same playback ending and is not reported again.
+  bool playEndReported;
 };
 
 // A sound's play range and loop range in milliseconds; -1 ends mean its end.

@@ -18,7 +18,7 @@ enum : uint32_t {
 R0Sound* R0SoundCreate(SkSound* kitSound, uint16_t flags, R0SoundSyncCallback sync, R0SoundEndCallback end) {
   auto* sound = static_cast<R0Sound*>(R0MemoryAlloc(sizeof(R0Sound)));
   if (!sound) return nullptr;
-  *sound = R0Sound{kitSound, 0, flags, false, 0, -1, nullptr, sync, end};
+  *sound = R0Sound{kitSound, 0, flags, false, 0, -1, nullptr, sync, end, false};
   return sound;
 }
 

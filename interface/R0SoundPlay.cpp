@@ -18,7 +18,7 @@ static SkResult channelNotice(SkChannel channel, SkCallbackType type, int index)
   if (SkChannelGetUserData(channel, &data) != SK_OK || !data) return SK_OK;
   auto* sound = static_cast<R0Sound*>(data);
   if (type == SK_CALLBACK_END) {
-    if (sound->endCallback) sound->endCallback(sound);
+    if (sound->endCallback && !sound->playEndReported) sound->endCallback(sound);
     return SK_OK;
   }
   SkSyncPoint* point;
@@ -28,6 +28,7 @@ static SkResult channelNotice(SkChannel channel, SkCallbackType type, int index)
     return SK_OK;
   if (std::strcmp(name, R0_SOUND_END_PLAY_OFFSET) == 0) {
     SkChannelSetVolume(channel, 0.0f);
+    sound->playEndReported = true;
     if (sound->endCallback) sound->endCallback(sound);
   } else if (sound->syncCallback) {
     sound->syncCallback(name, int(std::strlen(name)), sound);
@@ -39,6 +40,7 @@ bool R0SoundPlay(R0Sound* sound, const SnSoundParams* params, const MpVector3D* 
                  const char* groupName) {
   if (!sound) return false;
   sound->lastSyncPosition = 0;
+  sound->playEndReported = false;
   if (params && (sound->flags & SN_PARAM_3D))
     SkSoundSet3DMinMaxDistance(sound->kitSound, params->minDistance, params->maxDistance);
   if (ranges) R0SoundSetLoopPoints(sound, ranges->loopStart, ranges->loopEnd);

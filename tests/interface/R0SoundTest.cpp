@@ -206,7 +206,8 @@ TEST_F(R0SoundTest, FileThatCannotBeHadGivesNoRecordAndCode22) {
 }
 
 // A play end 300 ms into a one-second sound: the output is silent from
-// there on, and the end notice arrives inside an update, once.
+// there on, and the end notice arrives inside an update, once, also when
+// the silenced channel reaches the sound's own end.
 TEST_F(R0SoundTest, PlayEndSilencesTheOutputAndEndsPlayback) {
   ASSERT_FALSE(SqCapturePath().empty()) << "SUMQUEST_SOUND_CAPTURE is not set";
   DescImage image = Embedded(SqWavImage(kRate, 1, SqTone(kRate, 1, kRate, 400, 10000)));
@@ -219,7 +220,9 @@ TEST_F(R0SoundTest, PlayEndSilencesTheOutputAndEndsPlayback) {
   EXPECT_TRUE(R0SoundIsPlaying(sound));
   EXPECT_EQ(kRate, R0SoundGetFrequency(sound));
   ASSERT_TRUE(WaitForEnd());
-  for (int i = 0; i < 20; ++i, Sleep(10)) Update();  // what follows the end is heard too
+  // Past the sound's own end: the silenced channel ending there is the same
+  // playback, not a second end.
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 1200; Sleep(10)) Update();
   EXPECT_EQ(1, g_ends);
   EXPECT_EQ(0, g_endsOutsideUpdate);
   EXPECT_EQ(std::vector<std::string>{"cue"}, g_syncs);
