@@ -105,6 +105,10 @@ TEST_F(ParticleRenderTest, RedSpriteParticlesShowAsRedQuadsOverADarkClear) {
   EXPECT_TRUE(SaveFrame("world-particles.png"));
 
   R0EmitterDelete(emitter);
+  // The definition's slot points into this test's blob: the pool is started
+  // afresh while the blob still lives, as the services left it.
+  R0ParticleSystemShutDown();
+  EXPECT_EQ(R0ParticleSystemInit(R0_PARTICLE_COUNT, R0_EMITTER_SLOT_COUNT), 0);
   R0TextureRelease(texture);
   PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
   PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
