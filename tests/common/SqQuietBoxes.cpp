@@ -10,11 +10,21 @@
 
 #include <cstdio>
 
+// A fatal box ends the process without flushing the test's own output, so
+// the box names the running test and the calls that led to it (addresses to
+// resolve against the test program with addr2line).
 int SqUnexpectedBox(int, const char* text, const char* caption) {
+  fflush(stdout);
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   fprintf(stderr, "unexpected message box: %s: %s\n", caption ? caption : "", text ? text : "");
+  if (test) fprintf(stderr, "  in test %s.%s\n", test->test_suite_name(), test->name());
+  void* calls[24];
+  const USHORT count = CaptureStackBackTrace(1, 24, calls, nullptr);
+  fprintf(stderr, "  calls:");
+  for (USHORT i = 0; i < count; ++i) fprintf(stderr, " %p", calls[i]);
+  fprintf(stderr, "\n");
   fflush(stderr);
-  if (::testing::UnitTest::GetInstance()->current_test_info())
-    ADD_FAILURE() << "unexpected message box: " << (text ? text : "");
+  if (test) ADD_FAILURE() << "unexpected message box: " << (text ? text : "");
   return IDOK;
 }
 

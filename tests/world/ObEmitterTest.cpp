@@ -8,6 +8,8 @@
 #include "RsBlob.h"
 #include "RsObjectRecords.h"
 
+#include <list>
+
 namespace {
 
 class EmitterObjectTest : public ObTest {
@@ -25,7 +27,10 @@ protected:
     MpRandomSetSource(nullptr);
   }
   ObEmitter* MakeEmitter(Definition& d, uint16_t flagWord, const ObCreation& base = ObCreation()) {
-    blob = EmitterResource(d);
+    // An emitter's definition lives in its blob: each blob is kept until the
+    // objects are deleted, after the next emitter is made.
+    blobs.push_back(EmitterResource(d));
+    std::vector<uint32_t>& blob = blobs.back();
     EXPECT_EQ(RsResourcePrepare(blob.data(), uint32_t(blob.size() * 4)), 0);
     parts[1].data = blob.data();
     ObCreation creation = base;
@@ -37,7 +42,7 @@ protected:
     Frame();
     R0ParticleUpdateAll(10);
   }
-  std::vector<uint32_t> blob;
+  std::list<std::vector<uint32_t>> blobs;
   RsObjectRecord record = {OB_EMITTER, 0, 2, 0, 0, 0};
   RsObjectHandle parts[2] = {};
 };
@@ -51,7 +56,7 @@ TEST_F(EmitterObjectTest, ItRunsTheRecordsEmitterOnFromCreationWhenItsFlagWordSa
   EXPECT_EQ(on->GetClass(), OB_EMITTER);
   EXPECT_TRUE(on->EmitterIsOn());
   EXPECT_EQ(on->started, 1);
-  EXPECT_EQ(on->GetEmitterDefinition(), reinterpret_cast<R0EmitterDefinition*>(reinterpret_cast<uint8_t*>(blob.data()) + 8));
+  EXPECT_EQ(on->GetEmitterDefinition(), reinterpret_cast<R0EmitterDefinition*>(reinterpret_cast<uint8_t*>(blobs.back().data()) + 8));
   ExpectNear(on->stored.right, {1, 0, 0});
   ExpectNear(on->stored.at, {0, 0, 1});
   ExpectNear(on->stored.translation, {1, 2, 3});
