@@ -2,7 +2,7 @@
 // eight held exactly while a light is on, the parameters applied at
 // creation, lights kept off by the configuration, a full light table, the
 // placement pushed only for a moved or new light, and a lit cube that the
-// light brightens.
+// light brightens on the face toward it.
 #include "GrGraphicsManager.h"
 #include "ObLight.h"
 #include "ObSceneFixture.h"
@@ -137,30 +137,62 @@ TEST_F(ObLightTest, OnlyAMovedOrNewLightPushesItsPlacement) {
   EXPECT_FLOAT_EQ(row.position[2], 6);
 }
 
-// A white cube under no ambient light, seen with a point light between it
-// and the camera switched off, on, and off again: the light reaches the
-// device only while it is on and brightens the cube.
-TEST_F(ObLightTest, ALightSwitchedOnReachesTheDeviceAndBrightensALitModel) {
-  ObBytes blob = ObDrawBlob(ObBoxDescription(2, 2, 2));
+// A box whose faces carry their own outward normals (x 1024), four vertices
+// each. Corner normals along the diagonals, as in the shared box, are
+// perpendicular to the way to a point light placed as far in front of a face
+// as the face's half size on both other axes: such a light leaves the face
+// unlit, which says nothing about the light.
+std::string FaceNormalBox(float h) {
+  struct Face {
+    int corners[4];
+    int normal[3];
+  };
+  const float corner[8][3] = {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h},
+                              {-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}};
+  const Face faces[6] = {{{0, 1, 2, 3}, {0, 0, 1}},  {{1, 5, 6, 2}, {1, 0, 0}},  {{5, 4, 7, 6}, {0, 0, -1}},
+                         {{4, 0, 3, 7}, {-1, 0, 0}}, {{4, 5, 1, 0}, {0, -1, 0}}, {{3, 2, 6, 7}, {0, 1, 0}}};
+  std::string text = "model box\nmaterial 20481\nsegment body\n", triangles;
+  char line[96];
+  for (int f = 0; f < 6; ++f) {
+    for (int c : faces[f].corners) {
+      const int* n = faces[f].normal;
+      snprintf(line, sizeof line, "vertex %g %g %g %d %d %d\n", corner[c][0], corner[c][1], corner[c][2], n[0] * 1024,
+               n[1] * 1024, n[2] * 1024);
+      text += line;
+    }
+    snprintf(line, sizeof line, "face %d %d %d\nface %d %d %d\n", 4 * f, 4 * f + 1, 4 * f + 2, 4 * f, 4 * f + 2,
+             4 * f + 3);
+    triangles += line;
+  }
+  return text + triangles + "buffers\n";
+}
+
+// A white box in a dim ambient light on a black ground, to the right of the
+// camera's axis so that its front face (-z) and its left face (-x) show, with
+// a point light level with the left face: switched off, on, and off again.
+// The light reaches the device only while it is on; it brightens the face
+// toward it and leaves the face turned away as the ambient light alone shows it.
+TEST_F(ObLightTest, ALightSwitchedOnReachesTheDeviceAndBrightensTheFaceTowardIt) {
+  ObBytes blob = ObDrawBlob(FaceNormalBox(2));
   ObCamera* camera = Camera({0, 0, 0});
-  ObDraw* cube = Drawn(blob, {0, 0, 10});
-  ObLight* light = Make<ObLight>(LightCreation(0, {0, 0, 4}));
+  ObDraw* box = Drawn(blob, {4, 0, 12});
+  ObLight* light = Make<ObLight>(LightCreation(0, {-3, 0, 12}));
   ASSERT_EQ(light->Update(0), 0);
   struct Seen {
-    uint32_t pixel;
-    int lights;  // enabled on the device after the draw
+    uint32_t toward, away;  // the left face's middle, the front face's
+    int lights;             // enabled on the device after the draw
     D3DLIGHT9 first;
   };
   auto frame = [&] {
-    const float black[4] = {0, 0, 0, 1};
-    R0GrViewportSetAmbient(camera->viewport, black);
+    const float black[4] = {0, 0, 0, 1}, dim[4] = {0.25f, 0.25f, 0.25f, 1};
+    R0GrViewportSetAmbient(camera->viewport, dim);
     camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
     EXPECT_EQ(R0GrSetViewport(camera->viewport), 0);
     R0GrBeginRender();
     R0GrClear(3, black);
-    cube->Render(camera);
+    box->Render(camera);
     R0GrEndScene();
-    Seen seen = {ScreenPixel(camera, {0, 0, 8}), 0, {}};
+    Seen seen = {ScreenPixel(camera, {2, 0, 12}), ScreenPixel(camera, {4, 0, 10}), 0, {}};
     for (DWORD i = 0; i < 8; ++i) {
       BOOL on = FALSE;
       if (Device()->GetLightEnable(i, &on) == D3D_OK && on && seen.lights++ == 0) Device()->GetLight(i, &seen.first);
@@ -170,23 +202,25 @@ TEST_F(ObLightTest, ALightSwitchedOnReachesTheDeviceAndBrightensALitModel) {
   const Seen off = frame();
   ASSERT_EQ(light->SetLightOnOff(true), 0);
   const Seen on = frame();
-  SaveFrame("world-light-on.png");
+  EXPECT_TRUE(SaveFrame("world-light-on.png"));
   ASSERT_EQ(light->SetLightOnOff(false), 0);
   const Seen offAgain = frame();
 
   EXPECT_EQ(off.lights, 0);
   EXPECT_EQ(offAgain.lights, 0);
-  EXPECT_EQ(offAgain.pixel, off.pixel);
+  EXPECT_EQ(offAgain.toward, off.toward);
   EXPECT_EQ(on.lights, 1);
   EXPECT_EQ(on.first.Type, D3DLIGHT_POINT);
   EXPECT_FLOAT_EQ(on.first.Diffuse.r, 1);
-  // The light reaches the device as set, but the emulated renderer still
-  // draws this point-lit cube black (the directional light of the draw-object
-  // tests lights theirs): the brightness is recorded, not yet asserted.
-  auto brightness = [](uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF); };
-  RecordProperty("lit_brightness_off_on", std::to_string(brightness(off.pixel)) + " " + std::to_string(brightness(on.pixel)));
   EXPECT_FLOAT_EQ(on.first.Range, 100);
-  EXPECT_FLOAT_EQ(on.first.Position.z, 4);
+  EXPECT_FLOAT_EQ(on.first.Position.x, -3);
+  EXPECT_FLOAT_EQ(on.first.Position.z, 12);
+
+  auto brightness = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
+  EXPECT_GT(brightness(on.toward), brightness(off.toward) + 300) << std::hex << on.toward << " " << off.toward;
+  EXPECT_GT(brightness(on.toward), brightness(on.away) + 300) << std::hex << on.toward << " " << on.away;
+  EXPECT_NE(off.away, 0u) << "the face turned away is drawn";
+  EXPECT_EQ(on.away, off.away) << "and gets nothing from the light";
 }
 
 }  // namespace
