@@ -25,7 +25,7 @@ using ObBytes = std::vector<uint8_t>;
 inline std::string ObBoxDescription(float hx, float hy, float hz) {
   std::string text = "model box\nmaterial 20481\nsegment body\n";
   const char* signs[8] = {"- - +", "+ - +", "+ + +", "- + +", "- - -", "+ - -", "+ + -", "- + -"};
-  const int n = 591;  // each corner's normal out along its diagonal (x 1024), so lights reach the faces
+  const int n = 591;  // each corner's normal out along its diagonal (x 1024), so directional lights reach the faces (a point light level with a face can meet them at right angles)
   for (const char* s : signs) {
     char line[96];
     snprintf(line, sizeof line, "vertex %g %g %g %d %d %d\n", s[0] == '-' ? -hx : hx, s[2] == '-' ? -hy : hy,
