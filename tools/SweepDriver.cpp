@@ -301,6 +301,7 @@ std::vector<SweepFormat> AllRows() {
   SweepAddLearningFormats(&rows);
   SweepAddSoundFormats(&rows);
   SweepAddGraphicsFormats(&rows);
+  SweepAddDeviceFormats(&rows);
   return rows;
 }
 
@@ -363,6 +364,7 @@ int SweepRun(uint32_t count, uint32_t seed, const std::vector<std::string>& only
   for (const SweepFormat& format : rows) {
     if (!Wanted(format, only)) continue;
     g_format = &format;
+    if (format.prepare) format.prepare();
     std::vector<SweepBytes> seeds;
     format.seeds(&seeds);
     Tally tally;
@@ -425,6 +427,7 @@ int SweepRun(uint32_t count, uint32_t seed, const std::vector<std::string>& only
 // Puts one file through a row, as the sweep does; true when nothing failed.
 static bool ReplayOne(const SweepFormat& format, const std::string& path) {
   g_format = &format;
+  if (format.prepare) format.prepare();
   SweepBytes bytes = SweepReadFile(path);
   g_what = path;
   SweepResult result = RunOne(format, bytes);
