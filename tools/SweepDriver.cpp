@@ -278,6 +278,9 @@ void Setup() {
   if (done) return;
   done = true;
   R0SystemMemoryInit();
+  // Named now, in the global heap: first named by a reader of files in a
+  // replay, its text would go with the level heap.
+  SweepScratchFolder();
   uint8_t* region = static_cast<uint8_t*>(VirtualAlloc(nullptr, kRegionSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   DWORD old;
   g_guardPage = region + kRegionSize - 4096;
