@@ -14,7 +14,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 
 namespace {
 
