@@ -70,13 +70,18 @@ uint32_t R0D3DGetRawTextureSize(IDirect3DSurface9* surface) {
   return uint32_t(locked.Pitch) * height + sizeof(R0RawTextureHeader);
 }
 
+bool R0D3DIsRowFormat(uint32_t format) { return format <= 0xFFFF; }
+
 int R0D3DReadRawTexture(const void* data, uint32_t size, IDirect3DTexture9* texture, uint32_t level) {
   R0RawTextureHeader header;
   if (!data || !texture || size < sizeof header) return 1;
   memcpy(&header, data, sizeof header);
   D3DSURFACE_DESC desc;
   D3DLOCKED_RECT locked;
-  if (texture->GetLevelDesc(level, &desc) != D3D_OK || texture->LockRect(level, &locked, nullptr, 0) != D3D_OK)
+  // A compressed level locks fewer rows than its height: rows copied by
+  // the height would run past the lock.
+  if (texture->GetLevelDesc(level, &desc) != D3D_OK || !R0D3DIsRowFormat(desc.Format) ||
+      texture->LockRect(level, &locked, nullptr, 0) != D3D_OK)
     return 1;
   const uint8_t* rows = static_cast<const uint8_t*>(data) + sizeof header;
   const uint32_t held = size - sizeof header;

@@ -25,13 +25,18 @@ static R0TextureRecord HeaderOf(const void* record) {
 bool R0TextureCheckRecord(const void* record, uint32_t size) {
   if (!record || size < sizeof(R0TextureRecord)) return false;
   const R0TextureRecord header = HeaderOf(record);
-  if (header.levelCount > 10) return false;
+  // A key of 0 marks a free row: a texture filed under it could never be
+  // found or given back.
+  if (header.levelCount > 10 || header.key == 0) return false;
   for (uint32_t i = 0; i < header.levelCount; ++i) {
     const uint32_t offset = header.levelOffsets[i], length = header.levelSizes[i];
     if (offset < sizeof header || length < sizeof(R0RawTextureHeader) || offset > size || length > size - offset)
       return false;
   }
-  return true;
+  // The first level's format is the texture's: only rows of pixels are read.
+  R0RawTextureHeader first;
+  if (header.levelCount > 0) memcpy(&first, static_cast<const uint8_t*>(record) + header.levelOffsets[0], sizeof first);
+  return header.levelCount == 0 || R0D3DIsRowFormat(first.format);
 }
 
 R0TextureHandle R0TextureLoadRecord(const void* record, uint32_t size) {

@@ -278,6 +278,9 @@ void Setup() {
   if (done) return;
   done = true;
   R0SystemMemoryInit();
+  // Named now, in the global heap: first named by a reader of files in a
+  // replay, its text would go with the level heap.
+  SweepScratchFolder();
   uint8_t* region = static_cast<uint8_t*>(VirtualAlloc(nullptr, kRegionSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   DWORD old;
   g_guardPage = region + kRegionSize - 4096;
@@ -301,6 +304,7 @@ std::vector<SweepFormat> AllRows() {
   SweepAddLearningFormats(&rows);
   SweepAddSoundFormats(&rows);
   SweepAddGraphicsFormats(&rows);
+  SweepAddDeviceFormats(&rows);
   return rows;
 }
 
@@ -363,6 +367,7 @@ int SweepRun(uint32_t count, uint32_t seed, const std::vector<std::string>& only
   for (const SweepFormat& format : rows) {
     if (!Wanted(format, only)) continue;
     g_format = &format;
+    if (format.prepare) format.prepare();
     std::vector<SweepBytes> seeds;
     format.seeds(&seeds);
     Tally tally;
@@ -425,6 +430,7 @@ int SweepRun(uint32_t count, uint32_t seed, const std::vector<std::string>& only
 // Puts one file through a row, as the sweep does; true when nothing failed.
 static bool ReplayOne(const SweepFormat& format, const std::string& path) {
   g_format = &format;
+  if (format.prepare) format.prepare();
   SweepBytes bytes = SweepReadFile(path);
   g_what = path;
   SweepResult result = RunOne(format, bytes);

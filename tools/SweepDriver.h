@@ -49,6 +49,10 @@ struct SweepFormat {
   // Blobs are loaded at 4-byte boundaries and their readers refuse others:
   // such inputs start at one, ending up to 3 bytes before the guard page.
   bool aligned = false;
+  // Called once before the row's first input (its seeds, a sweep or a
+  // replay): rows that need the device start it here, outside any input's
+  // heap checks.
+  void (*prepare)() = nullptr;
 };
 
 // The rows, one per reader; each group of rows lives in a file of its own.
@@ -60,6 +64,17 @@ void SweepAddScriptFormats(std::vector<SweepFormat>* rows);
 void SweepAddLearningFormats(std::vector<SweepFormat>* rows);
 void SweepAddSoundFormats(std::vector<SweepFormat>* rows);
 void SweepAddGraphicsFormats(std::vector<SweepFormat>* rows);
+void SweepAddDeviceFormats(std::vector<SweepFormat>* rows);
+
+// The sweep's Direct3D device, in a hidden window of its own, started once
+// in the global heap by the first row that needs it; the texture table
+// starts with it. SweepHasDevice is false when none could be made.
+void SweepStartDevice();
+bool SweepHasDevice();
+// A prepared texture block loaded into the texture table as a level loads
+// it, every level of every texture read back whole, then unloaded and the
+// level's rows freed: the table must hold what it held before.
+SweepResult SweepRunTexturesOnDevice(uint8_t* block);
 
 struct RsFormRegRow;
 struct RsResourceHandle;

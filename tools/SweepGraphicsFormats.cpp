@@ -1,9 +1,8 @@
-// Sweep rows of the graphics readers that run without a device: material
+// Sweep rows of the graphics readers: material
 // blocks and material library files, draw-object resources (their check and
-// preparation), texture blocks (their check), texture and UV track blobs
-// and track sets, and font resources (made into a GDI font). Loading
-// textures, raw texture files and draw objects into a device is left to
-// the tests that start one.
+// preparation), texture blocks (checked, then loaded into the texture
+// table on the sweep's device), texture and UV track blobs and track sets,
+// and font resources (made into a GDI font).
 #include "SweepDriver.h"
 
 #include "DrawObjectWriter.h"
@@ -112,10 +111,11 @@ void TextureBlockSeeds(std::vector<SweepBytes>* out) {
   out->push_back(TextureBlock({TextureRecord(0xC3, 3, 1, 1)}));
 }
 
+// A prepared block then loads into the texture table, as a level loads it.
 SweepResult RunTextureBlock(uint8_t* data, uint32_t size) {
   if (size < sizeof(RsBlobHeader) || data[0] != RS_BLOB_TEXTURE_BLOCK || RsResourcePrepare(data, size) != 0)
     return SweepRefused();
-  return SweepAccepted();
+  return SweepRunTexturesOnDevice(data);
 }
 
 void DrawObjectSeeds(std::vector<SweepBytes>* out) {
@@ -298,7 +298,9 @@ SweepResult RunFont(uint8_t* data, uint32_t size) {
 void SweepAddGraphicsFormats(std::vector<SweepFormat>* rows) {
   rows->push_back({"material-block", MaterialBlockSeeds, RunMaterialBlock, true, false, 0, false, true});
   rows->push_back({"material-library", MaterialLibrarySeeds, RunMaterialLibrary, false, false, 0, true});
-  rows->push_back({"texture-block", TextureBlockSeeds, RunTextureBlock, true, false, 0, false, true});
+  SweepFormat textureBlock = {"texture-block", TextureBlockSeeds, RunTextureBlock, true, false, 0, false, true};
+  textureBlock.prepare = SweepStartDevice;
+  rows->push_back(textureBlock);
   rows->push_back({"draw-object", DrawObjectSeeds, RunDrawObject, true, false, 0, false, true});
   rows->push_back({"anim-track", TrackSeeds, RunTrack, true, false, 0, false, true});
   rows->push_back({"anim-track-set", TrackSetSeeds, RunTrackSet, true, false, 0, false, true});

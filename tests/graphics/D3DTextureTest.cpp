@@ -237,6 +237,13 @@ TEST_F(TextureTest, ARawLevelHasTheStoredLayout) {
   EXPECT_EQ(PixelOf(handle, 0, 2), 0xFFFFFFFFu);
   EXPECT_EQ(R0D3DReadRawTexture(shortRows.data(), 15, R0TextureGetD3DTexture(handle), 0), 1);
 
+  // A compressed level locks a row of blocks per four rows of pixels: it is
+  // not read at all.
+  IDirect3DTexture9* blocks = nullptr;
+  ASSERT_EQ(Device()->CreateTexture(64, 32, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &blocks, nullptr), D3D_OK);
+  EXPECT_EQ(R0D3DReadRawTexture(shortRows.data(), uint32_t(shortRows.size()), blocks, 0), 1);
+  blocks->Release();
+
   const struct { uint32_t pixelFormat; D3DFORMAT format; } maps[] = {
       {1, D3DFMT_P8}, {2, D3DFMT_R5G6B5}, {5, D3DFMT_A1R5G5B5}, {6, D3DFMT_A4R4G4B4}, {7, D3DFMT_R8G8B8},
       {8, D3DFMT_A8R8G8B8},
@@ -343,8 +350,12 @@ TEST_F(TextureTest, BadRecordsAndBlocksAreRefusedWhole) {
   levelPastTheEnd[44] = 25;  // one byte more than the record holds
   Bytes levelInTheHeader = HandTypedRecord();
   levelInTheHeader[4] = 80;
+  Bytes keyZero = HandTypedRecord();  // the key of a free row
+  memset(keyZero.data(), 0, 4);
+  Bytes compressed = HandTypedRecord();  // its rows would be read past the lock
+  memcpy(&compressed[92 + 12], "DXT1", 4);
   const Bytes good = HandTypedRecord();
-  for (const Bytes* bad : {&elevenLevels, &levelPastTheEnd, &levelInTheHeader}) {
+  for (const Bytes* bad : {&elevenLevels, &levelPastTheEnd, &levelInTheHeader, &keyZero, &compressed}) {
     EXPECT_FALSE(R0TextureCheckRecord(bad->data(), uint32_t(bad->size())));
     Bytes block = BlockOf({*bad});
     EXPECT_EQ(R0TextureLoadBlock(block.data(), 2), RS_BLOB_BAD);
