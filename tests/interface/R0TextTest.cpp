@@ -245,9 +245,19 @@ TEST_F(R0TextTest, TextsDrawOnTheDeviceInTheirColours) {
   at2.translation = {300, 200, 0};
   ASSERT_EQ(R0GrBeginRender(), 0);
   R0GrClear(3, grey);
+  // Each text leaves the magnification filter as it found it.
+  auto magFilter = [] {
+    DWORD filter = 0;
+    Device()->GetSamplerState(0, D3DSAMP_MAGFILTER, &filter);
+    return filter;
+  };
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   R0TextDraw(glyphs, &at1, nullptr);
+  EXPECT_EQ(magFilter(), DWORD(D3DTEXF_POINT));
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   const MpVector3D twice = {2, 2, 1};
   R0TextDraw(block, &at2, &twice);
+  EXPECT_EQ(magFilter(), DWORD(D3DTEXF_LINEAR));
   R0GrEndScene();
   EXPECT_TRUE(SaveFrameCopy("text-textures.png"));
 
