@@ -357,7 +357,7 @@ TEST_F(UiInterfaceTest, ABuiltInterfaceIsDrawnScaledIntoTheCamerasView) {
   EXPECT_TRUE(SaveFrame("interface-scaled.png"));
   EXPECT_EQ(frameRead(22, 22), 0x0000FFu);   // the title's blue behind (20, 20)
   EXPECT_EQ(frameRead(22, 122), 0xFFFF00u);  // the field's yellow behind (20, 120)
-  // The sprite from (400, 200), 64 pixels wide: red (the stretch dithers its shade).
+  // The sprite from (400, 200), 64 pixels wide: red, with room for a dithered shade.
   auto isRed = [](uint32_t pixel) { return (pixel >> 16) > 0x80 && (pixel & 0xFFFF) < 0x2020; };
   EXPECT_TRUE(isRed(frameRead(430, 230))) << std::hex << frameRead(430, 230);
   EXPECT_TRUE(isRed(frameRead(460, 230))) << std::hex << frameRead(460, 230);
