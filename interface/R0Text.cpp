@@ -232,11 +232,16 @@ int R0TextDraw(R0Text* record, const MpMatrix43* matrix, const MpVector3D* scale
   if (record->flags & R0_TEXT_REBUILD) R0TextBuildTexture(record);
   const int width = layoutWidth(record), height = layoutHeight(record);
   // Texels on pixels: no smoothing of the glyphs while they are drawn 1:1.
+  // The filter goes back to what it was: a device or a setting that filters
+  // by points must not be left filtering linearly by a text. Unknown, it
+  // becomes linear.
+  DWORD filter = PR_GetHardwareState()->samplerStates[0][D3DSAMP_MAGFILTER];
+  if (filter == PR_STATE_UNKNOWN) filter = D3DTEXF_LINEAR;
   PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   R0GrDrawTexture(record->texture, 0, 0, width, height, record->offsetX + record->left + positionX(matrix),
                   record->offsetY + record->top + positionY(matrix), scaledSize(width, scale, false),
                   scaledSize(height, scale, true));
-  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
   return 0;
 }
 

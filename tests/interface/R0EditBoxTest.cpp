@@ -85,11 +85,13 @@ protected:
     return text;
   }
 
-  // The screen pixels of a rectangle as one string, to compare drawings.
+  // The screen pixels of a rectangle as one string, to compare drawings;
+  // read once, as a read per pixel waits for the device each time.
   static std::string Pixels(int left, int top, int right, int bottom) {
+    const GrSnapshot frame = ReadBackBuffer();
     std::string pixels;
     for (int y = top; y <= bottom; ++y)
-      for (int x = left; x <= right; ++x) pixels += std::to_string(Pixel(x, y)) + ",";
+      for (int x = left; x <= right; ++x) pixels += std::to_string(frame(x, y)) + ",";
     return pixels;
   }
 

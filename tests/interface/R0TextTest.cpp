@@ -73,10 +73,10 @@ protected:
     return SavePng(SqProgramFolder() + "\\" + name, held, 640, 480);
   }
   // The share of pixels of a screen rectangle that hold the colour.
-  static double Share(int left, int top, int right, int bottom, uint32_t colour) {
+  static double Share(const GrSnapshot& frame, int left, int top, int right, int bottom, uint32_t colour) {
     int matching = 0, all = 0;
     for (int y = top; y <= bottom; ++y)
-      for (int x = left; x <= right; ++x, ++all) matching += Pixel(x, y) == colour;
+      for (int x = left; x <= right; ++x, ++all) matching += frame(x, y) == colour;
     return double(matching) / all;
   }
   std::vector<R0Text*> m_records;
@@ -245,27 +245,39 @@ TEST_F(R0TextTest, TextsDrawOnTheDeviceInTheirColours) {
   at2.translation = {300, 200, 0};
   ASSERT_EQ(R0GrBeginRender(), 0);
   R0GrClear(3, grey);
+  // Each text leaves the magnification filter as it found it.
+  auto magFilter = [] {
+    DWORD filter = 0;
+    Device()->GetSamplerState(0, D3DSAMP_MAGFILTER, &filter);
+    return filter;
+  };
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   R0TextDraw(glyphs, &at1, nullptr);
+  EXPECT_EQ(magFilter(), DWORD(D3DTEXF_POINT));
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   const MpVector3D twice = {2, 2, 1};
   R0TextDraw(block, &at2, &twice);
+  EXPECT_EQ(magFilter(), DWORD(D3DTEXF_LINEAR));
   R0GrEndScene();
   EXPECT_TRUE(SaveFrameCopy("text-textures.png"));
 
   int left, top, right, bottom;
   R0TextGetRect(glyphs, &left, &top, &right, &bottom);
   ASSERT_GT(right - left, 20);
-  const uint32_t cleared = Pixel(5, 5);
+  // Read once: a read per pixel waits for the device each time.
+  const GrSnapshot frame = ReadBackBuffer();
+  const uint32_t cleared = frame(5, 5);
   // Glyph pixels are the text colour, the rest of the block shows the clear colour.
-  const double ink = Share(40 + left, 40 + top, 40 + right - 1, 40 + bottom - 1, 0xFF0000);
-  const double clear = Share(40 + left, 40 + top, 40 + right - 1, 40 + bottom - 1, cleared);
+  const double ink = Share(frame, 40 + left, 40 + top, 40 + right - 1, 40 + bottom - 1, 0xFF0000);
+  const double clear = Share(frame, 40 + left, 40 + top, 40 + right - 1, 40 + bottom - 1, cleared);
   EXPECT_GT(ink, 0.1);
   EXPECT_GT(clear, 0.2);
   EXPECT_GT(ink + clear, 0.8);  // little else than antialiased edges
   // The opaque block fills its scaled rectangle with its background colour.
-  EXPECT_GT(Share(300, 200, 300 + 239, 200 + 79, 0x0000FF), 0.5);
-  EXPECT_GT(Share(300, 200, 300 + 239, 200 + 79, 0xFFFF00), 0.005);
-  EXPECT_EQ(Pixel(300 + 241, 200 + 40), cleared);
-  EXPECT_EQ(Pixel(299, 200), cleared);
+  EXPECT_GT(Share(frame, 300, 200, 300 + 239, 200 + 79, 0x0000FF), 0.5);
+  EXPECT_GT(Share(frame, 300, 200, 300 + 239, 200 + 79, 0xFFFF00), 0.005);
+  EXPECT_EQ(frame(300 + 241, 200 + 40), cleared);
+  EXPECT_EQ(frame(299, 200), cleared);
 }
 
 TEST_F(R0TextTest, DrawingIntoATextureCopiesTheTextAtItsCorner) {

@@ -296,10 +296,7 @@ TEST_F(UiInterfaceTest, AModelItemStandsInFrontOfTheCameraAndFacesIt) {
 // A 320 x 240 screen drawn into the whole 640 x 480 view: a text, an edit
 // field drawn by the engine and a sprite, each twice as large and at twice
 // its position.
-// Off for now: in the emulated machine's renderer this frame (a sprite's
-// fresh texture stretched, then the back buffer read) spins and never ends.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(UiInterfaceTest, DISABLED_ABuiltInterfaceIsDrawnScaledIntoTheCamerasView) {
+TEST_F(UiInterfaceTest, ABuiltInterfaceIsDrawnScaledIntoTheCamerasView) {
   SqTestWindow parent(320, 200, "edit parent");
   HWND* main = static_cast<HWND*>(R0GrSystemGetWindow(1));
   const HWND device = *main;
@@ -343,6 +340,11 @@ TEST_F(UiInterfaceTest, DISABLED_ABuiltInterfaceIsDrawnScaledIntoTheCamerasView)
   const float black[4] = {0, 0, 0, 1};
   m_camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
   ASSERT_EQ(R0GrSetViewport(m_camera->viewport), 0);
+  // The emulated machine's software renderer crashes or stalls now and then
+  // when it filters a fresh texture linearly, and the sprite is stretched:
+  // sampled by points (the texts are anyway), the picture is the same.
+  PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   // Two frames: the first uploads the new textures, and reading right after an upload is not safe.
   for (int frame = 0; frame < 2; ++frame) {
     ASSERT_EQ(ui->Update(m_camera), 0);
@@ -355,7 +357,7 @@ TEST_F(UiInterfaceTest, DISABLED_ABuiltInterfaceIsDrawnScaledIntoTheCamerasView)
   EXPECT_TRUE(SaveFrame("interface-scaled.png"));
   EXPECT_EQ(frameRead(22, 22), 0x0000FFu);   // the title's blue behind (20, 20)
   EXPECT_EQ(frameRead(22, 122), 0xFFFF00u);  // the field's yellow behind (20, 120)
-  // The sprite from (400, 200), 64 pixels wide: red (the stretch dithers its shade).
+  // The sprite from (400, 200), 64 pixels wide: red, with room for a dithered shade.
   auto isRed = [](uint32_t pixel) { return (pixel >> 16) > 0x80 && (pixel & 0xFFFF) < 0x2020; };
   EXPECT_TRUE(isRed(frameRead(430, 230))) << std::hex << frameRead(430, 230);
   EXPECT_TRUE(isRed(frameRead(460, 230))) << std::hex << frameRead(460, 230);
