@@ -12,27 +12,65 @@ static const void* terminated(R0String* s) {
   return R0StringGetTextPtr(s, &encoding);
 }
 
+namespace {
+
+struct OpenRequest {
+  DWORD access, share, disposition, attributes;
+  HANDLE handle;
+};
+
+}  // namespace
+
+static HANDLE systemCreateFile(R0String* path, const OpenRequest* r) {
+  if (path->encoding == R0_STRING_ANSI)
+    return CreateFileA(static_cast<const char*>(terminated(path)), r->access, r->share, nullptr, r->disposition,
+                       r->attributes, nullptr);
+  if (path->encoding == R0_STRING_UTF16 && g_R0Wide.CreateFileW)
+    return g_R0Wide.CreateFileW(static_cast<const wchar_t*>(terminated(path)), r->access, r->share, nullptr,
+                                r->disposition, r->attributes, nullptr);
+  return INVALID_HANDLE_VALUE;
+}
+
+// Opening an existing file straight away answers what a search for it
+// would: a disk file opened is there, and "not found" means the name is not.
+// Anything else (shared away, a directory, a device) is left to the
+// locations' own test, so that a file found but refused still ends the
+// search as before.
+static R0LocAttempt openCandidate(R0String* candidate, void* context) {
+  OpenRequest* r = static_cast<OpenRequest*>(context);
+  HANDLE handle = systemCreateFile(candidate, r);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? R0_LOC_NOT_THERE : R0_LOC_REFUSED;
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return R0_LOC_REFUSED;
+  }
+  r->handle = handle;
+  return R0_LOC_TAKEN;
+}
+
 HANDLE R0FileOpenHandle(uint32_t id, const R0String* path, uint32_t mode) {
-  R0LocPath full;
   bool create = (mode & R0_FILE_CREATE) != 0;
-  if (!R0LocGetFullPath(id, path, !create, &full.s)) return nullptr;
-
   bool exclusive = (mode & (R0_FILE_WRITE | R0_FILE_APPEND)) != 0;
-  DWORD access = (exclusive || create) ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  DWORD share = exclusive ? 0 : FILE_SHARE_READ;
-  DWORD disposition = create ? CREATE_ALWAYS : OPEN_EXISTING;
-  DWORD attributes = FILE_ATTRIBUTE_NORMAL | ((mode & R0_FILE_OVERLAPPED) ? FILE_FLAG_OVERLAPPED : 0);
-
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  if (full.s.encoding == R0_STRING_ANSI)
-    handle = CreateFileA(static_cast<const char*>(terminated(&full.s)), access, share, nullptr, disposition,
-                         attributes, nullptr);
-  else if (full.s.encoding == R0_STRING_UTF16 && g_R0Wide.CreateFileW)
-    handle = g_R0Wide.CreateFileW(static_cast<const wchar_t*>(terminated(&full.s)), access, share, nullptr,
-                                  disposition, attributes, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (mode & R0_FILE_APPEND) SetFilePointer(handle, 0, nullptr, FILE_END);
-  return handle;
+  OpenRequest request;
+  request.access = (exclusive || create) ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  request.share = exclusive ? 0 : FILE_SHARE_READ;
+  request.disposition = create ? CREATE_ALWAYS : OPEN_EXISTING;
+  request.attributes = FILE_ATTRIBUTE_NORMAL | ((mode & R0_FILE_OVERLAPPED) ? FILE_FLAG_OVERLAPPED : 0);
+  request.handle = INVALID_HANDLE_VALUE;
+  if (create) {
+    // A new file goes to the first folder whose directory exists.
+    R0LocPath full;
+    if (!R0LocGetFullPath(id, path, false, &full.s)) return nullptr;
+    request.handle = systemCreateFile(&full.s, &request);
+    if (request.handle == INVALID_HANDLE_VALUE) return nullptr;
+  } else if (!R0LocTryFullPaths(id, path, true, openCandidate, &request)) {
+    return nullptr;
+  }
+  if (mode & R0_FILE_APPEND) SetFilePointer(request.handle, 0, nullptr, FILE_END);
+  return request.handle;
 }
 
 R0File* R0FileOpen(uint32_t id, const R0String* path, uint32_t mode) {

@@ -216,14 +216,35 @@ static bool handOut(R0String* out, const R0String* built, bool found) {
   return found && out->length == built->length && out->encoding == built->encoding;
 }
 
-static bool forEachPath(LocTest test, uint32_t id, const R0String* path, R0String* out, bool firstOnly) {
+// What one candidate path tells a walk: take it, try the next, or end the
+// walk without an answer.
+enum Probe { PROBE_NEXT, PROBE_FOUND, PROBE_STOP };
+
+// A walk either runs its test on each candidate, or lets the caller try the
+// candidate first and runs the test only where the caller cannot tell.
+struct Prober {
+  LocTest test;
+  R0LocAttemptFunction attempt;
+  void* context;
+};
+
+static Probe probe(const Prober& prober, R0String* path) {
+  if (!prober.attempt) return prober.test(path) ? PROBE_FOUND : PROBE_NEXT;
+  switch (prober.attempt(path, prober.context)) {
+  case R0_LOC_TAKEN: return PROBE_FOUND;
+  case R0_LOC_NOT_THERE: return PROBE_NEXT;
+  default: return prober.test(path) ? PROBE_STOP : PROBE_NEXT;
+  }
+}
+
+static bool walkPaths(const Prober& prober, uint32_t id, const R0String* path, R0String* out, bool firstOnly) {
   if (path && path->length && unitSize(path) == 0) return false;  // no character positions
   R0LocPath built;
   if (id == R0_LOC_NATIVEPATH_ID) {
     int32_t backslash = isEmpty(path) ? -1 : lastUnit(path, '\\');
     if (backslash > 0) {
       R0StringCopy(&built.s, path);
-      return handOut(out, &built.s, test(&built.s));
+      return handOut(out, &built.s, probe(prober, &built.s) == PROBE_FOUND);
     }
     R0DebugPrintf("WARNING: Location R0_LOC_NATIVEPATH_ID used with a partial path!!\n");
     id = R0_LOC_CURRENT_ID;
@@ -234,15 +255,24 @@ static bool forEachPath(LocTest test, uint32_t id, const R0String* path, R0Strin
   R0LocPath normal;
   const R0String* relative = normalizePath(path, &normal);
   uint32_t tries = (!isEmpty(relative) || !firstOnly) ? entry->count : 1;
-  bool found = false;
-  for (uint32_t i = 0; i < tries && !found; ++i) {
-    found = buildPath(&built.s, entry->folders[i], relative) && test(&built.s);
+  Probe result = PROBE_NEXT;
+  for (uint32_t i = 0; i < tries && result == PROBE_NEXT; ++i) {
+    if (buildPath(&built.s, entry->folders[i], relative)) result = probe(prober, &built.s);
   }
-  return handOut(out, &built.s, found);
+  return handOut(out, &built.s, result == PROBE_FOUND);
+}
+
+static bool forEachPath(LocTest test, uint32_t id, const R0String* path, R0String* out, bool firstOnly) {
+  return walkPaths(Prober{test, nullptr, nullptr}, id, path, out, firstOnly);
 }
 
 bool R0LocGetFullPath(uint32_t id, const R0String* path, bool mustExist, R0String* out) {
   return forEachPath(mustExist ? testIsFile : testDirectoryOfPath, id, path, out, true);
+}
+
+bool R0LocTryFullPaths(uint32_t id, const R0String* path, bool mustExist, R0LocAttemptFunction attempt,
+                       void* context) {
+  return walkPaths(Prober{mustExist ? testIsFile : testDirectoryOfPath, attempt, context}, id, path, nullptr, true);
 }
 
 bool R0LocResolvePath(R0String* out, const R0String* path, uint32_t id) {

@@ -42,6 +42,17 @@ void R0LocationsShutdown();
 bool R0LocIsReady();
 
 bool R0LocGetFullPath(uint32_t id, const R0String* path, bool mustExist, R0String* out);
+// A caller's try at one candidate path: it took the candidate, or the name
+// is certainly not there, or it failed for another reason.
+enum R0LocAttempt { R0_LOC_TAKEN, R0_LOC_NOT_THERE, R0_LOC_REFUSED };
+typedef R0LocAttempt (*R0LocAttemptFunction)(R0String* candidate, void* context);
+// Offers attempt the candidates R0LocGetFullPath would test, in its order,
+// without the search that test makes on each (slow on some file systems):
+// true at the first candidate taken. Where an attempt is refused, the
+// ordinary test decides: a candidate it would have chosen ends the walk
+// without an answer, as R0LocGetFullPath's caller would have failed there.
+bool R0LocTryFullPaths(uint32_t id, const R0String* path, bool mustExist, R0LocAttemptFunction attempt,
+                       void* context);
 bool R0LocResolvePath(R0String* out, const R0String* path, uint32_t id);
 bool R0LocDirectoryExists(uint32_t id, const R0String* path);
 bool R0LocCreateDirectory(uint32_t id, const R0String* path);

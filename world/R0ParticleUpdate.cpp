@@ -13,10 +13,33 @@
 #include "R0MaterialTable.h"
 
 #include <cmath>
+#include <cstring>
 
 static float F(const R0EmitterDefinition* d, uint32_t offset) { return R0EmitterDefinitionGetFloat(d, offset); }
 
 static float Settle(float v) { return std::fabs(v) < 0.00001f ? 0.0f : v; }
+
+// The drag factors over one update. A frame's particles mostly share their
+// emitter's drag and the frame's time, and pow is slow (far slower where the
+// processor's instructions are emulated): the last answer is kept for the
+// same arguments.
+struct DragFactors {
+  uint32_t dragX, dragZ, ms;  // the arguments' bits
+  float x, z;
+};
+
+static uint32_t Bits(float v) {
+  uint32_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+static const DragFactors& DragOver(float dragX, float dragZ, float ms) {
+  static DragFactors last = {0, 0, 0, 1, 1};  // pow(0, 0) is 1
+  if (Bits(dragX) != last.dragX || Bits(dragZ) != last.dragZ || Bits(ms) != last.ms)
+    last = {Bits(dragX), Bits(dragZ), Bits(ms), std::pow(dragX, ms / 15.0f), std::pow(dragZ, ms / 15.0f)};
+  return last;
+}
 
 static void Move(R0Particle& p, const R0EmitterDefinition* d, uint32_t flags, float ms) {
   if (flags & R0_EMIT_GRAVITY) p.velocity.y = Settle(p.velocity.y + ms * F(d, R0_EMDEF_GRAVITY) * 0.000001f);
@@ -32,8 +55,9 @@ static void Move(R0Particle& p, const R0EmitterDefinition* d, uint32_t flags, fl
   }
   // Drag keeps its factor of the velocity every 15 ms tick.
   if (flags & R0_EMIT_DRAG) {
-    p.velocity.x = Settle(p.velocity.x * std::pow(F(d, R0_EMDEF_DRAG), ms / 15.0f));
-    p.velocity.z = Settle(p.velocity.z * std::pow(F(d, R0_EMDEF_DRAG + 8), ms / 15.0f));
+    const DragFactors& drag = DragOver(F(d, R0_EMDEF_DRAG), F(d, R0_EMDEF_DRAG + 8), ms);
+    p.velocity.x = Settle(p.velocity.x * drag.x);
+    p.velocity.z = Settle(p.velocity.z * drag.z);
   }
   p.position.x += p.velocity.x * ms * F(d, R0_EMDEF_AXIS_SCALE);
   p.position.y += p.velocity.y * ms * F(d, R0_EMDEF_AXIS_SCALE + 4);

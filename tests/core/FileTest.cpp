@@ -209,6 +209,45 @@ TEST_F(FileTest, CreateGoesToTheFirstFolderWhoseDirectoryExists) {
   ASSERT_TRUE(R0LocationsStaticInit());
 }
 
+// Reading opens the first folder's file, passes over a folder without it or
+// with a directory of that name, and stops at a first folder whose file is
+// there but cannot be opened rather than reading another folder's copy.
+TEST_F(FileTest, ReadingOpensTheFirstFolderHoldingTheFile) {
+  makeDirectory(root + "\\first");
+  makeDirectory(root + "\\second");
+  makeDirectory(root + "\\first\\dir.txt");
+  for (const char* name : {"both.txt", "locked.txt"}) SqWriteFile(root + "\\first\\" + name, "first");
+  for (const char* name : {"both.txt", "locked.txt", "second.txt", "dir.txt"})
+    SqWriteFile(root + "\\second\\" + name, "second");
+  std::string ini = SqProgramIni();
+  WritePrivateProfileStringA("R0Loc", "ResourcePath", (root + "\\first;" + root + "\\second").c_str(), ini.c_str());
+  ASSERT_TRUE(R0LocationsStaticInit());
+  DeleteFileA(ini.c_str());
+  HANDLE holder = CreateFileA((root + "\\first\\locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  const struct {
+    const char* name;
+    const char* read;  // null: the open fails
+  } cases[] = {{"both.txt", "first"},  {"second.txt", "second"}, {"dir.txt", "second"},
+               {"locked.txt", nullptr}, {"none.txt", nullptr},   {"*.txt", nullptr}};
+  for (const auto& c : cases) {
+    R0File* file = R0FileOpen(R0_LOC_RESOURCE_ID, SqText(c.name).get(), R0_FILE_READ);
+    if (!c.read) {
+      EXPECT_EQ(file, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(file, nullptr) << c.name;
+    char bytes[8] = {};
+    EXPECT_EQ(R0FileRead(file, bytes, 1, sizeof bytes - 1), strlen(c.read)) << c.name;
+    EXPECT_STREQ(bytes, c.read) << c.name;
+    R0FileClose(file);
+  }
+  CloseHandle(holder);
+  ASSERT_TRUE(R0LocationsStaticInit());
+}
+
 TEST_F(FileTest, DeleteRenameMoveAndCopy) {
   makeDirectory(root + "\\other");
   SqWriteFile(root + "\\a.txt", "A");
