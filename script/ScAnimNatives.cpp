@@ -75,13 +75,13 @@ SC_NATIVE(n_ObObjectStopTUVAnim) {
 SC_NATIVE(n_ObObjectGetAnimState) {
   (void)amx;
   ObAnim* object = animArg(params);
-  return object ? object->GetAnimState() : SC_BAD_ARGUMENT;
+  return object ? (cell)object->GetAnimState() : SC_BAD_ARGUMENT;
 }
 
 SC_NATIVE(n_ObObjectGetTUVAnimState) {
   (void)amx;
   ObAnim* object = animArg(params);
-  return object ? object->GetTUVAnimState() : SC_BAD_ARGUMENT;
+  return object ? (cell)object->GetTUVAnimState() : SC_BAD_ARGUMENT;
 }
 
 SC_NATIVE(n_ObObjectGetAnimID) { return intoCell<int32_t>(amx, params, false, &ObAnim::GetAnimID); }

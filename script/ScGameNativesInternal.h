@@ -75,6 +75,18 @@ inline cell ScItemHandle(UiItem* item) { return ScHandleIssue(item, SC_HANDLE_IT
 inline cell ScInterfaceHandle(UiInterface* ui) { return ScHandleIssue(ui, SC_HANDLE_INTERFACE, R0MemoryGetHeapID()); }
 inline cell ScFontHandle(R0GrFont* font) { return ScHandleIssue(font, SC_HANDLE_FONT, R0MemoryGetHeapID()); }
 
+// An on-off setting of an item or interface: 1 or 0, or -3 without one;
+// the setter takes any non-zero cell as on and answers 0.
+template <typename T> cell ScGetSwitch(T* thing, bool (T::*get)() const) {
+  return thing ? ((thing->*get)() ? 1 : 0) : SC_BAD_ARGUMENT;
+}
+template <typename T> cell ScSetSwitch(T* thing, int (T::*set)(bool), cell on) {
+  if (!thing)
+    return SC_BAD_ARGUMENT;
+  (thing->*set)(on != 0);
+  return 0;
+}
+
 #define SC_NATIVE(name) cell name(AMX* amx, const cell* params)
 
 // Dictionaries, the current object, scripts and random numbers.

@@ -130,7 +130,7 @@ SC_NATIVE(n_UiInterfaceRemove) {
 SC_NATIVE(n_UiInterfaceSizeOf) {
   (void)amx;
   UiInterface* ui = uiArg(params);
-  return ui ? ui->SizeOf() : SC_BAD_ARGUMENT;
+  return ui ? (cell)ui->SizeOf() : SC_BAD_ARGUMENT;
 }
 
 SC_NATIVE(n_UiInterfaceGetItemAt) {
@@ -186,30 +186,20 @@ SC_NATIVE(n_UiInterfaceRemoveAndDelete) {
 
 SC_NATIVE(n_UiInterfaceGetVisibility) {
   (void)amx;
-  UiInterface* ui = uiArg(params);
-  return ui ? (ui->GetVisibility() ? 1 : 0) : SC_BAD_ARGUMENT;
+  return ScGetSwitch(uiArg(params), &UiInterface::GetVisibility);
 }
 
 SC_NATIVE(n_UiInterfaceSetVisibility) {
   (void)amx;
-  UiInterface* ui = uiArg(params);
-  if (!ui)
-    return SC_BAD_ARGUMENT;
-  ui->SetVisibility(ScArg(params, 2) != 0);
-  return 0;
+  return ScSetSwitch(uiArg(params), &UiInterface::SetVisibility, ScArg(params, 2));
 }
 
 SC_NATIVE(n_UiInterfaceGetCursorInteractive) {
   (void)amx;
-  UiInterface* ui = uiArg(params);
-  return ui ? (ui->GetCursorInteractive() ? 1 : 0) : SC_BAD_ARGUMENT;
+  return ScGetSwitch(uiArg(params), &UiInterface::GetCursorInteractive);
 }
 
 SC_NATIVE(n_UiInterfaceSetCursorInteractive) {
   (void)amx;
-  UiInterface* ui = uiArg(params);
-  if (!ui)
-    return SC_BAD_ARGUMENT;
-  ui->SetCursorInteractive(ScArg(params, 2) != 0);
-  return 0;
+  return ScSetSwitch(uiArg(params), &UiInterface::SetCursorInteractive, ScArg(params, 2));
 }

@@ -23,21 +23,6 @@ template <typename Op> cell onText(const cell* params, Op op) {
   return SC_BAD_ARGUMENT;
 }
 
-typedef int (UiItem::*FlagSetter)(bool);
-
-cell setFlag(const cell* params, FlagSetter set) {
-  UiItem* item = itemArg(params);
-  if (!item)
-    return SC_BAD_ARGUMENT;
-  (item->*set)(ScArg(params, 2) != 0);
-  return 0;
-}
-
-cell getFlag(const cell* params, bool (UiItem::*get)() const) {
-  UiItem* item = itemArg(params);
-  return item ? ((item->*get)() ? 1 : 0) : SC_BAD_ARGUMENT;
-}
-
 // The four rectangle cells of arguments 2 to 5, all checked first.
 bool rectCells(AMX* amx, const cell* params, cell* out[4]) {
   for (int i = 0; i < 4; i++)
@@ -129,32 +114,32 @@ SC_NATIVE(n_UiItemSetObject) {
 
 SC_NATIVE(n_UiItemGetVisibility) {
   (void)amx;
-  return getFlag(params, &UiItem::GetVisibility);
+  return ScGetSwitch(itemArg(params), &UiItem::GetVisibility);
 }
 
 SC_NATIVE(n_UiItemSetVisibility) {
   (void)amx;
-  return setFlag(params, &UiItem::SetVisibility);
+  return ScSetSwitch(itemArg(params), &UiItem::SetVisibility, ScArg(params, 2));
 }
 
 SC_NATIVE(n_UiItemGetCursorInteractive) {
   (void)amx;
-  return getFlag(params, &UiItem::GetCursorInteractive);
+  return ScGetSwitch(itemArg(params), &UiItem::GetCursorInteractive);
 }
 
 SC_NATIVE(n_UiItemSetCursorInteractive) {
   (void)amx;
-  return setFlag(params, &UiItem::SetCursorInteractive);
+  return ScSetSwitch(itemArg(params), &UiItem::SetCursorInteractive, ScArg(params, 2));
 }
 
 SC_NATIVE(n_UiItemGetPixelAlphaCheck) {
   (void)amx;
-  return getFlag(params, &UiItem::GetPixelAlphaCheck);
+  return ScGetSwitch(itemArg(params), &UiItem::GetPixelAlphaCheck);
 }
 
 SC_NATIVE(n_UiItemSetPixelAlphaCheck) {
   (void)amx;
-  return setFlag(params, &UiItem::SetPixelAlphaCheck);
+  return ScSetSwitch(itemArg(params), &UiItem::SetPixelAlphaCheck, ScArg(params, 2));
 }
 
 SC_NATIVE(n_UiItemGetPosition) {
@@ -182,17 +167,12 @@ SC_NATIVE(n_UiItemSetPosition) {
 
 SC_NATIVE(n_UiItemGetMark) {
   (void)amx;
-  auto* control = dynamic_cast<UiControl*>(itemArg(params));
-  return control ? (control->GetMark() ? 1 : 0) : SC_BAD_ARGUMENT;
+  return ScGetSwitch<UiItem>(dynamic_cast<UiControl*>(itemArg(params)), &UiItem::GetMark);
 }
 
 SC_NATIVE(n_UiItemSetMark) {
   (void)amx;
-  auto* control = dynamic_cast<UiControl*>(itemArg(params));
-  if (!control)
-    return SC_BAD_ARGUMENT;
-  control->SetMark(ScArg(params, 2) != 0);
-  return 0;
+  return ScSetSwitch<UiItem>(dynamic_cast<UiControl*>(itemArg(params)), &UiItem::SetMark, ScArg(params, 2));
 }
 
 SC_NATIVE(n_UiItemGetState) {
