@@ -62,12 +62,13 @@ UiEditControl* UiEditControl::UiEditControlFromRecord(const RsUiEditData* record
 UiEditControl::~UiEditControl() {
   if (GetInterface()) GetInterface()->Remove(this);
   RsResourceManager::UnregisterEditControl(this);
-  if (m_box) R0EditDestroy(m_box);
+  DestroyEditBox();
   if (m_fontId != -1) RsResourceManager::ReleaseFont(uint32_t(m_fontId));
 }
 
 void UiEditControl::DestroyEditBox() {
   if (!m_box) return;
+  if (m_fontId != -1) UiForget(R0EditGetFont(m_box));  // the box's own font goes with it
   R0EditDestroy(m_box);
   m_box = nullptr;
   if (GetInterface() && GetEntry()) RefreshEntryContent();
@@ -159,6 +160,8 @@ R0GrFont* UiEditControl::GetFontStyle() { return m_box ? R0EditGetFont(m_box) : 
 
 int UiEditControl::SetFontStyle(R0GrFont* font) {
   if (!m_box) return -3;
+  R0GrFont* previous = R0EditGetFont(m_box);
+  if (m_fontId != -1 && previous != font) UiForget(previous);  // the box destroys the font it owned
   const int result = R0EditSetFont(m_box, font, false);
   if (m_fontId != -1) {
     RsResourceManager::ReleaseFont(uint32_t(m_fontId));

@@ -39,6 +39,7 @@ UiInterface* UiInterface::UiInterfaceFromRecord(const void* record, uint16_t cap
 }
 
 UiInterface::~UiInterface() {
+  UiForget(this);
   if (m_channel >= 0) GrGraphicsManagerRemoveInterface(this);
   if (m_list) {
     while (m_list->count) delete m_list->entries[m_list->count - 1]->owner;

@@ -25,7 +25,16 @@ UiItem::UiItem(const RsUiItemData* record)
 
 UiItem* UiItem::UiItemFromRecord(const RsUiItemData* record) { return new (std::nothrow) UiItem(record); }
 
+static UiForgetHook s_forget = nullptr;
+
+void UiSetForgetHook(UiForgetHook hook) { s_forget = hook; }
+
+void UiForget(const void* thing) {
+  if (s_forget && thing) s_forget(thing);
+}
+
 UiItem::~UiItem() {
+  UiForget(this);
   if (m_interface) m_interface->Remove(this);
   if (ObPosition* object = m_object) {
     SetObject(nullptr);

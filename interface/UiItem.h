@@ -21,6 +21,13 @@ enum : uint32_t {
   UI_ITEM_MARK = 0x8,         // free for the screen's author
 };
 
+// Told of each item, interface and font the interface layer deletes, so
+// that whatever names them elsewhere (the handles scripts hold) can forget
+// them first. One hook, set from above; none by default.
+typedef void (*UiForgetHook)(const void* thing);
+void UiSetForgetHook(UiForgetHook hook);
+void UiForget(const void* thing);
+
 class UiItem {
 public:
   explicit UiItem(int32_t priority);

@@ -53,6 +53,7 @@ UiText::~UiText() {
   R0GrFont* font = m_record ? R0TextGetFont(m_record) : nullptr;
   if (m_record) R0TextDestroy(m_record);
   if (m_fontId != -1) {
+    UiForget(font);
     if (font) RsResourceManager::DeleteFont(font);
     RsResourceManager::ReleaseFont(uint32_t(m_fontId));
   }
@@ -129,7 +130,10 @@ int UiText::SetFontStyle(R0GrFont* font) {
   const int32_t previousId = m_fontId;
   const int result = R0TextSetFont(m_record, font, false);
   if (previousId != -1) {
-    if (previous && previous != font) RsResourceManager::DeleteFont(previous);
+    if (previous && previous != font) {
+      UiForget(previous);
+      RsResourceManager::DeleteFont(previous);
+    }
     RsResourceManager::ReleaseFont(uint32_t(previousId));
     m_fontId = -1;
   }

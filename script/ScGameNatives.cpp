@@ -9,11 +9,7 @@
 
 namespace {
 
-// Rows whose engine side does not exist yet answer as a bad argument.
-cell n_unbuilt(AMX*, const cell*) { return SC_BAD_ARGUMENT; }
-
 #define ROW(name) {#name, n_##name}
-#define UNBUILT(name) {#name, n_unbuilt}
 
 const AMX_NATIVE_INFO kGameNatives[] = {
     ROW(UtGetDictKey), ROW(UtDictCreate), ROW(UtDictDelete), ROW(UtDictHasKey), ROW(UtDictErase),
@@ -32,42 +28,41 @@ const AMX_NATIVE_INFO kGameNatives[] = {
     ROW(EvEventManagerGetSecondsDiff), ROW(ObObjectGetParent), ROW(RsResourceManagerLoadLevel),
     ROW(RsResourceManagerGetWorldObject), ROW(RsResourceManagerCreateObject), ROW(RsResourceManagerCreateTexture),
     ROW(ObObjectAddChild), ROW(ObObjectSetEmitterOnOff), ROW(ObObjectEmitterIsOn), ROW(ObObjectFindBoneID),
-    ROW(ObObjectGetBoneWorldPosition), UNBUILT(ObObjectGetAnimID), UNBUILT(ObObjectGetAnimState),
-    UNBUILT(ObObjectStopAnim), UNBUILT(ObObjectStopTUVAnim), UNBUILT(ObObjectStartAnim), UNBUILT(ObObjectChangeAnim),
-    UNBUILT(ObObjectStartTUVAnim), UNBUILT(ObObjectGetTUVAnimState), ROW(ObObjectSetVisibility),
-    UNBUILT(ObObjectFindAnimID), ROW(ClContactInfoCreate), ROW(ClContactInfoDelete), ROW(ClContactInfoSetResultFlags),
+    ROW(ObObjectGetBoneWorldPosition), ROW(ObObjectGetAnimID), ROW(ObObjectGetAnimState),
+    ROW(ObObjectStopAnim), ROW(ObObjectStopTUVAnim), ROW(ObObjectStartAnim), ROW(ObObjectChangeAnim),
+    ROW(ObObjectStartTUVAnim), ROW(ObObjectGetTUVAnimState), ROW(ObObjectSetVisibility),
+    ROW(ObObjectFindAnimID), ROW(ClContactInfoCreate), ROW(ClContactInfoDelete), ROW(ClContactInfoSetResultFlags),
     ROW(ClContactInfoGetContactPoint), ROW(ClContactInfoGetNormal), ROW(ClCollisionManagerGetRayContactInfo),
-    UNBUILT(GrGraphicsManagerAddIntr), UNBUILT(GrGraphicsManagerAddIntrBefore), UNBUILT(GrGraphicsManagerAddIntrBehind),
-    UNBUILT(GrGraphicsManagerRemoveIntr), UNBUILT(UiItemGetType), UNBUILT(UiItemGetInterface),
-    UNBUILT(UiItemGetPriority), UNBUILT(UiItemSetPriority), UNBUILT(UiItemGetObject), UNBUILT(UiItemSetObject),
-    UNBUILT(UiItemGetVisibility), UNBUILT(UiItemSetVisibility), UNBUILT(UiItemGetCursorInteractive),
-    UNBUILT(UiItemSetCursorInteractive), UNBUILT(UiItemGetPixelAlphaCheck), UNBUILT(UiItemSetPixelAlphaCheck),
-    UNBUILT(UiItemGetPosition), UNBUILT(UiItemSetPosition), UNBUILT(UiInterfaceGetItem), UNBUILT(UiInterfaceCreate),
-    UNBUILT(UiInterfaceGetType), UNBUILT(UiInterfaceGetChannelID), UNBUILT(UiInterfaceGetNativeResolution),
-    UNBUILT(UiInterfaceSetNativeResolution), UNBUILT(UiInterfaceGetOffset), UNBUILT(UiInterfaceSetOffset),
-    UNBUILT(UiInterfaceAdd), UNBUILT(UiInterfaceRemove), UNBUILT(UiInterfaceSizeOf), UNBUILT(UiInterfaceGetItemAt),
-    UNBUILT(UiInterfaceGetItem),  // a second row of the same name: binding takes the first
-    UNBUILT(UiInterfaceNext), UNBUILT(UiInterfacePrevious), UNBUILT(UiInterfaceSetFront), UNBUILT(UiInterfaceSetBack),
-    UNBUILT(UiInterfaceForward), UNBUILT(UiInterfaceBackward), UNBUILT(UiInterfaceRemoveAndDelete),
-    UNBUILT(UiInterfaceGetVisibility), UNBUILT(UiInterfaceSetVisibility), UNBUILT(UiInterfaceGetCursorInteractive),
-    UNBUILT(UiInterfaceSetCursorInteractive), UNBUILT(UiItemGetText), UNBUILT(UiItemSetText),
-    UNBUILT(UiItemGetTransparency), UNBUILT(UiItemSetTransparency), UNBUILT(UiItemGetFontStyle),
-    UNBUILT(UiItemSetFontStyle), UNBUILT(UiItemGetAlignmentFlags), UNBUILT(UiItemSetAlignmentFlags),
-    UNBUILT(UiItemGetRect), UNBUILT(UiItemGetRenderRect), UNBUILT(UiItemSetRect), UNBUILT(UiItemFitRect),
-    UNBUILT(UiItemGetClipping), UNBUILT(UiItemSetClipping), UNBUILT(UiItemGetTextColor), UNBUILT(UiItemSetTextColor),
-    UNBUILT(UiItemGetBackgroundColor), UNBUILT(UiItemSetBackgroundColor), ROW(R0_CAMERA_TEXT_TRANS_FG),
-    ROW(R0_CAMERA_TEXT_TRANS_BG), ROW(R0_CAMERA_TEXT_TRANS_NONE), UNBUILT(UiItemGetMark), UNBUILT(UiItemSetMark),
-    UNBUILT(UiItemGetState), UNBUILT(UiItemSetState), ROW(ObObjectSetTexture), ROW(ObObjectGetTexture),
+    ROW(GrGraphicsManagerAddIntr), ROW(GrGraphicsManagerAddIntrBefore), ROW(GrGraphicsManagerAddIntrBehind),
+    ROW(GrGraphicsManagerRemoveIntr), ROW(UiItemGetType), ROW(UiItemGetInterface),
+    ROW(UiItemGetPriority), ROW(UiItemSetPriority), ROW(UiItemGetObject), ROW(UiItemSetObject),
+    ROW(UiItemGetVisibility), ROW(UiItemSetVisibility), ROW(UiItemGetCursorInteractive),
+    ROW(UiItemSetCursorInteractive), ROW(UiItemGetPixelAlphaCheck), ROW(UiItemSetPixelAlphaCheck),
+    ROW(UiItemGetPosition), ROW(UiItemSetPosition), ROW(UiInterfaceGetItem), ROW(UiInterfaceCreate),
+    ROW(UiInterfaceGetType), ROW(UiInterfaceGetChannelID), ROW(UiInterfaceGetNativeResolution),
+    ROW(UiInterfaceSetNativeResolution), ROW(UiInterfaceGetOffset), ROW(UiInterfaceSetOffset),
+    ROW(UiInterfaceAdd), ROW(UiInterfaceRemove), ROW(UiInterfaceSizeOf), ROW(UiInterfaceGetItemAt),
+    ROW(UiInterfaceGetItem),  // a second row of the same name: binding takes the first
+    ROW(UiInterfaceNext), ROW(UiInterfacePrevious), ROW(UiInterfaceSetFront), ROW(UiInterfaceSetBack),
+    ROW(UiInterfaceForward), ROW(UiInterfaceBackward), ROW(UiInterfaceRemoveAndDelete),
+    ROW(UiInterfaceGetVisibility), ROW(UiInterfaceSetVisibility), ROW(UiInterfaceGetCursorInteractive),
+    ROW(UiInterfaceSetCursorInteractive), ROW(UiItemGetText), ROW(UiItemSetText),
+    ROW(UiItemGetTransparency), ROW(UiItemSetTransparency), ROW(UiItemGetFontStyle),
+    ROW(UiItemSetFontStyle), ROW(UiItemGetAlignmentFlags), ROW(UiItemSetAlignmentFlags),
+    ROW(UiItemGetRect), ROW(UiItemGetRenderRect), ROW(UiItemSetRect), ROW(UiItemFitRect),
+    ROW(UiItemGetClipping), ROW(UiItemSetClipping), ROW(UiItemGetTextColor), ROW(UiItemSetTextColor),
+    ROW(UiItemGetBackgroundColor), ROW(UiItemSetBackgroundColor), ROW(R0_CAMERA_TEXT_TRANS_FG),
+    ROW(R0_CAMERA_TEXT_TRANS_BG), ROW(R0_CAMERA_TEXT_TRANS_NONE), ROW(UiItemGetMark), ROW(UiItemSetMark),
+    ROW(UiItemGetState), ROW(UiItemSetState), ROW(ObObjectSetTexture), ROW(ObObjectGetTexture),
     ROW(ObObjectGetUiItem), ROW(ObObjectSetCameraOnOff), ROW(ObObjectSetFaceCamera), ROW(ObObjectGetFaceCamera),
     ROW(ObObjectRemoveChild), ROW(ObObjectGetOrientationUp), ROW(ObObjectGetIDKey), ROW(ObObjectGetTypeKey),
-    UNBUILT(ObObjectGetAnimOffset), UNBUILT(ObObjectSetAnimOffset), UNBUILT(ObObjectGetAnimLoopCount),
-    UNBUILT(ObObjectSetAnimLoopCount), UNBUILT(ObObjectGetAnimTimeScale), UNBUILT(ObObjectSetAnimTimeScale),
-    UNBUILT(ObObjectGetAnimKey), {nullptr, nullptr},
+    ROW(ObObjectGetAnimOffset), ROW(ObObjectSetAnimOffset), ROW(ObObjectGetAnimLoopCount),
+    ROW(ObObjectSetAnimLoopCount), ROW(ObObjectGetAnimTimeScale), ROW(ObObjectSetAnimTimeScale),
+    ROW(ObObjectGetAnimKey), {nullptr, nullptr},
 };
 static_assert(sizeof kGameNatives / sizeof kGameNatives[0] == 167);
 
 #undef ROW
-#undef UNBUILT
 
 }  // namespace
 

@@ -63,6 +63,30 @@ template <typename T> cell ScDeleteScriptThing(cell handle, ScHandleType type) {
 // The handle a script gets for an object of the calling level.
 cell ScObjectHandle(ObBase* object);
 
+// Interface items, interfaces and fonts, issued like objects for the
+// calling level; a handle of another type gives null.
+class UiItem;
+class UiInterface;
+struct R0GrFont;
+inline UiItem* ScItemArg(cell handle) { return (UiItem*)ScHandleGet(handle, SC_HANDLE_ITEM); }
+inline UiInterface* ScInterfaceArg(cell handle) { return (UiInterface*)ScHandleGet(handle, SC_HANDLE_INTERFACE); }
+inline R0GrFont* ScFontArg(cell handle) { return (R0GrFont*)ScHandleGet(handle, SC_HANDLE_FONT); }
+inline cell ScItemHandle(UiItem* item) { return ScHandleIssue(item, SC_HANDLE_ITEM, R0MemoryGetHeapID()); }
+inline cell ScInterfaceHandle(UiInterface* ui) { return ScHandleIssue(ui, SC_HANDLE_INTERFACE, R0MemoryGetHeapID()); }
+inline cell ScFontHandle(R0GrFont* font) { return ScHandleIssue(font, SC_HANDLE_FONT, R0MemoryGetHeapID()); }
+
+// An on-off setting of an item or interface: 1 or 0, or -3 without one;
+// the setter takes any non-zero cell as on and answers 0.
+template <typename T> cell ScGetSwitch(T* thing, bool (T::*get)() const) {
+  return thing ? ((thing->*get)() ? 1 : 0) : SC_BAD_ARGUMENT;
+}
+template <typename T> cell ScSetSwitch(T* thing, int (T::*set)(bool), cell on) {
+  if (!thing)
+    return SC_BAD_ARGUMENT;
+  (thing->*set)(on != 0);
+  return 0;
+}
+
 #define SC_NATIVE(name) cell name(AMX* amx, const cell* params)
 
 // Dictionaries, the current object, scripts and random numbers.
@@ -158,3 +182,88 @@ SC_NATIVE(n_ObObjectGetBoneWorldPosition);
 SC_NATIVE(n_ObObjectSetEmitterOnOff);
 SC_NATIVE(n_ObObjectEmitterIsOn);
 SC_NATIVE(n_ObObjectSetCameraOnOff);
+
+// Animated objects.
+SC_NATIVE(n_ObObjectStartAnim);
+SC_NATIVE(n_ObObjectChangeAnim);
+SC_NATIVE(n_ObObjectStopAnim);
+SC_NATIVE(n_ObObjectGetAnimState);
+SC_NATIVE(n_ObObjectGetAnimID);
+SC_NATIVE(n_ObObjectGetAnimKey);
+SC_NATIVE(n_ObObjectFindAnimID);
+SC_NATIVE(n_ObObjectGetAnimOffset);
+SC_NATIVE(n_ObObjectSetAnimOffset);
+SC_NATIVE(n_ObObjectGetAnimLoopCount);
+SC_NATIVE(n_ObObjectSetAnimLoopCount);
+SC_NATIVE(n_ObObjectGetAnimTimeScale);
+SC_NATIVE(n_ObObjectSetAnimTimeScale);
+SC_NATIVE(n_ObObjectStartTUVAnim);
+SC_NATIVE(n_ObObjectStopTUVAnim);
+SC_NATIVE(n_ObObjectGetTUVAnimState);
+
+// Interfaces in the channel lists, and their items.
+SC_NATIVE(n_GrGraphicsManagerAddIntr);
+SC_NATIVE(n_GrGraphicsManagerAddIntrBefore);
+SC_NATIVE(n_GrGraphicsManagerAddIntrBehind);
+SC_NATIVE(n_GrGraphicsManagerRemoveIntr);
+SC_NATIVE(n_UiInterfaceCreate);
+SC_NATIVE(n_UiInterfaceGetType);
+SC_NATIVE(n_UiInterfaceGetChannelID);
+SC_NATIVE(n_UiInterfaceGetNativeResolution);
+SC_NATIVE(n_UiInterfaceSetNativeResolution);
+SC_NATIVE(n_UiInterfaceGetOffset);
+SC_NATIVE(n_UiInterfaceSetOffset);
+SC_NATIVE(n_UiInterfaceAdd);
+SC_NATIVE(n_UiInterfaceRemove);
+SC_NATIVE(n_UiInterfaceSizeOf);
+SC_NATIVE(n_UiInterfaceGetItemAt);
+SC_NATIVE(n_UiInterfaceGetItem);
+SC_NATIVE(n_UiInterfaceNext);
+SC_NATIVE(n_UiInterfacePrevious);
+SC_NATIVE(n_UiInterfaceSetFront);
+SC_NATIVE(n_UiInterfaceSetBack);
+SC_NATIVE(n_UiInterfaceForward);
+SC_NATIVE(n_UiInterfaceBackward);
+SC_NATIVE(n_UiInterfaceRemoveAndDelete);
+SC_NATIVE(n_UiInterfaceGetVisibility);
+SC_NATIVE(n_UiInterfaceSetVisibility);
+SC_NATIVE(n_UiInterfaceGetCursorInteractive);
+SC_NATIVE(n_UiInterfaceSetCursorInteractive);
+
+// Interface items, controls, texts and edit fields.
+SC_NATIVE(n_UiItemGetType);
+SC_NATIVE(n_UiItemGetInterface);
+SC_NATIVE(n_UiItemGetPriority);
+SC_NATIVE(n_UiItemSetPriority);
+SC_NATIVE(n_UiItemGetObject);
+SC_NATIVE(n_UiItemSetObject);
+SC_NATIVE(n_UiItemGetVisibility);
+SC_NATIVE(n_UiItemSetVisibility);
+SC_NATIVE(n_UiItemGetCursorInteractive);
+SC_NATIVE(n_UiItemSetCursorInteractive);
+SC_NATIVE(n_UiItemGetPixelAlphaCheck);
+SC_NATIVE(n_UiItemSetPixelAlphaCheck);
+SC_NATIVE(n_UiItemGetPosition);
+SC_NATIVE(n_UiItemSetPosition);
+SC_NATIVE(n_UiItemGetMark);
+SC_NATIVE(n_UiItemSetMark);
+SC_NATIVE(n_UiItemGetState);
+SC_NATIVE(n_UiItemSetState);
+SC_NATIVE(n_UiItemGetText);
+SC_NATIVE(n_UiItemSetText);
+SC_NATIVE(n_UiItemGetTransparency);
+SC_NATIVE(n_UiItemSetTransparency);
+SC_NATIVE(n_UiItemGetFontStyle);
+SC_NATIVE(n_UiItemSetFontStyle);
+SC_NATIVE(n_UiItemGetAlignmentFlags);
+SC_NATIVE(n_UiItemSetAlignmentFlags);
+SC_NATIVE(n_UiItemGetRect);
+SC_NATIVE(n_UiItemGetRenderRect);
+SC_NATIVE(n_UiItemSetRect);
+SC_NATIVE(n_UiItemFitRect);
+SC_NATIVE(n_UiItemGetClipping);
+SC_NATIVE(n_UiItemSetClipping);
+SC_NATIVE(n_UiItemGetTextColor);
+SC_NATIVE(n_UiItemSetTextColor);
+SC_NATIVE(n_UiItemGetBackgroundColor);
+SC_NATIVE(n_UiItemSetBackgroundColor);

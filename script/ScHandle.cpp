@@ -5,6 +5,7 @@
 // cell is unlikely to name anything.
 #include "ScHandle.h"
 #include "AmxNativeArgs.h"
+#include "UiItem.h"
 #include <unordered_map>
 
 namespace {
@@ -23,6 +24,8 @@ std::unordered_map<cell, Entry> g_byHandle;
 std::unordered_map<void*, cell> g_byThing;
 cell g_next = kFirstHandle;
 
+void forget(const void* thing) { ScHandleRetireThing(const_cast<void*>(thing)); }
+
 }  // namespace
 
 cell ScHandleIssue(void* thing, ScHandleType type, R0HeapID heap) {
@@ -35,6 +38,8 @@ cell ScHandleIssue(void* thing, ScHandleType type, R0HeapID heap) {
     return 0;
   cell handle = g_next | type;
   g_next += 1 << kTypeBits;
+  if (type == SC_HANDLE_ITEM || type == SC_HANDLE_INTERFACE || type == SC_HANDLE_FONT)
+    UiSetForgetHook(forget);  // the interface layer tells us what it deletes
   AmxGlobalHeapScope global;  // the table outlives every level
   g_byHandle[handle] = {thing, type, heap};
   g_byThing[thing] = handle;

@@ -103,7 +103,7 @@ SC_NATIVE(n_ObObjectGetParent) {
 SC_NATIVE(n_ObObjectGetUiItem) {
   (void)amx;
   auto* object = objectArg<ObPosition>(params);
-  return object ? ScHandleIssue(object->GetUiItem(), SC_HANDLE_ITEM, R0MemoryGetHeapID()) : SC_BAD_ARGUMENT;
+  return object ? ScItemHandle(object->GetUiItem()) : SC_BAD_ARGUMENT;
 }
 
 // Placement and orientation ----------------------------------------------------

@@ -7,6 +7,9 @@
 #include "ObAnim.h"
 #include "ObEmitter.h"
 #include "ObSpline.h"
+#include "R0Anim.h"
+#include "R0GrCharacter.h"
+#include "R0GrObject.h"
 #include "R0Memory.h"
 
 namespace {
@@ -136,7 +139,7 @@ TEST_F(ObjectNatives, AddChildTakesThreeFormsAndChecksEachClass) {
 }
 
 // Each family checks its class; the drawn operations pass the engine's
-// results through, and the animation rows wait for animated objects.
+// results through.
 TEST_F(ObjectNatives, DrawnEmitterCameraAndAnimationRowsCheckTheirClass) {
   ObAnim* animated = new ObAnim(0x40100004, nullptr, nullptr, nullptr, nullptr);
   ObEmitter* emitter = new ObEmitter(0x40100005, nullptr, nullptr, nullptr, nullptr);  // with no definition
@@ -160,13 +163,86 @@ TEST_F(ObjectNatives, DrawnEmitterCameraAndAnimationRowsCheckTheirClass) {
       {"ObObjectSetCameraOnOff @1 1", -3},
       {"ObObjectGetClass @3", OB_ANIM},
       {"ObObjectSetVisibility @3 0", 0},  // an animated object is drawn
-      {"ObObjectStartAnim @3 -1 1.0f 1 1.0f", -3},
-      {"ObObjectGetAnimID @3 out", -3},
+      {"ObObjectStartAnim @1 0 0.0f 1 1.0f", -3},
+      {"ObObjectStopTUVAnim @0", -3},
+      {"ObObjectGetAnimState 0", -3},
+      {"ObObjectGetAnimID @1 out", -3},
+      {"ObObjectGetAnimID @3 0x7FFFFFF0", -3},
+      {"ObObjectFindAnimID @3 buf 0 -4", -3},
   });
   EXPECT_TRUE(drawn->GetVisibility());
   EXPECT_FALSE(animated->GetVisibility());
   animated->Delete();
   emitter->Delete();
+}
+
+// An animated object over a draw object holding "walk" (30 frames) and
+// "jump" (20): starts pass their count's low 16 bits, -1 resumes, the
+// getters fill their cells, and a channel with nothing playing leaves them.
+TEST_F(ObjectNatives, AnimationRowsDriveTheAnimatedObject) {
+  ObAnim* animated = new ObAnim(0x40100004, nullptr, nullptr, nullptr, nullptr);
+  auto* drawObject = (R0GrObject*)R0MemoryAllocZeroed(sizeof(R0GrObject));
+  drawObject->currentAnimation = drawObject->secondAnimation = -1;
+  std::vector<R0Anim*> sources;
+  for (auto [name, length] : {std::pair{"walk", 30}, std::pair{"jump", 20}}) {
+    R0Anim* anim = R0AnimCreate(R0ANIM_PLAIN);
+    R0AnimSetName(anim, name);
+    anim->length = length;
+    R0GrObjectAddAnimation(drawObject, anim);
+    sources.push_back(anim);
+  }
+  animated->drawObject = drawObject;
+  NativeTable a("jump: .string \"jump\"\nnone: .string \"none\"\n");
+  a.Slot(3) = Handle(animated);
+  a.Cell(kOut) = 77;
+  a.Run({
+      {"ObObjectGetAnimID @3 out", 0},  // nothing playing: the cell stays
+      {"ObObjectGetAnimState @3", OB_ANIM_IDLE},
+      {"ObObjectGetAnimLoopCount @3 out", OB_RESULT_NO_ANIM},
+      {"ObObjectFindAnimID @3 jump 0 out+4", 0},
+      {"ObObjectFindAnimID @3 none 0 out+8", -5},
+      {"ObObjectStartAnim @3 1 0.5f 0x10003 2.0f", 0},  // count 3
+      {"ObObjectGetAnimState @3", OB_ANIM_STARTED},
+      {"ObObjectGetAnimLoopCount @3 buf", 0},
+      {"ObObjectGetAnimTimeScale @3 buf+4", 0},
+      {"ObObjectGetAnimOffset @3 buf+8", 0},
+      {"ObObjectGetAnimKey @3 buf+12", 0},
+      {"ObObjectSetAnimOffset @3 1.5f", -3},
+      {"ObObjectSetAnimOffset @3 0.25f", 0},
+      {"ObObjectSetAnimLoopCount @3 0x20001", 0},
+      {"ObObjectSetAnimTimeScale @3 -1.0f", 0},
+      {"ObObjectStopAnim @3", 0},
+      {"ObObjectGetAnimState @3", OB_ANIM_STOPPED},
+      {"ObObjectStartAnim @3 -1 0.0f 0 0.0f", 0},  // resumes: keeps the jump
+      {"ObObjectGetAnimState @3", OB_ANIM_STARTED},
+      {"ObObjectGetAnimLoopCount @3 buf+16", 0},
+      {"ObObjectGetAnimTimeScale @3 buf+20", 0},
+      {"ObObjectGetAnimOffset @3 buf+24", 0},
+      {"ObObjectChangeAnim @3 0 0.0f 0.5f 2 1.0f", 0},
+      {"ObObjectGetAnimID @3 out", 0},
+      {"ObObjectStartAnim @3 7 0.0f 1 1.0f", -3},  // no such animation
+      {"ObObjectGetTUVAnimState @3", OB_ANIM_IDLE},
+      {"ObObjectStartTUVAnim @3 -1 0.0f 0 0.0f", OB_RESULT_NO_ANIM},  // nothing stopped to resume
+      {"ObObjectStopTUVAnim @3", 0},
+  });
+  EXPECT_EQ(a.Cell(kOut + 4), 1);
+  EXPECT_EQ(a.Cell(kOut + 8), 0);  // not found: the cell stays
+  EXPECT_EQ(a.Cell(kBuf), 3);
+  EXPECT_EQ(a.Cell(kBuf + 4), FloatBits(2.0f));
+  EXPECT_EQ(a.Cell(kBuf + 8), FloatBits(0.5f));
+  EXPECT_EQ(a.Cell(kBuf + 12), (cell)R0AnimGetKey(sources[1]));
+  EXPECT_EQ(a.Cell(kBuf + 16), 1);
+  EXPECT_EQ(a.Cell(kBuf + 20), FloatBits(-1.0f));
+  EXPECT_EQ(a.Cell(kBuf + 24), FloatBits(0.25f));
+  EXPECT_EQ(a.Cell(kOut), 0);  // after the change to walk
+  a.Run({
+      {"ObObjectFindAnimID @3 " + std::to_string((cell)R0AnimGetKey(sources[1])) + " 1 out", 0},
+      {"ObObjectFindAnimID @3 12345 1 buf", -5},
+  });
+  EXPECT_EQ(a.Cell(kOut), 1);
+  animated->Delete();
+  for (R0Anim* anim : sources)
+    R0AnimFree(anim);
 }
 
 }  // namespace
