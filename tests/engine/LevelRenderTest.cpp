@@ -167,7 +167,6 @@ TEST_F(LevelRenderTest, ALevelsCamerasDrawItsObjectsFrameByFrameAndALevelChangeT
   ExpectClear(Rgb(Screen::Pixel(637, 2)), ARC_SCENE_RIGHT_CLEAR);
   const GrSnapshot scene = Screen::ReadBackBuffer();
 
-  const R0HeapStats global = SqHeapStats(R0_HEAP_GLOBAL), level = SqHeapStats(R0_HEAP_LEVEL1);
   ChangeLevel(2);
   ExpectFreshLevel(2);
   EXPECT_EQ(GrGraphicsManagerGetFrameCount(), 0u);
@@ -188,8 +187,17 @@ TEST_F(LevelRenderTest, ALevelsCamerasDrawItsObjectsFrameByFrameAndALevelChangeT
   EXPECT_EQ(GrGraphicsManagerGetChannelCount(), 2u);
   const GrSnapshot again = Screen::ReadBackBuffer();
   EXPECT_TRUE(again.pixels == scene.pixels) << "the scene's frame differs after the round trip";
+
+  // Once every level has been seen, another round trip leaves the heaps
+  // as they were.
+  const R0HeapStats global = SqHeapStats(R0_HEAP_GLOBAL), level = SqHeapStats(R0_HEAP_LEVEL1);
+  ChangeLevel(2);
+  Frame();
+  ChangeLevel(1);
+  Frame();
   EXPECT_EQ(SqHeapStats(R0_HEAP_GLOBAL).blocksInUse, global.blocksInUse);
   EXPECT_EQ(SqHeapStats(R0_HEAP_LEVEL1).blocksInUse, level.blocksInUse);
+  EXPECT_EQ(SqHeapStats(R0_HEAP_LEVEL2).blocksInUse, 0u);
 }
 
 }  // namespace
