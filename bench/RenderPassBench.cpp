@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kObjects = 2000, kColumns = 50, kRuns = 5, kRounds = 7;
+constexpr int kObjects = 2000, kColumns = 50, kRuns = 1, kRounds = 5;  // a frame is long enough to time alone
 
 HRESULT NoPresent(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
 HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
