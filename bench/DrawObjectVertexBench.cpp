@@ -51,12 +51,7 @@ void DirectCopy(PR_Object* model, std::vector<R0GrVertexData>& records) {
   PR_UnlockVertexBuffer(b->vertexBuffer);
 }
 
-template <typename Body> double Median(Body body) {
-  std::vector<double> rounds;
-  for (int r = 0; r < kRounds; ++r) rounds.push_back(BenchMsPerRun(kRuns, body));
-  std::sort(rounds.begin(), rounds.end());
-  return rounds[kRounds / 2];
-}
+template <typename Body> double Median(Body body) { return BenchMedianMsPerRun(kRounds, kRuns, body); }
 
 }  // namespace
 

@@ -23,16 +23,18 @@ uint32_t ArcObjectDataSize(uint32_t objectClass) {
 }
 
 ArcData ArcObjectData(uint32_t objectClass, uint16_t priority, const std::array<float, 3>& position,
-                      const std::array<int32_t, 3>& scripts) {
+                      const std::array<int32_t, 3>& scripts, uint16_t flagWord, const ArcData& classFields) {
   ArcData data;
-  data.U16(0).U16(priority).U32(0);
+  data.U16(flagWord).U16(priority).U32(0);
   for (int32_t selector : scripts) data.U32(uint32_t(selector));
   data.U32(0xFFFFFFFF);  // no dictionary
   if (objectClass == 0 || objectClass > 10) return data.Zeros(ArcObjectDataSize(objectClass) - 24);
   data.Zeros(12).F32(1);
   for (float p : position) data.F32(p);
   data.F32(1).F32(1).F32(1).U32(0xFFFFFFFF).U32(0xFFFFFFFF);
-  return data.Zeros(ArcObjectDataSize(objectClass) - 72);
+  const uint32_t own = uint32_t(classFields.Render(false).size());
+  const uint32_t room = ArcObjectDataSize(objectClass) - 72;
+  return data.Append(classFields).Zeros(own < room ? room - own : 0);
 }
 
 ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles) {
@@ -47,7 +49,8 @@ static ArcData header(const ArcInstance& instance) {
   ArcData data;
   data.U32(instance.resourceId).U16(instance.dataClass).U16(instance.flags).U32(instance.instanceId);
   data.U32(instance.idKey).U32(instance.parentId).U32(0).F32(0);
-  if (instance.flags & 2) data.Append(ArcObjectData(instance.dataClass, instance.priority, instance.position, instance.scripts));
+  if (instance.flags & 2) data.Append(ArcObjectData(instance.dataClass, instance.priority, instance.position, instance.scripts,
+                                                 instance.flagWord, instance.classFields));
   return data;
 }
 

@@ -17,12 +17,15 @@ ArcChunk ArcLevelTable(std::vector<std::optional<ArcData>> entries, uint32_t poo
 
 // Bytes of a world-object class's creation data (0-10), 0 above.
 uint32_t ArcObjectDataSize(uint32_t objectClass);
-// Creation data of a class: zeros but for the priority, the script and
-// dictionary ids (-1) and, for positioned classes, their placement at the
-// position given (orientation quaternion (0, 0, 0, 1) at +24, position at
-// +40, scale 1 at +52, sector and module parameter -1).
+// Creation data of a class: zeros but for the flag word at +0, the
+// priority, the script and dictionary ids (-1) and, for positioned classes,
+// their placement at the position given (orientation quaternion (0, 0, 0,
+// 1) at +24, position at +40, scale 1 at +52, sector and module parameter
+// -1) and the class's own fields from +72 (a camera's viewport, a drawn
+// object's blend type and channels, a light's kind and colour).
 ArcData ArcObjectData(uint32_t objectClass, uint16_t priority = 4, const std::array<float, 3>& position = {},
-                      const std::array<int32_t, 3>& scripts = {-1, -1, -1});
+                      const std::array<int32_t, 3>& scripts = {-1, -1, -1}, uint16_t flagWord = 0,
+                      const ArcData& classFields = {});
 
 struct ArcHandle {
   std::string type;  // four characters
@@ -42,6 +45,8 @@ struct ArcInstance {
   uint16_t priority = 4;   // of the creation data
   std::array<float, 3> position = {};  // of the creation data of a positioned class
   std::array<int32_t, 3> scripts = {-1, -1, -1};  // its init, delete and update script selectors
+  uint16_t flagWord = 0;  // of the creation data
+  ArcData classFields = {};  // of the creation data of a positioned class, from +72
 };
 // An instance block ("InFm"): one tagged record per instance.
 ArcData ArcInstanceBlock(const std::vector<ArcInstance>& instances);

@@ -47,6 +47,7 @@ std::vector<uint8_t> DwWriteMaterialBlock(const std::vector<DwMaterial>& materia
     memcpy(&b[r + 212], m.color, 16);
     b[r + 228] = 1;                 // one texture stage
     Put32(b, r + 492, 0xFFFFFFFFu);  // no overlay row looked up yet
+    Put32(b, r + 576, m.translucent);
     Put32(b, r + 1032, m.key);
   }
   return b;

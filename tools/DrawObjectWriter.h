@@ -20,6 +20,7 @@ struct DwMaterial {
   uint32_t    key = 0;  // the name key the models' material lists use
   float       color[4] = {255, 255, 255, 255};  // 0 to 255
   uint32_t    type = 1;
+  uint32_t    translucent = 0;  // blended over what lies behind, drawn depth-sorted
 };
 
 struct DwBlocks {
