@@ -195,23 +195,15 @@ SC_NATIVE(n_UiItemSetState) {
 
 // Texts and edit fields ----------------------------------------------------------------
 
-// The item's text goes into the script's array, no further than the text the
-// script put there shows the array to reach: a script that wants the text
-// passes a buffer filled with as many characters as it has room for. An
-// empty buffer gets nothing.
+// The array is read as a text and the item's text fetched, but nothing goes
+// back: the native has no size to bound a write into the script's array.
 SC_NATIVE(n_UiItemGetText) {
-  cell address = ScArg(params, 2);
   AmxText room;
-  if (!amxNativeReadText(amx, address, &room))
+  if (!amxNativeReadText(amx, ScArg(params, 2), &room))
     return SC_BAD_ARGUMENT;
-  return onText(params, [&](auto* t) {
+  return onText(params, [](auto* t) {
     UtString text;
-    if (t->GetText(&text) != 0 || room.chars.empty())
-      return 0;
-    std::vector<ucell> chars;
-    for (const char* c = text.GetCString(); *c && chars.size() < room.chars.size(); c++)
-      chars.push_back((unsigned char)*c);
-    amxNativeWriteText(amx, address, chars.data(), (int64_t)chars.size(), room.packed);
+    t->GetText(&text);
     return 0;
   });
 }
