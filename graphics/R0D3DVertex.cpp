@@ -22,19 +22,30 @@ static R0D3DVertexView ViewOf(uint8_t* vertex, uint32_t format) {
   return view;
 }
 
+// A field's pointer in vertex i: the first vertex's moved on by i strides;
+// a field the format lacks stays null.
+template <typename T> static T* Advanced(T* first, uint32_t bytes) {
+  return first ? reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(first) + bytes) : nullptr;
+}
+
+// The format is read once a batch: every vertex's fields lie where the first
+// one's do, a stride further each.
 static int WalkBatch(PR_BufferBatch* batch, R0D3DVertexCallback callback, void* data, int index) {
   auto* bytes = static_cast<uint8_t*>(PR_LockVertexBuffer(batch->vertexBuffer));
   if (!bytes) return 0;
-  const uint32_t format = batch->format & ~1u;
+  const R0D3DVertexView first = ViewOf(bytes, batch->format & ~1u);
   for (int i = 0; i < batch->vertexCount; ++i) {
-    R0D3DVertexView view = ViewOf(bytes + i * batch->stride, format);
+    const uint32_t at = uint32_t(i) * uint32_t(batch->stride);
+    R0D3DVertexView view = {Advanced(first.position, at), Advanced(first.normal, at), Advanced(first.color, at),
+                            Advanced(first.uv, at)};
     callback(&view, index + i, data, 1);
   }
   PR_UnlockVertexBuffer(batch->vertexBuffer);
   return batch->vertexCount;
 }
 
-int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCallback operation, void* data) {
+int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCallback operation, void* data,
+                       int firstIndex) {
   if (!buffer) return 0;
   int visited = 0;
   for (int g = 0; g < buffer->groupCount; ++g) {
@@ -42,7 +53,7 @@ int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCal
     if (materialRow >= 0 && group.material != materialRow) continue;
     for (PR_BufferBatch* b = group.batches; b; b = b->next) {
       if (!OwnsVertices(b)) continue;
-      visited += R0D3DIsCountMode(operation) ? b->vertexCount : WalkBatch(b, operation, data, visited);
+      visited += R0D3DIsCountMode(operation) ? b->vertexCount : WalkBatch(b, operation, data, firstIndex + visited);
     }
   }
   return visited;

@@ -38,8 +38,9 @@ static_assert(sizeof(R0GrTriangle) == 16);
 
 // Visits (or counts, in count modes 1 and 2) the vertices of one segment's
 // buffers drawn with material row (-1: every row); indices handed to the
-// callback run from 0 in walk order. Returns the number of vertices.
-int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCallback operation, void* data);
+// callback run from firstIndex in walk order. Returns the number of vertices.
+int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCallback operation, void* data,
+                       int firstIndex = 0);
 // The triangles of one segment's index buffers (with output null only
 // counted), each index plus *base; *base then grows by the segment's vertex
 // count. Strips give their first triangle and each later triple of three

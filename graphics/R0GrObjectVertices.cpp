@@ -53,18 +53,8 @@ int R0GrObjectWalkVertices(R0GrObject* object, int segment, int materialRow, R0D
     for (int s = 0; s < model->segmentCount; ++s, ++number) {
       if (segment >= 0 && number != segment) continue;
       if (hardware && !(preferOwn && own) && model->segmentBuffers) {
-        struct Shift {
-          R0D3DVertexCallback callback;
-          void* data;
-          int base;
-        } shift = {operation, data, index};
         // Indices of later segments and pieces continue the walk's count.
-        auto shifted = [](R0D3DVertexView* view, int i, void* d, int hw) {
-          auto* s = static_cast<Shift*>(d);
-          return s->callback(view, s->base + i, s->data, hw);
-        };
-        index += R0D3DIsCountMode(operation) ? R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, operation, data)
-                                             : R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, shifted, &shift);
+        index += R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, operation, data, index);
       } else if (own) {
         PR_Segment& seg = model->segments[s];
         if (!R0D3DIsCountMode(operation))
