@@ -19,6 +19,14 @@ protected:
     R0StringTableReset();
     RsProgressReset();
   }
+  // The global archive, then level 1 loaded and its managers started, as a
+  // test's own archives hold them; the heap id is left global.
+  static void StartLevel1() {
+    ASSERT_EQ(RsResourceManager::LoadGlobalResourceFile("BFResource.bfr"), 0);
+    ASSERT_EQ(RsResourceManager::LoadLevel(1, nullptr), 0);
+    ASSERT_GE(RsResourceManager::ReinitializeManagers(1), 0);
+    R0MemorySetHeapID(R0_HEAP_GLOBAL);
+  }
   void TearDown() override {
     SqUnloadGraphics();
     RsResourceManager::ShutDown();

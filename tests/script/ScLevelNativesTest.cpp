@@ -86,10 +86,7 @@ protected:
                         Table("IfFm", true, RS_POOL_LEVEL, 0, {ArcInterfaceEntry()}),
                         SingleBlock("InFm", true, RS_POOL_LEVEL, ArcInstanceBlock({scripted})),
                     })));
-    ASSERT_EQ(RsResourceManager::LoadGlobalResourceFile("BFResource.bfr"), 0);
-    ASSERT_EQ(RsResourceManager::LoadLevel(1, nullptr), 0);
-    ASSERT_GE(RsResourceManager::ReinitializeManagers(1), 0);
-    R0MemorySetHeapID(R0_HEAP_GLOBAL);
+    StartLevel1();
   }
   void TearDown() override {
     EvEventManager::ShutDown();

@@ -44,10 +44,7 @@ protected:
                               {BUILT_IN_POSITION, 102, ATTACH, 101},  // the record's own data: at the group
                           })),
           })));
-    ASSERT_EQ(RsResourceManager::LoadGlobalResourceFile("BFResource.bfr"), 0);
-    ASSERT_EQ(RsResourceManager::LoadLevel(1, nullptr), 0);
-    ASSERT_GE(RsResourceManager::ReinitializeManagers(1), 0);
-    R0MemorySetHeapID(R0_HEAP_GLOBAL);
+    StartLevel1();
   }
   void TearDown() override {
     EvEventManager::ShutDown();

@@ -68,10 +68,7 @@ protected:
                               {BUILT_IN_POSITION, 201, RS_INSTANCE_ATTACH | RS_INSTANCE_SPLINE, 200},
                           })),
           })));
-    ASSERT_EQ(RsResourceManager::LoadGlobalResourceFile("BFResource.bfr"), 0);
-    ASSERT_EQ(RsResourceManager::LoadLevel(1, nullptr), 0);
-    ASSERT_GE(RsResourceManager::ReinitializeManagers(1), 0);
-    R0MemorySetHeapID(R0_HEAP_GLOBAL);
+    StartLevel1();
   }
   void TearDown() override {
     ObSplineSetKeyRunner(nullptr);
