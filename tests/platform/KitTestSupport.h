@@ -117,7 +117,11 @@ public:
     return false;
   }
 
+  // What the mixer has taken from a buffer reaches the device a little
+  // later (resampled buffers most), and stopping the kit drops it: the
+  // output is let drain first, as a program that goes on running would.
   std::vector<int16_t> Finish() {
+    Sleep(150);
     SkSystemRelease(m_system);
     m_system = nullptr;
     return SqReadCapture();
