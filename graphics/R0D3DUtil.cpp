@@ -1,12 +1,12 @@
 // The engine's Direct3D utilities: the device reset (everything that holds
 // the old back buffer or lives in the default pool lets go of it first,
-// because Direct3D refuses a reset while such a resource is held), the
+// because Direct3D refuses a reset while such a resource is held; the
+// models' and vertex lists' buffers are managed or in system memory, which
+// Direct3D keeps through a reset, so they stay as they are), the
 // screen quad, the flushing of the 3D library's vertex lists and the JPEG
 // data source. The drawing itself is the library's; this layer
 // adds the engine's primitive statistics.
 #include "R0D3DUtil.h"
-
-#include "GrDeviceResetStandIn.h"
 
 #include "PR_Hardware.h"
 #include "PR_Image.h"
@@ -20,7 +20,6 @@ HRESULT R0D3DResetDevice() {
   PR_HardwareState* hw = PR_GetHardwareState();
   if (!hw->device) return D3DERR_DEVICELOST;
   R0D3DReleaseSlotSurfaces();
-  R0D3DReleaseModelBuffers();
   if (hw->backBuffer) {
     hw->backBuffer->Release();
     hw->backBuffer = nullptr;
@@ -31,7 +30,6 @@ HRESULT R0D3DResetDevice() {
   R0D3DSetBackBufferTarget();
   PR_SetDest(hw->backBuffer);
   R0D3DRebuildSlots();
-  R0D3DRecreateModelBuffers();
   R0ShadowMapClear();
   R0GrSystemSetDefaultRenderStates();
   return D3D_OK;

@@ -765,3 +765,10 @@ int R0GrObjectGetOcclusionMode(const R0GrObject* object) {
   if (object->flags & R0GROBJ_OCCLUDE_TREE) return 1;
   return object->flags & R0GROBJ_OCCLUDE_SHAPE ? 2 : 0;
 }
+
+int R0GrObjectSetFacingMode(R0GrObject* object, int mode) {
+  object->facingMode = mode;
+  return 0;
+}
+
+int R0GrObjectGetFacingMode(const R0GrObject* object) { return object->facingMode; }

@@ -126,6 +126,7 @@ struct R0GrObject {
   float            (*bonePositions)[3];
   float            (*boneScales)[3];
   uint8_t*         boneOverrideFlags;
+  int32_t          facingMode;  // 0 none, 1 full, 2 about the vertical axis
 };
 
 // Resources, files, destruction and the caches' life.
@@ -146,6 +147,10 @@ int  R0GrObjectIsTranslucent(const R0GrObject* object);
 ClCollisionShape* R0GrObjectGetOwner(const R0GrObject* object);
 int  R0GrObjectSetOcclusionMode(R0GrObject* object, int mode);
 int  R0GrObjectGetOcclusionMode(const R0GrObject* object);
+// The facing mode a drawn object keeps on its draw object (0 none, 1 full,
+// 2 about the vertical axis); the drawn object does the turning.
+int  R0GrObjectSetFacingMode(R0GrObject* object, int mode);
+int  R0GrObjectGetFacingMode(const R0GrObject* object);
 
 // Levels of detail and drawing.
 int  R0GrObjectChooseLOD(const R0GrObject* object, R0GrViewport* viewport, const MpMatrix43* matrix);

@@ -5,7 +5,6 @@
 #include "ObDraw.h"
 
 #include "GrGraphicsManager.h"
-#include "R0GrObjectFacingStandIn.h"
 #include "MpAabb.h"
 #include "MpFrustum.h"
 #include "ObCamera.h"

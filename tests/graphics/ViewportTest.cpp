@@ -7,6 +7,8 @@
 #include "PR_VertexList.h"
 #include "R0GrFrame.h"
 #include "R0GrLight.h"
+#include "R0GrObject.h"
+#include "R0GrObjectGeometry.h"
 #include "R0GrViewport.h"
 #include "R0Texture.h"
 
@@ -213,12 +215,25 @@ TEST_F(ViewportTest, NothingIsPresentedWhileTheWindowIsMinimised) {
 }
 
 // A smaller window resets the device to its client area: the back buffer,
-// the screen size and what is drawn afterwards follow. A reset that fails
+// the screen size and what is drawn afterwards follow, and a model's
+// hardware buffers keep their vertices through the reset. A reset that fails
 // leaves the device lost, so the resize runs in a child process of its own
 // and the shared device of the later tests is never at stake; the child's
 // exit code names the first check that failed.
 TEST_F(ViewportTest, ResizingTheWindowResetsTheDeviceToItsClientArea) {
   auto resize = [] {
+    const MpVector3D min = {-2, -1, -3}, max = {2, 1, 3};
+    R0GrObject* box = R0GrObjectCreateCube(&min, &max);
+    if (!box) exit(10);
+    auto positions = [box] {
+      std::vector<R0GrVertexData> v(R0GrObjectGetVertexCount(box, -1, -1));
+      R0GrObjectGetVertices(box, v.data(), R0_VERTEX_POSITION, -1, -1, -1);
+      std::vector<float> p;
+      for (const R0GrVertexData& d : v) p.insert(p.end(), d.position, d.position + 3);
+      return p;
+    };
+    const std::vector<float> before = positions();
+    if (before.empty()) exit(11);
     HWND window = GrSharedTestDevice().window->handle();
     RECT outer = {}, client = {};
     GetWindowRect(window, &outer);
@@ -242,6 +257,7 @@ TEST_F(ViewportTest, ResizingTheWindowResetsTheDeviceToItsClientArea) {
     if (R0GrClear(1, green) != 0) exit(7);
     R0GrEndScene();
     if (Pixel(319, 239) != 0x00FF00) exit(8);
+    if (positions() != before) exit(9);
     exit(0);
   };
   EXPECT_EXIT(resize(), ::testing::ExitedWithCode(0), "");

@@ -98,11 +98,16 @@ TEST_F(ObDrawTest, CreationFlagsAndTheFacingsThatExcludeEachOther) {
   drawn->SetFaceCamera(true);
   EXPECT_FALSE(drawn->GetFaceCameraUpright());
   EXPECT_EQ(drawn->RenderShadowMap(nullptr), 0);
+  EXPECT_EQ(drawn->GetFacingMode(), 0) << "construction sets facing mode 0";
+  EXPECT_EQ(drawn->SetFacingMode(2), 0);
+  EXPECT_EQ(drawn->GetFacingMode(), 2) << "kept on the draw object";
 
   // Without a draw object: the forwarding operations give -1300.
   ObDraw* bare = Make<ObDraw>();
   EXPECT_EQ(bare->GetDrawObject(), nullptr);
   EXPECT_EQ(bare->SetMaterialMode(2), OB_RESULT_NO_DRAW_OBJECT);
+  EXPECT_EQ(bare->SetFacingMode(1), OB_RESULT_NO_DRAW_OBJECT);
+  EXPECT_EQ(bare->GetFacingMode(), 0);
   EXPECT_EQ(bare->GetMaterialCount(), 0);
   int32_t bone = 7;
   EXPECT_EQ(drawn->FindBoneID("head", &bone), -6);
