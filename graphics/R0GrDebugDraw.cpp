@@ -17,6 +17,10 @@ static PR_VertexList s_screen = {};
 static bool s_listsMade = false;  // the lists allocate on first use
 static float s_drawColor[4] = {1, 1, 1, 1};
 static float s_defaultTint[4] = {1, 1, 1, 1};
+// The faded look's ambient starts darker than the quads' tint; setting the
+// default tint sets both.
+static const float kFadeTintStart[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+static float s_fadeTint[4] = {0.5f, 0.5f, 0.5f, 0.5f};
 static R0MaterialHandle s_drawMaterial = {};
 static R0Material s_lineMaterial;
 static bool s_lineMaterialMade = false;
@@ -56,13 +60,18 @@ int R0GrSetDrawMaterial(const R0MaterialHandle* handle) {
 }
 const R0MaterialHandle* R0GrGetDrawMaterial() { return &s_drawMaterial; }
 
-void R0GrSetDefaultTint(const float colour[4]) { memcpy(s_defaultTint, colour, sizeof s_defaultTint); }
+void R0GrSetDefaultTint(const float colour[4]) {
+  memcpy(s_defaultTint, colour, sizeof s_defaultTint);
+  memcpy(s_fadeTint, colour, sizeof s_fadeTint);
+}
 const float* R0GrGetDefaultTint() { return s_defaultTint; }
+const float* R0GrGetFadeTint() { return s_fadeTint; }
 
 void R0GrDebugDrawReset() {
   const float white[4] = {1, 1, 1, 1};
   R0GrSetDrawColor(white);
-  R0GrSetDefaultTint(white);
+  memcpy(s_defaultTint, white, sizeof s_defaultTint);
+  memcpy(s_fadeTint, kFadeTintStart, sizeof s_fadeTint);
   s_lineMaterialMade = false;
   s_drawMaterial = {};
 }

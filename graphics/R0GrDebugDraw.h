@@ -22,9 +22,11 @@ int R0GrGetDrawColor(float colour[4]);
 // The drawing material: a copy of the handle; -1 for none.
 int R0GrSetDrawMaterial(const R0MaterialHandle* handle);
 const R0MaterialHandle* R0GrGetDrawMaterial();
-// The default tint of screen quads (1, 1, 1, 1 at start) and of the faded look.
+// The default tint: screen quads start at (1, 1, 1, 1), the faded look's
+// ambient at (0.5, 0.5, 0.5, 0.5); setting it sets both.
 void         R0GrSetDefaultTint(const float colour[4]);
 const float* R0GrGetDefaultTint();
+const float* R0GrGetFadeTint();
 // Back to the start state: white drawing colour and tint, no private materials.
 void R0GrDebugDrawReset();
 

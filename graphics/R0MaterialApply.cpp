@@ -181,7 +181,7 @@ int R0MaterialApply(const R0Material* m) {
   if (type == 9) {  // the faded look
     R0D3DSetMaterialPreset(1);
     R0SelectTexture(0);
-    SetAmbient(R0GrGetDefaultTint());
+    SetAmbient(R0GrGetFadeTint());
   }
   ApplySetup(SetupOf(m, type));
   return 0;

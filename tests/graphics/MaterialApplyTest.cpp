@@ -196,10 +196,18 @@ TEST_F(MaterialApplyTest, ShadowPassesReplaceEveryMaterialAndAmbientComesBack) {
   R0MaterialApply(&untouched);
   EXPECT_EQ(State(D3DRS_AMBIENT), 0x12345678u);  // only once
 
-  // The faded look: ambient is the default tint.
+  // The faded look: ambient is the faded tint, half grey until the default
+  // tint is set, which sets it too; screen quads start white.
   R0Material faded = Material(9);
   R0MaterialApply(&faded);
-  EXPECT_EQ(State(D3DRS_AMBIENT), R0GrPackColor(R0GrGetDefaultTint()));
+  const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f}, white[4] = {1, 1, 1, 1}, tint[4] = {0.25f, 0.5f, 0.75f, 1};
+  EXPECT_EQ(State(D3DRS_AMBIENT), R0GrPackColor(half));
+  EXPECT_EQ(R0GrPackColor(R0GrGetDefaultTint()), R0GrPackColor(white));
+  R0GrSetDefaultTint(tint);
+  R0MaterialApply(&faded);
+  EXPECT_EQ(State(D3DRS_AMBIENT), R0GrPackColor(tint));
+  EXPECT_EQ(R0GrPackColor(R0GrGetDefaultTint()), R0GrPackColor(tint));
+  R0GrSetDefaultTint(white);
   const float none[4] = {0, 0, 0, 1};
   R0GrViewportSetAmbient(DefaultViewport(), none);
 }

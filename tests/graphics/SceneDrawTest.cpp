@@ -1,6 +1,6 @@
 // Lights, debug drawing and screen quads on the engine's device: what the
 // shapes queue, the light slots, and one frame of grid, axes, sphere,
-// triangles read back and saved.
+// triangles and a texture quad read back and saved.
 #include "GrDeviceFixture.h"
 #include "PR_HardwareLight.h"
 #include "PR_Light.h"
@@ -113,16 +113,39 @@ bool NearColour(int cx, int cy, uint32_t colour, uint32_t (*pixel)(int, int)) {
   return false;
 }
 
+// A 2 x 2 texture: red, green over blue, white.
+R0TextureHandle QuarterTexture(const char* name) {
+  R0String record;
+  R0StringViewCString(&record, name);
+  const R0TextureHandle texture = R0TextureCreate(&record, 2, 2, 8, 0);
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1}, white[4] = {1, 1, 1, 1};
+  R0TextureSetPixel(texture, 0, 0, red);
+  R0TextureSetPixel(texture, 1, 0, green);
+  R0TextureSetPixel(texture, 0, 1, blue);
+  R0TextureSetPixel(texture, 1, 1, white);
+  return texture;
+}
+
+void PointSampling() {
+  PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+}
+
 TEST_F(SceneDrawTest, SceneReadsBackAndIsSaved) {
+  const R0TextureHandle texture = QuarterTexture("quad in the scene");
+  ASSERT_NE(texture, 0u);
   R0GrViewport* v = DefaultViewport();
-  const R0GrMatrix43 camera = {{1, 0, 0}, {0, 0.9701425f, 0.2425356f}, {0, -0.2425356f, 0.9701425f}, {0, 3, -12}};
+  // Everything stands beyond the near plane at 10.
+  const R0GrMatrix43 camera = {{1, 0, 0}, {0, 0.9701425f, 0.2425356f}, {0, -0.2425356f, 0.9701425f}, {0, 4, -22}};
   R0GrViewportSetCameraMatrix(v, &camera);
   R0GrViewportSetFOV(v, 1.0f, 0.75f);
   const float ambient[4] = {0.3f, 0.3f, 0.3f, 1};
   R0GrViewportSetAmbient(v, ambient);
   ASSERT_EQ(R0GrSetViewport(v), 0);
+  // Down and away from the camera: faces whose normal points away from
+  // it, as the face-normal rule gives the triangles below, are lit.
   const int light = R0GrLightCreate();
-  const UtVector3D down = {0.3f, -1, 0.5f};
+  const UtVector3D down = {0.3f, -1, -0.5f};
   R0GrLightSetDirection(light, &down);
   R0GrLightEnable(light, 1);
 
@@ -148,23 +171,44 @@ TEST_F(SceneDrawTest, SceneReadsBackAndIsSaved) {
   const UtVector3D l1 = {-5, 0.2f, -1}, l2 = {-3, 3, -1}, l3 = {-1.5f, 0.2f, -1};
   R0GrDrawTriangle(&l1, &l2, &l3, 2);
   // A half-transparent red triangle in front, then a green one behind it:
-  // the red one wrote no depth, so the green one drawn later still shows.
+  // the red one wrote no depth, so the green one drawn later still shows;
+  // beside the green one the red one lets the background through.
   const float red[4] = {1, 0, 0, 0.5f}, green[4] = {0, 1, 0, 1};
   R0GrSetDrawColor(red);
-  const UtVector3D f1 = {-1, 0.5f, -3}, f2 = {0, 2.5f, -3}, f3 = {1, 0.5f, -3};
+  const UtVector3D f1 = {-2.5f, 0.5f, -3}, f2 = {0, 2.5f, -3}, f3 = {1, 0.5f, -3};
   R0GrDrawTriangle(&f1, &f2, &f3, 2);
   R0GrSetDrawColor(green);
   const UtVector3D b1 = {-1.5f, 0.2f, 1}, b2 = {0, 3.2f, 1}, b3 = {1.5f, 0.2f, 1};
   R0GrDrawTriangle(&b1, &b2, &b3, 2);
+  // The texture as a 2 x 2 square above the triangles.
+  PointSampling();
+  R0GrMatrix43 placement;
+  R0GrMatrixIdentity(&placement);
+  placement.position = {-4, 4, 0};
+  const float scale[2] = {1, 1};
+  ASSERT_EQ(R0GrDrawTextureQuad(&placement, scale, 0, 0, 0, 0, 1, 1, texture, 1), 0);
   R0GrEndScene();
 
+  const GrSnapshot frame = ReadBackBuffer();
+  auto at = [&](const UtVector3D& point) {
+    int x = 0, y = 0;
+    EXPECT_EQ(R0GrViewportWorldToScreen(v, &point, &x, &y, nullptr), 0);
+    return frame(x, y);
+  };
+  auto channel = [](uint32_t colour, int shift) { return int((colour >> shift) & 0xFF); };
+  const uint32_t covered = at({-0.5f, 1.2f, -3});
+  EXPECT_GT(channel(covered, 8), 0xA0) << "the lit green one shows over the red one " << std::hex << covered;
+  EXPECT_EQ(channel(covered, 16), channel(covered, 0)) << "nothing of the red one under it " << std::hex << covered;
+  const uint32_t blended = at({-1.2f, 0.6f, -3});
+  EXPECT_NEAR(channel(blended, 16), (0xFF + 0x20) / 2, 0x10) << "half red over the background " << std::hex << blended;
+  EXPECT_NEAR(channel(blended, 8), 0x20 / 2, 0x10) << std::hex << blended;
+  const uint32_t lit = at({-3, 1, -1});
+  EXPECT_GT(channel(lit, 0), 0x4C + 0x40) << "lit beyond the ambient " << std::hex << lit;
+  EXPECT_EQ(channel(lit, 0), channel(lit, 16)) << "white stays grey " << std::hex << lit;
+  EXPECT_EQ(at({-3.5f, 5.5f, 0}), 0xFF0000u) << "the quad's top left quarter";
+  EXPECT_EQ(at({-2.5f, 4.5f, 0}), 0xFFFFFFu) << "the quad's bottom right quarter";
+  const UtVector3D ring = {3 + 1.5f * 0.9396926f, 1.5f + 1.5f * 0.3420201f, 0};
   int x = 0, y = 0;
-  const UtVector3D front = {0, 1.2f, -3}, lit = {-3, 1, -1}, ring = {3 + 1.5f * 0.9396926f, 1.5f + 1.5f * 0.3420201f, 0};
-  ASSERT_EQ(R0GrViewportWorldToScreen(v, &front, &x, &y, nullptr), 0);
-  const uint32_t covered = Pixel(x, y);  // the green one shows over the red one
-  EXPECT_GT((covered >> 8) & 0xFF, (covered >> 16) & 0xFF) << std::hex << covered;
-  ASSERT_EQ(R0GrViewportWorldToScreen(v, &lit, &x, &y, nullptr), 0);
-  EXPECT_NE(Pixel(x, y), 0x1F1F1Fu);
   ASSERT_EQ(R0GrViewportWorldToScreen(v, &ring, &x, &y, nullptr), 0);
   EXPECT_TRUE(NearColour(x, y, 0xFFFF00, Pixel)) << x << "," << y;
   EXPECT_TRUE(SaveFrame("graphics-scene.png"));
@@ -172,24 +216,7 @@ TEST_F(SceneDrawTest, SceneReadsBackAndIsSaved) {
 
   R0GrLightDestroy(light);
   R0GrViewportSetCameraMatrix(v, &origin);
-}
-
-// A 2 x 2 texture: red, green over blue, white.
-R0TextureHandle QuarterTexture(const char* name) {
-  R0String record;
-  R0StringViewCString(&record, name);
-  const R0TextureHandle texture = R0TextureCreate(&record, 2, 2, 8, 0);
-  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1}, white[4] = {1, 1, 1, 1};
-  R0TextureSetPixel(texture, 0, 0, red);
-  R0TextureSetPixel(texture, 1, 0, green);
-  R0TextureSetPixel(texture, 0, 1, blue);
-  R0TextureSetPixel(texture, 1, 1, white);
-  return texture;
-}
-
-void PointSampling() {
-  PR_SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-  PR_SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  R0TextureRelease(texture);
 }
 
 TEST_F(SceneDrawTest, TexturedQuadInTheSceneShowsItsTexture) {
