@@ -14,6 +14,8 @@
 #include "R0GrLight.h"
 #include "R0GrObjectGeometry.h"
 #include "R0GrViewport.h"
+#include "R0GrFrame.h"
+#include "R0ShadowMap.h"
 #include "R0Loc.h"
 #include "RsBlob.h"
 
@@ -241,7 +243,33 @@ TEST_F(R0GrObjectTest, LevelsOfDetailFollowTheCameraDistance) {
   EXPECT_EQ(o->entity->model, o->levelModels[1]) << "past the count: the last level";
   const MpMatrix43 m = At(0, 0, 5);
   EXPECT_EQ(R0GrObjectChooseLOD(o, nullptr, &m), 0);
+  // Casters draw their last level, however near; the scene afterwards
+  // chooses by distance again.
+  ASSERT_EQ(R0GrSetViewport(viewport), 0);
+  R0GrBeginRender();
+  R0ShadowMapBeginCasters();  // without a shadow map only the pass changes
+  R0GrObjectDraw(o, &m, nullptr);
+  R0ShadowMapEndCasters();
+  EXPECT_EQ(o->entity->model, o->levelModels[1]) << "the caster pass takes the last level";
+  R0GrObjectDraw(o, &m, nullptr);
+  R0GrEndScene();
+  EXPECT_EQ(o->entity->model, o->model) << "near again outside the caster pass";
   R0GrObjectDestroy(o);
+
+  // The level count is held to the chain: a head asking for more levels than
+  // its chain holds gets those the chain has; one asking for none gets none.
+  struct Held {
+    uint32_t asked;
+    int levels;
+  } held[] = {{5, 1}, {0, 0}};
+  for (const Held& h : held) {
+    Bytes b = CubeBlob(20, {100});
+    memcpy(b.data() + offsetof(R0GrObjectModelHead, levelCount), &h.asked, 4);
+    R0GrObject* x = R0GrObjectCreateFromResource(b.data(), nullptr);
+    ASSERT_NE(x, nullptr) << h.asked;
+    EXPECT_EQ(x->levelCount, h.levels) << h.asked;
+    R0GrObjectDestroy(x);
+  }
 }
 
 // Loose files: the model by its path, levels at their distances squared,
