@@ -10,6 +10,7 @@
 #include "PR_ModelCache.h"
 #include "PR_Error.h"
 #include "ProDescription.h"
+#include "R0Anim.h"
 #include "R0D3DVertex.h"
 #include "R0GrLight.h"
 #include "R0GrObjectGeometry.h"
@@ -270,6 +271,46 @@ TEST_F(R0GrObjectTest, LevelsOfDetailFollowTheCameraDistance) {
     EXPECT_EQ(x->levelCount, h.levels) << h.asked;
     R0GrObjectDestroy(x);
   }
+}
+
+// A model carries its animation set too: each object of the blob takes a
+// copy of its own, bound to it (rate 0 becomes 0.01), and the prepared blob
+// keeps its bytes whatever the objects do with their controllers.
+TEST_F(R0GrObjectTest, EachModelObjectTakesItsOwnCopyOfTheAnimationSet) {
+  R0AnimSet* set = R0AnimSetCreate(2);
+  ASSERT_NE(set, nullptr);
+  set->anims[1]->rate = 2;
+  for (uint32_t i = 0; i < 2; ++i) R0AnimSetRange(set->anims[i], 2, 9);
+  DwModel model;
+  model.pro = Pro(Cube("cube", 20));
+  model.blocks = Materials();
+  model.animationSet.resize(R0AnimSetSerialize(set, nullptr, 0));
+  R0AnimSetSerialize(set, model.animationSet.data(), uint32_t(model.animationSet.size()));
+  R0AnimSetFree(set);
+  Bytes blob = DwWriteModel(model);
+
+  R0GrObject* a = R0GrObjectCreateFromResource(blob.data(), nullptr);
+  ASSERT_NE(a, nullptr);
+  const Bytes prepared = blob;
+  R0GrObject* b = R0GrObjectCreateFromResource(blob.data(), nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(a->animationSet && b->animationSet);
+  EXPECT_EQ(a->animationCount, 2u);
+  R0AnimSet* setA = static_cast<R0AnimSet*>(a->animationSet);
+  R0AnimSet* setB = static_cast<R0AnimSet*>(b->animationSet);
+  ASSERT_NE(setA, setB);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(setA->anims[i]->owner, a) << i;
+    EXPECT_EQ(setB->anims[i]->owner, b) << i;
+    EXPECT_EQ(setA->anims[i]->index, i);
+  }
+  EXPECT_EQ(setA->anims[0]->rate, 0.01f);
+  EXPECT_EQ(setA->anims[1]->rate, 2.0f);
+  setA->anims[1]->position = 7;
+  EXPECT_EQ(setB->anims[1]->position, -1) << "the other object's controller";
+  EXPECT_EQ(blob, prepared) << "the blob's set is copied, never used in place";
+  R0GrObjectDestroy(a);
+  R0GrObjectDestroy(b);
 }
 
 // Loose files: the model by its path, levels at their distances squared,
