@@ -1,6 +1,7 @@
 // Image fixtures for the reader tests: PNG and JPEG files written through
 // the libraries, and little-endian helpers for hand-typed TGA and BMP
-// headers (typed from the formats' layouts, not from the readers).
+// headers and texture records and blocks (typed from the formats' layouts,
+// not from the readers).
 #pragma once
 #include <png.h>
 
@@ -8,6 +9,7 @@
 #include <jpeglib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -115,4 +117,35 @@ inline Bytes WriteJpeg(int width, int height, int components, std::initializer_l
   jpeg_destroy_compress(&cinfo);
   free(buffer);
   return out;
+}
+
+// One record typed by hand: key 0x1234, one 2 x 1 A8R8G8B8 level of pitch 8
+// at offset 92, flag byte 3, option byte 4.
+inline Bytes TextureRecordByHand() {
+  Bytes record;
+  Append32(record, 0x1234);
+  Append32(record, 92);
+  for (int i = 0; i < 9; ++i) Append32(record, 0);
+  Append32(record, 24);
+  for (int i = 0; i < 9; ++i) Append32(record, 0);
+  Append32(record, 8);
+  Append(record, {4, 3, 4, 1});
+  Append16(record, 2), Append16(record, 1), Append16(record, 8), Append16(record, 4);
+  Append32(record, 8), Append32(record, 21);
+  Append32(record, 0xFF0000FF), Append32(record, 0x80FF0000);
+  return record;
+}
+
+// A texture block of the records, chained in order.
+inline Bytes TextureBlockOf(const std::vector<Bytes>& records) {
+  Bytes block = {7, 0, 0, 0, 0, 0, 0, 0};
+  Append32(block, records.empty() ? 0 : 12);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t next = i + 1 < records.size() ? block.size() + 4 + records[i].size() : 0;
+    Append32(block, int64_t(next));
+    block.insert(block.end(), records[i].begin(), records[i].end());
+  }
+  const uint32_t size = uint32_t(block.size() - 8);
+  memcpy(&block[4], &size, 4);
+  return block;
 }

@@ -258,39 +258,8 @@ TEST_F(TextureTest, ARawLevelHasTheStoredLayout) {
   EXPECT_EQ(R0D3DGetFormatBytes(D3DFMT_A4R4G4B4), 0u);
 }
 
-// One record typed by hand: key 0x1234, one 2 x 1 A8R8G8B8 level of pitch 8
-// at offset 92, flag byte 3, option byte 4.
-Bytes HandTypedRecord() {
-  Bytes record;
-  Append32(record, 0x1234);
-  Append32(record, 92);
-  for (int i = 0; i < 9; ++i) Append32(record, 0);
-  Append32(record, 24);
-  for (int i = 0; i < 9; ++i) Append32(record, 0);
-  Append32(record, 8);
-  Append(record, {4, 3, 4, 1});
-  Append16(record, 2), Append16(record, 1), Append16(record, 8), Append16(record, 4);
-  Append32(record, 8), Append32(record, 21);
-  Append32(record, 0xFF0000FF), Append32(record, 0x80FF0000);
-  return record;
-}
-
-// A texture block of the records, chained in order.
-Bytes BlockOf(const std::vector<Bytes>& records) {
-  Bytes block = {7, 0, 0, 0, 0, 0, 0, 0};
-  Append32(block, records.empty() ? 0 : 12);
-  for (size_t i = 0; i < records.size(); ++i) {
-    const size_t next = i + 1 < records.size() ? block.size() + 4 + records[i].size() : 0;
-    Append32(block, int64_t(next));
-    block.insert(block.end(), records[i].begin(), records[i].end());
-  }
-  const uint32_t size = uint32_t(block.size() - 8);
-  memcpy(&block[4], &size, 4);
-  return block;
-}
-
 TEST_F(TextureTest, AHandTypedRecordAndBlockLoad) {
-  const Bytes record = HandTypedRecord();
+  const Bytes record = TextureRecordByHand();
   ASSERT_EQ(record.size(), 116u);
   const R0TextureHandle handle = R0TextureLoadRecord(record.data(), uint32_t(record.size()));
   ASSERT_NE(handle, 0u);
@@ -302,9 +271,9 @@ TEST_F(TextureTest, AHandTypedRecordAndBlockLoad) {
   EXPECT_EQ(PixelOf(handle, 0, 0), 0xFF0000FFu);
   EXPECT_EQ(PixelOf(handle, 1, 0), 0x80FF0000u);
 
-  Bytes second = HandTypedRecord();
+  Bytes second = TextureRecordByHand();
   second[0] = 0x35;
-  Bytes block = BlockOf({record, second});
+  Bytes block = TextureBlockOf({record, second});
   R0TextureSystemInit(100);
   ASSERT_EQ(R0TextureLoadBlock(block.data(), 2), 0);
   EXPECT_EQ(block[2], 1);  // prepared once
@@ -344,37 +313,37 @@ TEST_F(TextureTest, SavedBlobsAndBlocksReadBackPixelForPixel) {
 }
 
 TEST_F(TextureTest, BadRecordsAndBlocksAreRefusedWhole) {
-  Bytes elevenLevels = HandTypedRecord();
+  Bytes elevenLevels = TextureRecordByHand();
   elevenLevels[91] = 11;
-  Bytes levelPastTheEnd = HandTypedRecord();
+  Bytes levelPastTheEnd = TextureRecordByHand();
   levelPastTheEnd[44] = 25;  // one byte more than the record holds
-  Bytes levelInTheHeader = HandTypedRecord();
+  Bytes levelInTheHeader = TextureRecordByHand();
   levelInTheHeader[4] = 80;
-  Bytes keyZero = HandTypedRecord();  // the key of a free row
+  Bytes keyZero = TextureRecordByHand();  // the key of a free row
   memset(keyZero.data(), 0, 4);
-  Bytes compressed = HandTypedRecord();  // its rows would be read past the lock
+  Bytes compressed = TextureRecordByHand();  // its rows would be read past the lock
   memcpy(&compressed[92 + 12], "DXT1", 4);
-  const Bytes good = HandTypedRecord();
+  const Bytes good = TextureRecordByHand();
   for (const Bytes* bad : {&elevenLevels, &levelPastTheEnd, &levelInTheHeader, &keyZero, &compressed}) {
     EXPECT_FALSE(R0TextureCheckRecord(bad->data(), uint32_t(bad->size())));
-    Bytes block = BlockOf({*bad});
+    Bytes block = TextureBlockOf({*bad});
     EXPECT_EQ(R0TextureLoadBlock(block.data(), 2), RS_BLOB_BAD);
     EXPECT_EQ(block[2], 0);
   }
   EXPECT_EQ(R0TextureFindByKey(0x1234), 0u);
 
   // A chain that turns back, or points past the block, is refused.
-  Bytes looping = BlockOf({good, good});
+  Bytes looping = TextureBlockOf({good, good});
   const uint32_t back = 12;
   memcpy(&looping[12 + 4 + good.size()], &back, 4);
   EXPECT_EQ(R0TextureBlockPrepare(looping.data(), uint32_t(looping.size())), RS_BLOB_BAD);
-  Bytes beyond = BlockOf({good});
+  Bytes beyond = TextureBlockOf({good});
   const uint32_t past = uint32_t(beyond.size());
   memcpy(&beyond[8], &past, 4);
   EXPECT_EQ(R0TextureBlockPrepare(beyond.data(), uint32_t(beyond.size())), RS_BLOB_BAD);
 
   // Every prefix is refused; no single corrupted byte makes a crash.
-  const Bytes block = BlockOf({good, good});
+  const Bytes block = TextureBlockOf({good, good});
   for (size_t length = 0; length < block.size(); ++length) {
     Bytes prefix(block.begin(), block.begin() + length);
     prefix.resize(block.size());  // the header still claims the whole
@@ -409,14 +378,14 @@ TEST_F(TextureTest, ALevelStopFreesOnlyItsOwnRows) {
   // A fresh table is the global heap's: from a level it frees the level's
   // rows and loads beside the global ones.
   R0TextureCreate(level.get(), 4, 4, 8, 0);
-  Bytes block = BlockOf({HandTypedRecord()});
+  Bytes block = TextureBlockOf({TextureRecordByHand()});
   EXPECT_EQ(R0TextureLoadBlock(block.data(), 1), 0);
   EXPECT_EQ(R0TextureFindByName("level"), 0u);
   EXPECT_EQ(R0TextureFindByName("global"), kept);
   EXPECT_NE(R0TextureFindByKey(0x1234), 0u);
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
 
-  Bytes again = BlockOf({HandTypedRecord()});
+  Bytes again = TextureBlockOf({TextureRecordByHand()});
   EXPECT_EQ(R0TextureLoadBlock(again.data(), 1), 0);
   EXPECT_EQ(R0TextureFindByName("global"), 0u);
   EXPECT_NE(R0TextureFindByKey(0x1234), 0u);

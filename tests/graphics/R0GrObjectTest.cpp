@@ -19,6 +19,8 @@
 #include "R0ShadowMap.h"
 #include "R0Loc.h"
 #include "RsBlob.h"
+#include "R0Texture.h"
+#include "SqImageFixtures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -311,6 +313,35 @@ TEST_F(R0GrObjectTest, EachModelObjectTakesItsOwnCopyOfTheAnimationSet) {
   EXPECT_EQ(blob, prepared) << "the blob's set is copied, never used in place";
   R0GrObjectDestroy(a);
   R0GrObjectDestroy(b);
+}
+
+// A blob's texture block loads with the object at start count 1, so its
+// rows go with the object rather than staying as permanent rows; textures
+// made afterwards are permanent again.
+TEST_F(R0GrObjectTest, ATextureBlockLoadsWithTheObjectAndGoesWithIt) {
+  DwModel model;
+  model.pro = Pro(Cube("cube", 20));
+  model.blocks = Materials();
+  model.blocks.textureBlock = TextureBlockOf({TextureRecordByHand()});
+  Bytes blob = DwWriteModel(model);
+  ASSERT_EQ(R0TextureFindByKey(0x1234), 0u);
+  R0GrObject* o = R0GrObjectCreateFromResource(blob.data(), nullptr);
+  ASSERT_NE(o, nullptr);
+  const R0TextureHandle texture = R0TextureFindByKey(0x1234);
+  ASSERT_NE(texture, 0u) << "the block's record loaded";
+  auto references = [](R0TextureHandle t) {
+    const int n = R0TextureAddRef(t) - 1;
+    R0TextureRelease(t);
+    return n;
+  };
+  EXPECT_EQ(references(texture), 1);
+  Bytes record = TextureRecordByHand();
+  record[0] = 0x36;  // a key of its own: the row stays for the process
+  const R0TextureHandle later = R0TextureLoadRecord(record.data(), uint32_t(record.size()));
+  ASSERT_NE(later, 0u);
+  EXPECT_EQ(references(later), R0_TEXTURE_START_PERMANENT) << "a record loaded afterwards";
+  R0GrObjectDestroy(o);
+  EXPECT_EQ(R0TextureFindByKey(0x1234), 0u) << "released with the object";
 }
 
 // Loose files: the model by its path, levels at their distances squared,
