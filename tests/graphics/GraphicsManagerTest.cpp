@@ -1,15 +1,20 @@
 // The graphics manager on the real device: channels handed to cameras of
 // the level's camera list, drawn objects queued into their lists, and the
-// render pass traced through cameras, drawn objects and a camera module
-// that write down what is done to them.
+// render pass traced through cameras, drawn objects, a world, interfaces,
+// a particle and a camera module that write down what is done to them.
 #include "../world/ObSceneFixture.h"
+#include "../world/ParticleTestSupport.h"
 #include "GrGraphicsManager.h"
 #include "GrGraphicsManagerState.h"
 #include "R0ShadowMap.h"
 #include "RsEngineManager.h"
 #include "SqTraceCapture.h"
 #include "UiInterface.h"
+#include "UiItem.h"
 
+#include <cstring>
+#include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -17,7 +22,36 @@ namespace {
 
 std::vector<std::string> g_trace;
 
-void Note(const std::string& line) { g_trace.push_back(line); }
+// Steps of the pass that call nothing of ours show on the device: lines
+// queued (the grid) or drawn (the flush), a text's colours set. Each is
+// written down before the next traced call that sees it.
+struct DeviceWatch {
+  int lines = 0;
+  float text[4] = {};
+  void Reset() {
+    lines = PR_GetVertexListCount(R0GrGetLineList());
+    R0GrGetTextColors(text, nullptr);
+  }
+  void Look() {
+    const int now = PR_GetVertexListCount(R0GrGetLineList());
+    if (now > lines) g_trace.push_back("grid");
+    if (now == 0 && lines > 0) g_trace.push_back("flush lines");
+    lines = now;
+    float colour[4];
+    R0GrGetTextColors(colour, nullptr);
+    if (memcmp(colour, text, sizeof text) != 0) g_trace.push_back("text");
+    memcpy(text, colour, sizeof text);
+  }
+} g_watch;
+
+void Note(const std::string& line) {
+  g_watch.Look();
+  g_trace.push_back(line);
+}
+void ClearTrace() {
+  g_trace.clear();
+  g_watch.Reset();
+}
 
 class TraceCamera : public ObCamera {
 public:
@@ -41,6 +75,7 @@ public:
         name(name) {}
   int Render(ObCamera*) override {
     Note((R0ShadowMapGetPass() == R0_SHADOW_PASS_CASTERS ? "cast " : "draw ") + name);
+    if (onDraw) onDraw();
     return result;
   }
   int RenderShadowMap(ObCamera*) override {
@@ -49,8 +84,8 @@ public:
   }
   std::string name;
   int result = 0, shadowResult = 0;
+  std::function<void()> onDraw;  // what a drawn (not traced) object would do
 
-private:
   static const RsObjectRecord* Record(void* blob) {
     static RsObjectRecord head = {};
     head.handleCount = blob ? 2 : 0;
@@ -62,6 +97,48 @@ private:
     return parts;
   }
 };
+
+// The level's world: notes the cameras it lists sectors for, which must be
+// placed by then.
+class TraceWorld : public ObWorld {
+public:
+  TraceWorld()
+      : ObWorld(0x40100006, TraceDraw::Record(nullptr), ObCreation().U16(0, 0x1).bytes, TraceDraw::Parts(nullptr),
+                nullptr) {}
+  int UpdateVisibleSectors(ObCamera* camera) override {
+    Note("sectors " + static_cast<TraceCamera*>(camera)->name);
+    EXPECT_EQ(R0GrGetViewport(), camera->viewport) << "the camera's viewport is active";
+    UtVector3D reference = {};
+    R0GrViewportGetReferencePoint(camera->viewport, &reference);
+    const MpVector3D& focus = camera->focusPoint;
+    EXPECT_TRUE(reference.x == focus.x && reference.y == focus.y && reference.z == focus.z)
+        << "the viewport's reference point is the camera's focus";
+    return 0;
+  }
+};
+
+// An item that is under the cursor wherever it is.
+class Pad : public UiItem {
+public:
+  Pad() : UiItem(0) { SetCursorInteractive(true); }
+  bool HitTest(int, int, const MpSegment*) override { return true; }
+};
+
+// An interface of that type taking the cursor through a pad, noting the
+// cursor events its pad gets.
+UiInterface* CursorInterface(uint8_t type) {
+  uint8_t record[24] = {0x3};
+  record[4] = type;
+  UiInterface* ui = UiInterface::UiInterfaceFromRecord(record, 1);
+  ui->Add(new Pad);
+  ui->SetEventCallback([](UiEvent* event) {
+    if (event->code == UI_EVENT_CURSOR)
+      Note("cursor " + std::to_string(event->ui->GetType()) + " at " + std::to_string(event->x) + "," +
+           std::to_string(event->y) + " button " + std::to_string(event->value));
+    return 0;
+  });
+  return ui;
+}
 
 class TraceModule : public ObCameraModule {
 public:
@@ -89,11 +166,15 @@ class GrGraphicsManagerTest : public ObSceneTest {
 protected:
   void SetUp() override {
     ObSceneTest::SetUp();
-    g_trace.clear();
+    ClearTrace();
     R0GrSetPresentFunctions(&kTracePresent);
     Activate(8);
   }
   void TearDown() override {
+    const float green[4] = {0, 1, 0, 1};
+    GrGraphicsManagerShowGrid(0);
+    GrGraphicsManagerSetGridColor(green);
+    GrGraphicsManagerSetGridSize(100, 0, 100);
     ObSceneTest::TearDown();
     RsLevelGetCallerSlot()->cameras.Clear();
     // Unloading in the global heap stops the graphics services: start them
@@ -137,7 +218,31 @@ protected:
     return n;
   }
 
+  // The level's emitter with one live particle of 1000 ms, which notes
+  // each update it gets; the emitter goes with the level.
+  R0Particle* Spark() {
+    m_spark.Life(1000);
+    R0Emitter* emitter = R0EmitterCreate(m_spark.get());
+    EXPECT_NE(emitter, nullptr);
+    if (!emitter) return nullptr;
+    EXPECT_EQ(GrGraphicsManagerAddEmitter(emitter), 0);
+    const int slot = R0EmitterDefinitionGetSlot(m_spark.get());
+    R0EmitterSlotSetSubmit(slot, nullptr);
+    R0EmitterSlotSetHook(slot, [](R0Particle*) { Note("particles"); });
+    const MpVector3D at = {0, 0, 10};
+    MpMatrix43 place;
+    MpMatrix43Identity(&place);
+    EXPECT_EQ(R0EmitterEmit(emitter, &at, &place), 0);
+    return R0ParticleGet(R0ParticleGetLiveHead());
+  }
+  // A frame of the given length on the scripted clock.
+  static void FrameOf(uint32_t ms) {
+    g_obNow += ms;
+    EvEventManager::UpdateClock(0);
+  }
+
   ObBytes m_blob = ObDrawBlob(ObBoxDescription(1, 1, 1));
+  Definition m_spark;  // outlives the level's emitters
 };
 
 using Lines = std::vector<std::string>;
@@ -371,22 +476,28 @@ TEST_F(GrGraphicsManagerTest, InterfaceListsKeepTheirOrderAndChannel) {
 
 // The render pass ----------------------------------------------------------------------
 
-// Two channels, each with every list filled: the steps in order, each
-// channel presenting its own picture.
+// Two channels, each with every list filled, a world, the grid and a
+// particle: the steps in order, each channel presenting its own picture.
 TEST_F(GrGraphicsManagerTest, ATwoChannelFrameFollowsTheStepsAndPresentsTwice) {
   TraceModule module;
   TraceCamera* left = ListedCamera("left");
   TraceCamera* right = ListedCamera("right");
   for (TraceCamera* camera : {left, right}) camera->SetCameraModule(&module);
+  left->focusPoint = {1, 2, 3};
+  right->focusPoint = {4, 5, 6};
   left->SetPostRenderCallback([](ObCamera*) { Note("callback"); });
+  RsLevelGetCallerSlot()->world = new TraceWorld;
   GrGraphicsManagerSetShadows(1);
+  GrGraphicsManagerShowGrid(1);
   GrGraphicsManagerUpdateChannels();
   GrGraphicsManagerSetChannelSplitPriority(0, 4);
+  GrGraphicsManagerSetChannelParams(0, 12, 34, 1);
 
-  uint8_t record[24] = {0x3};
-  record[4] = 7;
-  UiInterface* ui = UiInterface::UiInterfaceFromRecord(record, 0);
-  GrGraphicsManagerAddInterface(0, ui);
+  // The front one takes the cursor, so the one behind is handed it taken.
+  UiInterface* back = CursorInterface(8);
+  UiInterface* front = CursorInterface(7);
+  GrGraphicsManagerAddInterface(0, back);
+  GrGraphicsManagerAddInterface(0, front);
 
   TraceDraw* solid = Object("solid", 0x1 | 0x4);  // caster
   TraceDraw* floor = Object("floor", 0x1 | 0x8);  // receiver
@@ -399,23 +510,65 @@ TEST_F(GrGraphicsManagerTest, ATwoChannelFrameFollowsTheStepsAndPresentsTwice) {
   lamp->flags |= OB_FLAG_CAST_SHADOW;  // a shadow-casting light
   ASSERT_EQ(GrGraphicsManagerAddLight(lamp), 0);
   for (TraceDraw* o : {solid, floor, glass, smoke, top}) GrGraphicsManagerAddDrawObject(o);
+  const float red[4] = {1, 0, 0, 1}, black[4] = {0, 0, 0, 1};
+  left->SetTextColors(red, black);
   left->AddText("score", 1, 1);
+  R0Particle* spark = Spark();
+  ASSERT_NE(spark, nullptr);
+  NextFrame();
+  FrameOf(25);  // a length no other frame of the test has
+  ClearTrace();
 
   const uint32_t frames = GrGraphicsManagerGetFrameCount();
   EXPECT_EQ(GrGraphicsManagerRender(), 0);
   // Left: split priority 4, so smoke (5) comes after the receivers.
   const Lines expected = {
-      "frustum left", "cast solid", "begin", "draw solid", "draw floor", "draw glass", "receive floor",
-      "draw smoke", "post scene", "pre interface 7", "post interface 7", "post interfaces", "draw top",
-      "callback", "end", "present",
-      "frustum right", "cast solid", "begin", "draw solid", "draw floor", "draw glass", "draw smoke",
-      "receive floor", "post scene", "post interfaces", "draw top", "end", "present"};
+      "frustum left", "sectors left", "cast solid", "begin", "cursor 7 at 12,34 button 1", "grid", "draw solid",
+      "draw floor", "draw glass", "receive floor", "particles", "draw smoke", "flush lines", "post scene",
+      "pre interface 8", "post interface 8", "pre interface 7", "post interface 7", "post interfaces", "text",
+      "draw top", "callback", "end", "present",
+      "frustum right", "sectors right", "cast solid", "begin", "grid", "draw solid", "draw floor", "draw glass",
+      "draw smoke", "receive floor", "particles", "flush lines", "post scene", "post interfaces", "draw top", "end",
+      "present"};
   EXPECT_EQ(g_trace, expected);
   EXPECT_EQ(Presents(), 2);
+  EXPECT_TRUE(front->UpdatedThisFrame() && back->UpdatedThisFrame());
+  EXPECT_EQ(spark->life, 1000 - 2 * 25) << "each channel's particles step by the last frame's length";
   EXPECT_EQ(GrGraphicsManagerGetFrameCount(), frames + 1);
   EXPECT_TRUE(Channel(0)->texts.begin() == Channel(0)->texts.end());
   EXPECT_EQ(State()->currentChannel, nullptr);
+  EXPECT_EQ(State()->currentInterfaceList, nullptr);
+  EXPECT_EQ(State()->nextInterface, nullptr);
   EXPECT_EQ(R0ShadowMapGetPass(), R0_SHADOW_PASS_NONE);
+  for (UiInterface* ui : {front, back}) ui->RemoveAndDelete();
+}
+
+// A box in front of a red triangle hides it, unless the triangle is drawn
+// on top: that list comes last on a cleared depth buffer.
+TEST_F(GrGraphicsManagerTest, TheOnTopListIsDrawnOnAClearedDepthBuffer) {
+  TraceCamera* camera = ListedCamera("cam");
+  ObDraw* box = Drawn(m_blob, {0, 0, 5});
+  TraceDraw* behind = Object("behind");
+  behind->onDraw = [] {
+    const float red[4] = {1, 0, 0, 0.99f};  // drawn as it is, without light
+    const UtVector3D a = {-8, -8, 20}, b = {8, -8, 20}, c = {0, 8, 20};
+    R0GrSetDrawColor(red);
+    R0GrDrawTriangle(&a, &b, &c, 2);
+    R0GrDrawTriangle(&a, &c, &b, 2);  // whichever way round is kept
+  };
+  auto centre = [&](bool onTop) {
+    behind->flags = onTop ? behind->flags | OB_FLAG_DRAW_ON_TOP : behind->flags & ~uint32_t(OB_FLAG_DRAW_ON_TOP);
+    NextFrame();
+    GrGraphicsManagerUpdateChannels();
+    GrGraphicsManagerAddDrawObject(box);
+    GrGraphicsManagerAddDrawObject(behind);
+    EXPECT_EQ(GrGraphicsManagerRender(), 0);
+    return ScreenPixel(camera, {0, 0, 20});
+  };
+  auto isRed = [](uint32_t p) { return (p >> 16) > 0xF0 && (p & 0xFFFF) < 0x1010; };
+  const uint32_t hidden = centre(false), shown = centre(true);
+  EXPECT_FALSE(isRed(hidden)) << std::hex << hidden << ": opaque, behind the box";
+  EXPECT_TRUE(isRed(shown)) << std::hex << shown;
 }
 
 TEST_F(GrGraphicsManagerTest, NoShadowPassWithoutBothCastersAndReceivers) {
@@ -496,6 +649,8 @@ TEST_F(GrGraphicsManagerTest, ANegativeDrawResultEndsThePassCleanly) {
       GrGraphicsManagerAddDrawObject(o);
     }
     first->AddText("lost", 0, 0);
+    UiInterface* ui = CursorInterface(7);
+    GrGraphicsManagerAddInterface(0, ui);
     const uint32_t frames = GrGraphicsManagerGetFrameCount();
     EXPECT_EQ(GrGraphicsManagerRender(), -5);
     EXPECT_EQ(g_trace.back(), c.last);
@@ -509,19 +664,131 @@ TEST_F(GrGraphicsManagerTest, ANegativeDrawResultEndsThePassCleanly) {
     }
     EXPECT_EQ(State()->currentChannel, nullptr);
     EXPECT_EQ(State()->currentInterfaceList, nullptr);
+    EXPECT_EQ(State()->nextInterface, nullptr);
     EXPECT_EQ(GrGraphicsManagerGetFrameCount(), frames);
 
-    g_trace.clear();
+    ClearTrace();
     NextFrame();
     EXPECT_EQ(GrGraphicsManagerRender(), 0);
     EXPECT_EQ(Presents(), 2) << "the next frame starts afresh";
+    ui->RemoveAndDelete();
 
     ObTestEnd();
     RsLevelGetCallerSlot()->cameras.Clear();
     ObTestBegin();
     Activate(8);
-    g_trace.clear();
+    ClearTrace();
   }
+}
+
+// Single-channel mode draws opaque objects and texts as they come, between
+// the channel's begin in the assignment and the pass, which draws the
+// rest of channel 0 and presents once.
+TEST_F(GrGraphicsManagerTest, SingleChannelModeDrawsAsObjectsComeAndEndsInItsOwnPass) {
+  struct Mode {
+    Mode() {
+      const int single = 1;
+      GrGraphicsManagerUnload();
+      GrGraphicsManagerInit(&single);
+      GrGraphicsManagerActivateLevel(8, 0);
+    }
+    ~Mode() {
+      const int normal = 0;
+      GrGraphicsManagerInit(&normal);
+    }
+  } mode;
+  ASSERT_TRUE(GrGraphicsManagerIsSingleChannel());
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  EXPECT_EQ(GrGraphicsManagerSetShadows(1), GR_RESULT_REFUSED);
+  EXPECT_EQ(GrGraphicsManagerSetShadowColor(grey), GR_RESULT_REFUSED);
+  EXPECT_EQ(GrGraphicsManagerSetShadowMapSize(256), GR_RESULT_REFUSED);
+
+  TraceCamera* camera = ListedCamera("cam");
+  camera->SetPostRenderCallback([](ObCamera*) { Note("callback"); });
+  RsLevelGetCallerSlot()->world = new TraceWorld;
+  GrGraphicsManagerShowGrid(1);
+  GrGraphicsManagerUpdateChannels();
+  GrGraphicsManagerSetChannelSplitPriority(0, 4);
+  GrGraphicsManagerSetDepthSortPriority(2, 1);
+  GrGraphicsManagerSetDepthSortPriority(6, 1);
+
+  TraceDraw* solid = Object("solid");
+  solid->result = 3;
+  TraceDraw* top = Object("top");
+  top->flags |= OB_FLAG_DRAW_ON_TOP;
+  std::vector<TraceDraw*> objects = {top};
+  const std::tuple<const char*, uint32_t, float> sorted[] = {
+      {"near2", 2, 5}, {"far2", 2, 30}, {"smoke5", 5, 10}, {"near6", 6, 5}, {"far6", 6, 30}};
+  for (auto [name, priority, z] : sorted) {
+    objects.push_back(Translucent(name, {0, 0, z}));
+    objects.back()->SetPriority(priority);
+  }
+  EXPECT_EQ(GrGraphicsManagerQueueDrawObject(0, solid), 3) << "drawn at once, its result answered";
+  for (TraceDraw* o : objects) EXPECT_EQ(GrGraphicsManagerQueueDrawObject(0, o), 0);
+  const float red[4] = {1, 0, 0, 1}, black[4] = {0, 0, 0, 1};
+  camera->SetTextColors(red, black);
+  EXPECT_EQ(camera->AddText("now", 1, 1), 0);
+  EXPECT_TRUE(Channel(0)->texts.begin() == Channel(0)->texts.end()) << "drawn, not queued";
+  ASSERT_NE(Spark(), nullptr);
+
+  const uint32_t frames = GrGraphicsManagerGetFrameCount();
+  EXPECT_EQ(GrGraphicsManagerRender(), 0);
+  // The sorted list's first part keeps the queue's order; after the split
+  // the buckets are sorted farthest first.
+  EXPECT_EQ(g_trace, (Lines{"frustum cam", "grid", "draw solid", "text", "sectors cam", "draw near2", "draw far2",
+                            "particles", "draw smoke5", "draw far6", "draw near6", "flush lines", "draw top",
+                            "callback", "present"}));
+  EXPECT_TRUE(Channel(0)->sorted.IsEmpty() && Channel(0)->onTop.IsEmpty());
+  EXPECT_EQ(Channel(0)->frameStamp, 0u) << "not stamped";
+  EXPECT_EQ(GrGraphicsManagerGetFrameCount(), frames + 1);
+}
+
+// Shown with nothing set, the grid is green and reaches 100 each way.
+TEST_F(GrGraphicsManagerTest, TheGridIsGreenAndAHundredEachWayUntilSet) {
+  ListedCamera("cam");
+  GrGraphicsManagerShowGrid(1);
+  TraceDraw* probe = Object("probe");
+  std::vector<PR_ColoredVertex> lines;
+  probe->onDraw = [&] {
+    PR_VertexList* list = R0GrGetLineList();
+    const auto* v = reinterpret_cast<const PR_ColoredVertex*>(list->data);
+    lines.assign(v, v + list->count);
+  };
+  struct Case {
+    bool set;
+    size_t vertices;
+    uint32_t colour;
+    float x, z;  // the half sizes
+  } cases[] = {{false, 2 * (201 + 201), 0xFF00FF00, 100, 100}, {true, 2 * (7 + 5), 0xFFFF0000, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    if (c.set) {
+      const float red[4] = {1, 0, 0, 1};
+      GrGraphicsManagerSetGridColor(red);
+      GrGraphicsManagerSetGridSize(3, 50, 2);  // the middle one is not used
+    }
+    NextFrame();
+    GrGraphicsManagerUpdateChannels();
+    GrGraphicsManagerAddDrawObject(probe);
+    GrGraphicsManagerRender();
+    ASSERT_EQ(lines.size(), c.vertices);
+    EXPECT_EQ(lines.front().colour, c.colour);
+    const PR_ColoredVertex &first = lines.front(), &last = lines.back();
+    EXPECT_TRUE(first.x == -c.x && first.y == 0 && first.z == -c.z) << first.x << " " << first.z;
+    EXPECT_TRUE(last.x == c.x && last.y == 0 && last.z == c.z) << last.x << " " << last.z;
+  }
+}
+
+TEST_F(GrGraphicsManagerTest, ALevelHoldsAtMost256EmittersAndFindsThemByIndex) {
+  std::vector<R0Emitter> emitters(257);
+  for (size_t i = 0; i < 256; ++i) ASSERT_EQ(GrGraphicsManagerAddEmitter(&emitters[i]), 0);
+  EXPECT_EQ(GrGraphicsManagerAddEmitter(&emitters[256]), -6);
+  EXPECT_EQ(GrGraphicsManagerFindEmitter(&emitters[255]), 255);
+  EXPECT_EQ(GrGraphicsManagerFindEmitter(&emitters[256]), -1);
+  EXPECT_EQ(GrGraphicsManagerRemoveEmitter(&emitters[256]), 0) << "absent: still 0";
+  EXPECT_EQ(GrGraphicsManagerRemoveEmitter(&emitters[0]), 0);
+  EXPECT_EQ(GrGraphicsManagerFindEmitter(&emitters[255]), 254);
+  State()->emitters.Clear();  // none of them is a real one to delete
 }
 
 // Level changes --------------------------------------------------------------------------
@@ -535,7 +802,17 @@ TEST_F(GrGraphicsManagerTest, UnloadDropsTheLevelAndLeavesTheDefaultViewportActi
   GrGraphicsManagerClearLoading();
   EXPECT_EQ(GrGraphicsManagerGetChannelCapacity(), 8u);
 
+  // What the level made goes with it: its emitters and its shadow map.
+  ASSERT_NE(Spark(), nullptr);
+  GrGraphicsManagerSetShadows(1);
+  GrGraphicsManagerAddDrawObject(Object("both", 0x1 | 0x4 | 0x8));
+  GrGraphicsManagerRender();
+  ASSERT_EQ(State()->shadowMapReady, 1);
+  EXPECT_EQ(R0EmitterDefinitionGet<uint32_t>(m_spark.get(), R0_EMDEF_OWNER) >> 16, 1u);
+
   GrGraphicsManagerUnload();
+  EXPECT_EQ(R0EmitterDefinitionGet<uint32_t>(m_spark.get(), R0_EMDEF_OWNER) >> 16, 0u) << "the emitter deleted";
+  EXPECT_EQ(R0ShadowMapDestroy(), 1) << "nothing left to destroy";
   EXPECT_EQ(camera->viewport, nullptr) << "destroyed with the level";
   EXPECT_EQ(camera->channelMask, 0u);
   EXPECT_EQ(R0GrGetViewport(), GrGraphicsManagerGetDefaultViewport());
