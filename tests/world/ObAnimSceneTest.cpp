@@ -74,19 +74,35 @@ protected:
 
   // An animated object over the blob, visible and unculled in channel 0,
   // playing animation `index` from the creation parameters.
-  static ObAnim* Animated(ObBytes& blob, const MpVector3D& position, int32_t index, uint16_t loops, float scale) {
+  static ObCreation AnimCreation(const MpVector3D& position, int32_t index, uint16_t loops, float scale) {
+    return ObCreation()
+        .U16(0, 0x1 | 0x10)
+        .Vector(40, position)
+        .U32(76, 1)
+        .U32(80, 1)
+        .U32(84, uint32_t(index))
+        .U16(92, loops)
+        .F32(96, scale)
+        .U32(100, 0xFFFFFFFF)
+        .F32(112, 1);
+  }
+  static ObAnim* Animated(ObBytes& blob, const ObCreation& creation) {
     ObRecord record(blob.data());
-    ObCreation creation = ObCreation()
-                              .U16(0, 0x1 | 0x10)
-                              .Vector(40, position)
-                              .U32(76, 1)
-                              .U32(80, 1)
-                              .U32(84, uint32_t(index))
-                              .U16(92, loops)
-                              .F32(96, scale)
-                              .U32(100, 0xFFFFFFFF)
-                              .F32(112, 1);
     return new ObAnim(0x40100003, &record.head, creation.bytes, record.parts, nullptr);
+  }
+  static ObAnim* Animated(ObBytes& blob, const MpVector3D& position, int32_t index, uint16_t loops, float scale) {
+    return Animated(blob, AnimCreation(position, index, loops, scale));
+  }
+
+  // The character of one arm bone from the project's writer: "rest" holds
+  // it still, "reach" swings it out along x.
+  static ObBytes ArmBlob() {
+    DwCharacter character;
+    character.name = "arm.chr";
+    character.archive = ArmCharacterArchive(0x6001);
+    character.animationSet = FlatSet({{0.01f, 0, 0, "rest"}, {2, 0, 0, "reach"}});
+    character.blocks.materials = {{"ARM", 0x6001, {255, 255, 255, 255}, 1}};
+    return DwWriteCharacter(character);
   }
 
   static inline std::vector<R0TextureHandle> textures;
@@ -240,6 +256,218 @@ TEST_F(ObAnimSceneTest, ChildrenFollowTheBonesOfAnAnimatedCharacter) {
   EXPECT_EQ(other->boneOffset, nullptr);
   EXPECT_EQ(other->ownBone, -1);
   EXPECT_NE(arm->boneOffset, nullptr) << "the parent's own offset stays";
+}
+
+// A module that notes the world matrix it is handed and lifts the bone by 5
+// in world space.
+class NotingLift : public ObBoneModule {
+public:
+  int Adjust(ObDraw*, int, MpMatrix43* matrix) override {
+    seen = *matrix;
+    matrix->translation.y += 5;
+    ++calls;
+    return 1;
+  }
+  MpMatrix43 seen = {};
+  int calls = 0;
+};
+
+float RowLength(const MpVector3D& v) { return MpVector3DLength(&v); }
+
+// Scale 2, 3, 4 on an arm turned a quarter about y: the bone's position and
+// matrix carry the scale in the model's own axes, a child on the bone sits
+// where the bone is, and a bone module sees the bone's world matrix and
+// what it does there is what the bone does in the world.
+TEST_F(ObAnimSceneTest, AScaledCharactersBonesCarryItsScaleAndModulesWorkInWorldSpace) {
+  ObBytes blob = ArmBlob();
+  const MpVector3D scale = {2, 3, 4};
+  ObAnim* arm = Animated(blob, AnimCreation({5, 1, 50}, -1, 0, 1).Vector(52, scale));
+  ASSERT_NE(arm->GetDrawObject(), nullptr);
+  ASSERT_EQ(arm->RotateAroundY(1.5707964f), 0);
+  int32_t bone = -1;
+  ASSERT_EQ(arm->FindBoneID("arm", &bone), 0);
+  ASSERT_EQ(arm->StartFrameAnim(1, 1, 0, 1), 0);
+  ObPosition* rider = Make();
+  ASSERT_EQ(arm->AttachChildToBone(rider, uint32_t(bone)), 0);
+
+  MpMatrix43 model;  // the bone as posed, in the model's space
+  ASSERT_EQ(R0GrObjectGetBoneMatrix(arm->GetDrawObject(), bone, &model), 0);
+  ASSERT_GT(std::fabs(model.translation.x), 1) << "the arm reaches out";
+  const MpVector3D scaled = {model.translation.x * 2, model.translation.y * 3, model.translation.z * 4};
+  MpVector3D local;
+  ASSERT_EQ(arm->GetBoneLocalPosition(bone, &local), 0);
+  ExpectNear(local, scaled, 1e-4f);
+  MpMatrix43 w;
+  ASSERT_EQ(arm->GetWorldMatrix(&w), 0);
+  MpVector3D expected;
+  MpMatrix43TransformPoint(&w, &scaled, &expected);
+  EXPECT_NEAR(std::fabs(expected.z - 50), std::fabs(scaled.x), 1e-3f) << "the model's x turned onto the world's z";
+  MpVector3D world;
+  ASSERT_EQ(arm->GetBoneWorldPosition(bone, &world), 0);
+  ExpectNear(world, expected, 1e-3f);
+  MpMatrix43 b;
+  ASSERT_EQ(arm->GetBoneWorldMatrix(bone, &b), 0);
+  ExpectNear(b.translation, expected, 1e-3f);
+  EXPECT_NEAR(RowLength(b.right), 2 * RowLength(model.right), 1e-3f);
+  EXPECT_NEAR(RowLength(b.up), 3 * RowLength(model.up), 1e-3f);
+  EXPECT_NEAR(RowLength(b.at), 4 * RowLength(model.at), 1e-3f);
+  ExpectNear(WorldPosition(rider), expected, 1e-3f);
+
+  NotingLift lift;
+  ASSERT_EQ(arm->SetBoneCallback(bone, &lift), 0);
+  ASSERT_EQ(arm->StartFrameAnim(1, 1, 0, 1), 0);
+  ASSERT_GT(lift.calls, 0);
+  ExpectNear(lift.seen, b, 1e-3f);
+  MpVector3D lifted;
+  ASSERT_EQ(arm->GetBoneWorldPosition(bone, &lifted), 0);
+  ExpectNear(lifted, {expected.x, expected.y + 5, expected.z}, 1e-3f);
+  ExpectNear(WorldPosition(rider), lifted, 1e-3f);
+  ASSERT_EQ(arm->SetBoneCallback(bone, nullptr), 0);
+}
+
+// A drawn child's own bone is made to sit on its parent's bone, or an offset
+// away in the parent bone's space; while the child animates, its update puts
+// it back on the bone in a frame its animation was applied and in the frame
+// after, and leaves it alone once neither was.
+TEST_F(ObAnimSceneTest, ADrawnChildsOwnBoneLandsOnItsParentsBoneAndIsKeptThereWhileItAnimates) {
+  ObBytes blob = ArmBlob();
+  ObAnim* arm = Animated(blob, {0, 0, 50}, -1, 0, 1);
+  ObAnim* hand = Animated(blob, {7, 7, 7}, -1, 0, 1);
+  int32_t bone = -1;
+  ASSERT_EQ(arm->FindBoneID("arm", &bone), 0);
+  ASSERT_EQ(arm->StartFrameAnim(1, 1, 0, 1), 0);
+  ASSERT_EQ(hand->StartFrameAnim(1, 0.5f, 0, 1), 0);
+  auto boneAt = [bone](ObDraw* object) {
+    MpVector3D p = {99, 99, 99};
+    EXPECT_EQ(object->GetBoneWorldPosition(bone, &p), 0);
+    return p;
+  };
+  ASSERT_EQ(arm->AttachDrawToBone(hand, bone, bone), 0);
+  EXPECT_EQ(hand->boneOffset, nullptr);
+  ExpectNear(boneAt(hand), boneAt(arm), 1e-3f);
+  MpMatrix43 hold;  // the stored matrix undoes the hand's own bone
+  ASSERT_EQ(R0GrObjectGetBoneMatrix(hand->GetDrawObject(), bone, &hold), 0);
+  MpMatrix43 product, identity;
+  MpMatrix43Multiply(&hand->stored, &hold, &product);
+  MpMatrix43Identity(&identity);
+  ExpectNear(product, identity, 1e-4f);
+
+  // An offset of 2 up: the hand's bone sits 2 below the arm's bone, in that bone's space.
+  ASSERT_GE(arm->RemoveChild(hand), 0);
+  const MpMatrix43 offset = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 2, 0}};
+  ASSERT_EQ(arm->AttachToBoneWithMatrix(hand, bone, bone, &offset), 0);
+  MpMatrix43 armBone;
+  ASSERT_EQ(arm->GetBoneWorldMatrix(bone, &armBone), 0);
+  const MpVector3D down = {0, -2, 0};
+  MpVector3D below;
+  MpMatrix43TransformPoint(&armBone, &down, &below);
+  ExpectNear(boneAt(hand), below, 1e-3f);
+  ASSERT_GE(arm->RemoveChild(hand), 0);
+  ASSERT_EQ(arm->AttachDrawToBone(hand, bone, bone), 0);
+
+  // The hand plays "reach" for ever; each frame starts with it knocked off.
+  ASSERT_EQ(hand->StartAnim(1, 0, OB_ANIM_LOOP_FOREVER, 0.2f), 0);
+  struct Frame {
+    bool acceptedLastFrame;  // by a camera: the animation applies now
+    bool advanced;           // flag 0x100000 afterwards
+    bool onTheBone;
+  } frames[] = {
+      {true, true, true},
+      {false, false, true},  // applied the frame before
+      {false, false, false},
+      {true, true, true},
+  };
+  EvEventManager::UpdateClock(0);
+  MpVector3D reached[2] = {};
+  int n = 0;
+  for (const Frame& f : frames) {
+    ASSERT_EQ(hand->SetPositionXYZ(3, 3, 3, OB_SPACE_PARENT), 0);
+    hand->visibleChannels = f.acceptedLastFrame ? 1 : 0;
+    NextFrame();
+    ASSERT_EQ(hand->Update(0), 0) << n;
+    EXPECT_EQ((hand->GetFlags() & OB_FLAG_ANIM_ADVANCED) != 0, f.advanced) << n;
+    const MpVector3D at = boneAt(hand), target = boneAt(arm);
+    const float apart = std::fabs(at.x - target.x) + std::fabs(at.y - target.y) + std::fabs(at.z - target.z);
+    if (f.onTheBone) EXPECT_LT(apart, 1e-3f) << n;
+    else EXPECT_GT(apart, 1) << n;
+    if (f.advanced) reached[n == 0 ? 0 : 1] = hand->stored.translation;
+    ++n;
+  }
+  EXPECT_GT(std::fabs(reached[1].x - reached[0].x), 0.1f) << "the hand's own bone moved between the frames";
+}
+
+// Parts of each kind on the arm bone of a shape tested against a small
+// sphere, with the object turned a quarter about y: a sphere part and an
+// oriented box follow the bone and the object's turn; an axis-aligned box
+// moves by the bone's and the object's translations only. The probe finds
+// each part where its rule puts it, in either order of the pair, and misses
+// it where the part would be without its bone.
+TEST_F(ObAnimSceneTest, BonePartsOfEachKindArePlacedByTheirBoneInShapeTests) {
+  ObBytes blob = ArmBlob();
+  ObAnim* arm = Animated(blob, {0, 0, 0}, -1, 0, 1);
+  int32_t bone = -1;
+  ASSERT_EQ(arm->FindBoneID("arm", &bone), 0);
+  R0GrObject* drawObject = arm->GetDrawObject();
+  MpMatrix43 turned;
+  MpMatrix43RotationY(1.5707964f, &turned);
+  turned.translation = {100, 0, 40};
+
+  ClCollisionShape* probe = ClCollisionShapeCreate();
+  const MpVector3D origin = {0, 0, 0};
+  ClCollisionShapeSetSphere(probe, &origin, 1, -1);
+  const uint8_t kinds[] = {CL_SHAPE_SPHERE, CL_SHAPE_BOX, CL_SHAPE_ORIENTED_BOX};
+  for (uint8_t kind : kinds) {
+    ClCollisionShape* shape = ClCollisionShapeCreate();
+    shape->drawObject = drawObject;
+    ClCollisionShapeSetSphere(shape, &origin, 1000, -1);  // the whole shape takes in everything
+    ASSERT_EQ(ClCollisionShapeAddBonePart(shape, drawObject, kind, bone), 0);
+    const ClCollisionPart* part = ClCollisionShapeFindPart(shape, bone);
+    ASSERT_NE(part, nullptr);
+    const MpVector3D centre =
+        kind == CL_SHAPE_SPHERE ? part->centre
+                                : MpVector3D{(part->minimum.x + part->maximum.x) / 2, (part->minimum.y + part->maximum.y) / 2,
+                                             (part->minimum.z + part->maximum.z) / 2};
+    int misses = 0;
+    for (float pose : {0.0f, 1.0f}) {
+      ASSERT_EQ(arm->StartFrameAnim(1, pose, 0, 1), 0);
+      MpMatrix43 b;
+      ASSERT_EQ(R0GrObjectGetBoneMatrix(drawObject, bone, &b), 0);
+      MpVector3D inModel, where, unboned;
+      if (kind == CL_SHAPE_BOX) {
+        where = {centre.x + b.translation.x + turned.translation.x, centre.y + b.translation.y + turned.translation.y,
+                 centre.z + b.translation.z + turned.translation.z};
+        unboned = {centre.x + turned.translation.x, centre.y + turned.translation.y, centre.z + turned.translation.z};
+      } else {
+        MpMatrix43TransformPoint(&b, &centre, &inModel);
+        MpMatrix43TransformPoint(&turned, &inModel, &where);
+        MpMatrix43TransformPoint(&turned, &centre, &unboned);
+      }
+      const std::string what = "kind " + std::to_string(kind) + " pose " + std::to_string(int(pose));
+      MpMatrix43 at;
+      MpMatrix43Identity(&at);
+      at.translation = where;
+      ClContactSet set = {};
+      set.flags = CL_CONTACT_PARTS;
+      EXPECT_EQ(ClCollisionShapeTestShape(probe, &at, nullptr, shape, &turned, nullptr, &set),
+                ClCollisionPartCode(-1, bone)) << what;
+      EXPECT_EQ(ClCollisionShapeTestShape(shape, &turned, nullptr, probe, &at, nullptr, &set),
+                ClCollisionPartCode(bone, -1)) << what;
+      // Without its bone the part would lie this far off: out of the probe's
+      // reach once that is more than the part's own size.
+      const MpVector3D half = {(part->maximum.x - part->minimum.x) / 2, (part->maximum.y - part->minimum.y) / 2,
+                               (part->maximum.z - part->minimum.z) / 2};
+      const float size = kind == CL_SHAPE_SPHERE ? part->radius : MpVector3DLength(&half);
+      const MpVector3D gap = {where.x - unboned.x, where.y - unboned.y, where.z - unboned.z};
+      if (MpVector3DLength(&gap) > size + 2) {
+        ++misses;
+        at.translation = unboned;
+        EXPECT_EQ(ClCollisionShapeTestShape(probe, &at, nullptr, shape, &turned, nullptr, &set), 0u) << what;
+      }
+    }
+    EXPECT_GT(misses, 0) << "kind " << int(kind) << ": the bone carries the part clear of where it would be";
+    ClCollisionShapeFree(shape);
+  }
+  ClCollisionShapeFree(probe);
 }
 
 }  // namespace
