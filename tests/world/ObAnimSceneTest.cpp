@@ -7,6 +7,8 @@
 #include "ObAnim.h"
 #include "ObSceneFixture.h"
 #include "R0Anim.h"
+#include "R0AnimTrack.h"
+#include "R0Hash.h"
 #include "R0GrCharacter.h"
 #include "R0TUVAnim.h"
 #include "R0TextureEdit.h"
@@ -468,6 +470,165 @@ TEST_F(ObAnimSceneTest, BonePartsOfEachKindArePlacedByTheirBoneInShapeTests) {
     ClCollisionShapeFree(shape);
   }
   ClCollisionShapeFree(probe);
+}
+
+// The texture-UV channel starts from bytes 100 to 112 of the creation
+// parameters as the animation channel does from 84 to 96; the animation
+// channel here plays "slow" (length 6) from its middle, twice more, at half speed.
+TEST_F(ObAnimSceneTest, BothChannelsStartFromTheCreationParameters) {
+  ObBytes blob = FlipBook();
+  struct Case {
+    int32_t index;
+    float offset;
+    uint16_t loops;
+    float scale;
+    uint8_t state;
+    uint32_t length, position;
+  } cases[] = {
+      {0, 0.3f, 3, -2, OB_ANIM_STARTED, 10, 3},
+      {2, 0.5f, 0, 1, OB_ANIM_STARTED, 100000, 50000},  // no positions: played as 100000
+      {0, 1.5f, 0, 1, OB_ANIM_STARTED, 10, 0},          // an offset outside 0 to 1 starts at 0
+      {7, 0.3f, 3, -2, OB_ANIM_IDLE, 0, 0},             // no such animation: reset
+      {-1, 0.3f, 3, -2, OB_ANIM_IDLE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ObCreation creation = AnimCreation({100, 100, 0}, 1, 2, 0.5f)
+                              .F32(88, 0.5f)
+                              .U32(100, uint32_t(c.index))
+                              .F32(104, c.offset)
+                              .U16(108, c.loops)
+                              .F32(112, c.scale);
+    ObAnim* object = Animated(blob, creation);
+    const ObAnimChannel& tuv = object->channels[OB_TUV_CHANNEL];
+    const bool started = c.state != OB_ANIM_IDLE;
+    EXPECT_EQ(object->GetTUVAnimState(), c.state) << c.index;
+    EXPECT_EQ(tuv.length, c.length) << c.index;
+    EXPECT_EQ(tuv.position, c.position) << c.index;
+    EXPECT_EQ(tuv.loops, started ? c.loops : 0) << c.index;
+    EXPECT_EQ(tuv.scale, started ? c.scale : 1.0f) << c.index;
+    EXPECT_EQ(tuv.index, started ? c.index : 0) << c.index;
+    ASSERT_EQ(tuv.trackPositions != nullptr, started) << c.index;
+    if (started) {
+      EXPECT_EQ(tuv.trackPositions[0], c.position) << "the one track of a flip-book's controller, not looping";
+      EXPECT_EQ(tuv.controller, R0GrObjectGetAnim(object->GetDrawObject(), c.index));
+    }
+    const ObAnimChannel& anim = object->channels[OB_ANIM_CHANNEL];
+    EXPECT_EQ(object->GetAnimState(), OB_ANIM_STARTED) << c.index;
+    EXPECT_EQ(anim.index, 1);
+    EXPECT_EQ(anim.length, 6u);
+    EXPECT_EQ(anim.position, 3u);
+    EXPECT_EQ(anim.loops, 2);
+    EXPECT_EQ(anim.scale, 0.5f);
+    EXPECT_EQ(anim.trackPositions, nullptr);
+    object->Delete();
+  }
+}
+
+// A square of two materials, keyed by their names as the tracks find them:
+// SIGNA and SIGNB, one triangle of each.
+ObBytes TwoMaterialSign() {
+  const uint32_t a = R0HashCRC32("SIGNA", 5), b = R0HashCRC32("SIGNB", 5);
+  const std::string text = "model sign\nmaterial " + std::to_string(a) + "\nmaterial " + std::to_string(b) +
+                           "\nsegment body\nvertex -1 -1 0\nvertex 1 -1 0\nvertex 1 1 0\nvertex -1 1 0\n"
+                           "face 0 1 2 0\nface 0 2 3 1\nbuffers\n";
+  PwModel model;
+  std::string error;
+  EXPECT_TRUE(PwParseDescription(text, &model, &error)) << error;
+  DwModel drawModel;
+  drawModel.pro = PwWriteModel(model);
+  drawModel.blocks.materials = {{"SIGNA", a, {255, 255, 255, 255}, 1}, {"SIGNB", b, {255, 255, 255, 255}, 1}};
+  return DwWriteModel(drawModel);
+}
+
+// Two texture tracks over a model's two slots: on SIGNA ten frames, red from
+// 0, green from 3, blue from 6; on SIGNB a track of no length, blue then red.
+// A single track steps to its own ends on the model and leaves the other
+// slot and the object's animation alone; bit 15 moves the whole controller.
+// Played on the object's texture-UV channel the tracks reach the slots only
+// in a frame in which the object was accepted by a camera.
+TEST_F(ObAnimSceneTest, SingleTracksOfATrackSetStepToTheirEndsOnAModelsSlots) {
+  FlipBook();  // the three textures
+  ObBytes blob = TwoMaterialSign();
+  ObAnim* sign = Animated(blob, {0, 0, 50}, -1, 0, 1);
+  R0GrObject* drawObject = sign->GetDrawObject();
+  ASSERT_NE(drawObject, nullptr);
+  uint16_t white = 99, pale = 99;
+  ASSERT_EQ(sign->FindMaterialID("SIGNA", &white), 0);
+  ASSERT_EQ(sign->FindMaterialID("SIGNB", &pale), 0);
+  ASSERT_NE(white, pale);
+
+  R0AnimTrackSet* set = R0AnimTrackSetCreate();
+  ASSERT_EQ(R0AnimTrackSetSetCount(set, 2), 0);
+  auto* ten = static_cast<R0AnimTextureTrack*>(R0AnimTrackCreate(R0TRACK_TEXTURE));
+  auto* none = static_cast<R0AnimTextureTrack*>(R0AnimTrackCreate(R0TRACK_TEXTURE));
+  ASSERT_EQ(R0AnimSetTextureFrameCount(ten, 3), 0);
+  for (int i = 0; i < 3; ++i) R0AnimSetTextureFrame(ten, i, textures[size_t(i)], uint32_t(3 * i));
+  R0AnimSetTextureLength(ten, 10);
+  R0AnimSetTextureRate(ten, 1000);  // a frame a time unit
+  ASSERT_EQ(R0AnimSetTextureFrameCount(none, 2), 0);
+  R0AnimSetTextureFrame(none, 0, textures[2], 0);
+  R0AnimSetTextureFrame(none, 1, textures[0], 1);
+  R0AnimSetTextureLength(none, 0);
+  R0AnimSetTextureRate(none, 1000);
+  ASSERT_EQ(R0AnimTrackSetSetTrack(set, 0, R0TRACK_TEXTURE, ten, "SIGNA"), 0);
+  ASSERT_EQ(R0AnimTrackSetSetTrack(set, 1, R0TRACK_TEXTURE, none, "SIGNB"), 0);
+  R0Anim* source = R0AnimCreate(R0ANIM_PLAIN);
+  R0AnimSetName(source, "glow");
+  R0AnimSetTrackSet(source, set);
+  const int n = R0GrObjectAddAnimation(drawObject, source);
+  ASSERT_GE(n, 0);
+  R0Anim* controller = R0GrObjectGetAnim(drawObject, n);
+  ASSERT_NE(controller, nullptr);
+  ASSERT_EQ(controller->kind, R0ANIM_TRACK_SET);
+  ASSERT_EQ(controller->owner, drawObject);
+
+  const R0TextureHandle red = textures[0], green = textures[1], blue = textures[2];
+  auto clearSlots = [&] {
+    R0GrObjectSetOwnTexture(drawObject, 0, white);
+    R0GrObjectSetOwnTexture(drawObject, 0, pale);
+  };
+  struct Case {
+    int32_t track, position, step, result;
+    R0TextureHandle white, pale;  // 0: untouched
+    bool namesTheAnimation;
+  } cases[] = {
+      {0, 8, 5, 10, blue, 0, false},      // past the end: the last frame
+      {0, 8, -20, 0, red, 0, false},      // past the start
+      {0, 3, 1, 4, green, 0, false},
+      {1, 0, 3, 0, 0, blue, false},       // no length: frame 0
+      {0x8000, 8, 5, 10, blue, red, true},  // the whole controller, at frame 9
+  };
+  for (const Case& c : cases) {
+    clearSlots();
+    drawObject->currentAnimation = -1;
+    EXPECT_EQ(R0AnimAdvanceTrack(controller, c.track, c.position, c.step), c.result) << c.track << " " << c.position << " + " << c.step;
+    EXPECT_EQ(R0GrObjectGetTexture(drawObject, white), c.white) << c.track << " " << c.position << " + " << c.step;
+    EXPECT_EQ(R0GrObjectGetTexture(drawObject, pale), c.pale) << c.track << " " << c.position << " + " << c.step;
+    EXPECT_EQ(drawObject->currentAnimation, c.namesTheAnimation ? n : -1) << c.track;
+  }
+
+  // On the texture-UV channel, 4 positions a frame.
+  ASSERT_EQ(sign->StartTUVAnim(n, 0, 0, 0.4f), 0);
+  EXPECT_EQ(sign->channels[OB_TUV_CHANNEL].length, 10u);
+  EvEventManager::UpdateClock(0);
+  clearSlots();
+  sign->visibleChannels = 1;
+  NextFrame();
+  ASSERT_EQ(sign->Update(0), 0);
+  EXPECT_EQ(sign->channels[OB_TUV_CHANNEL].position, 4u);
+  EXPECT_EQ(R0GrObjectGetTexture(drawObject, white), green);
+  EXPECT_EQ(R0GrObjectGetTexture(drawObject, pale), blue);
+  clearSlots();
+  NextFrame();  // not accepted in the frame before
+  ASSERT_EQ(sign->Update(0), 0);
+  EXPECT_EQ(sign->channels[OB_TUV_CHANNEL].position, 8u);
+  EXPECT_EQ(sign->channels[OB_TUV_CHANNEL].trackPositions[0], 8u);
+  EXPECT_EQ(R0GrObjectGetTexture(drawObject, white), 0u);
+  EXPECT_EQ(R0GrObjectGetTexture(drawObject, pale), 0u);
+
+  sign->Delete();  // the draw object's copy of the controller goes before its source
+  R0AnimFree(source);
+  R0AnimTrackSetFree(set);
 }
 
 }  // namespace
