@@ -520,34 +520,43 @@ int ObDraw::GetBoneWorldPosition(int32_t bone, MpVector3D* out) {
   return MpMatrix43TransformPoint(&w, &local, out);
 }
 
-// Without bones (or without a draw object) a bone sits at the object.
-int ObDraw::GetBoneWorldMatrix(int32_t bone, MpMatrix43* out) {
+// The matrix that takes the model's space to the world: the scale first
+// when the object has one.
+static int ModelToWorld(ObDraw* object, MpMatrix43* out) {
   MpMatrix43 w;
-  int result = GetWorldMatrix(&w);
+  const int result = object->GetWorldMatrix(&w);
   if (result < 0) return result;
-  MpMatrix43 b;
-  if (!drawObject || bone < 0 || bone >= R0GrObjectGetBoneCount(drawObject) ||
-      R0GrObjectGetBoneMatrix(drawObject, bone, &b) != 0) {
+  if (HasUnitScale(object->scale)) {
     *out = w;
     return 0;
   }
-  if (!HasUnitScale(scale)) {
-    MpMatrix43 s, scaled;
-    MpMatrix43Scaling(&s, &scale);
-    MpMatrix43Multiply(&s, &w, &scaled);
-    w = scaled;
+  MpMatrix43 s;
+  MpMatrix43Scaling(&s, &object->scale);
+  return MpMatrix43Multiply(&s, &w, out);
+}
+
+// Without bones (or without a draw object) a bone sits at the object.
+int ObDraw::GetBoneWorldMatrix(int32_t bone, MpMatrix43* out) {
+  MpMatrix43 b;
+  if (!drawObject || bone < 0 || bone >= R0GrObjectGetBoneCount(drawObject) ||
+      R0GrObjectGetBoneMatrix(drawObject, bone, &b) != 0) {
+    return GetWorldMatrix(out);
   }
+  MpMatrix43 w;
+  const int result = ModelToWorld(this, &w);
+  if (result < 0) return result;
   return MpMatrix43Multiply(&b, &w, out);
 }
 
 // Called by the draw object while it poses a bone with the bone's model
-// matrix B: the module sees the bone in world space, Q = B x W, and what it
-// makes of Q goes back into model space as Q x inverse(W).
+// matrix B: the module sees the bone in world space, Q = B x W (W with the
+// object's scale, as the bone is drawn and as GetBoneWorldMatrix gives it),
+// and what it makes of Q goes back into model space as Q x inverse(W).
 static int AdjustBone(int, float matrix[4][3], uint32_t bone, uint32_t user) {
   ObDraw* object = reinterpret_cast<ObDraw*>(uintptr_t(user));
   ObBoneModule* boneModule = object->boneModules ? object->boneModules[bone] : nullptr;
   MpMatrix43 w;
-  if (!boneModule || object->GetWorldMatrix(&w) < 0) return 0;
+  if (!boneModule || ModelToWorld(object, &w) < 0) return 0;
   MpMatrix43 b, q;
   memcpy(&b, matrix, sizeof b);
   MpMatrix43Multiply(&b, &w, &q);

@@ -271,6 +271,40 @@ TEST_F(ObAnimTest, SyncRepeatsOperationsOnChildrenWithAnAnimationOfTheSameName) 
   EXPECT_EQ(cart->GetAnimState(), OB_ANIM_IDLE);
 }
 
+// The frame's walk of the rider's children reaches the harness first (linked
+// last), whose key makes the rider start its gallop: the sync walks the same
+// child queue, and the frame's walk then goes on to the horse and the cart,
+// which take the gallop and are updated in that frame too.
+TEST_F(ObAnimTest, SyncInsideTheFramesWalkOfTheChildrenLeavesThatWalkWhereItWas) {
+  ObAnim* rider = Animated({{"walk", 30}, {"gallop", 30}});
+  ObAnim* cart = Animated({{"gallop", 30}});
+  ObAnim* horse = Animated({{"trot", 30}, {"gallop", 30}});
+  ObAnim* harness = Animated({{"gallop", 30, {5}}});
+  for (ObAnim* child : {cart, horse, harness}) {
+    ASSERT_EQ(rider->AddChild(child), 1000);
+    ASSERT_EQ(child->StartAnim(0, 0, 0, 1), 0);
+  }
+  ASSERT_EQ(rider->StartAnim(0, 0, 0, 1), 0);
+  rider->SetAnimSync(1, false);
+  g_onKey = [rider](ObBase*, uint32_t) { EXPECT_EQ(rider->StartAnim(1, 0.5f, 0, 1), 0); };
+
+  g_obNow += 10;
+  EvEventManager::UpdateClock(0);
+  EXPECT_EQ(EvEventManager::UpdateQueue(rider->childQueue, 0), 0);
+  EXPECT_EQ(g_fired, std::vector<uint32_t>{5});
+  const uint32_t now = EvEventManager::GetMilliseconds();
+  for (ObAnim* child : {horse, cart}) {
+    EXPECT_EQ(child->updateStamp, now) << "walked after the sync";
+    int32_t id = -1;
+    EXPECT_EQ(child->GetAnimID(&id), 0);
+    EXPECT_EQ(id, child == horse ? 1 : 0);
+    EXPECT_EQ(child->GetAnimState(), OB_ANIM_PLAYING);
+    EXPECT_EQ(child->channels[OB_ANIM_CHANNEL].position, 25u) << "started at 15, then its own 10";
+  }
+  EXPECT_EQ(harness->GetAnimState(), OB_ANIM_STARTED) << "restarted by the sync inside its own advance";
+  EXPECT_EQ(harness->channels[OB_ANIM_CHANNEL].position, 15u);
+}
+
 // Two texture tracks on the texture-UV channel: one of 3 frames that loops,
 // one of 10 that does not.
 TEST_F(ObAnimTest, TrackPositionsStartFromTheChannelAndLoopingOnesWrapBothWays) {

@@ -39,6 +39,7 @@ protected:
     ASSERT_EQ(GrGraphicsManagerActivateLevel(8, 0), 0);
   }
   void TearDown() override {
+    ObLight::SetCreateHook(nullptr);
     g_R0SystemConfig.flags &= ~uint32_t(R0_CONFIG_DISABLE_LIGHTS);
     ObSceneTest::TearDown();
     SqScopedHeapId level(R0_HEAP_LEVEL1);
@@ -107,6 +108,44 @@ TEST_F(ObLightTest, CreationAppliesTheParametersUnlessTheConfigurationDisablesLi
   EXPECT_EQ(dark->SetLightOnOff(true), OB_RESULT_NO_LIGHT);
   EXPECT_EQ(Row(dark).on, 0);
   EXPECT_EQ(dark->SetLightOnOff(false), OB_RESULT_NO_LIGHT);
+}
+
+std::vector<ObBase*> g_hooked;
+
+// The ninth light made switched on finds the manager's list full: it is on,
+// but its construction ends there, before the shadow flag, the type, the
+// colour and the create hook. Lights kept off by the configuration ignore
+// the switch's answer and are made whole.
+TEST_F(ObLightTest, ALightThatCannotJoinTheListEndsItsConstructionWithoutTheCreateHook) {
+  g_hooked.clear();
+  ObLight::SetCreateHook([](ObBase* light) { g_hooked.push_back(light); });
+  std::vector<ObLight*> lights;
+  for (int i = 0; i < 8; ++i) lights.push_back(Make<ObLight>(LightCreation(0x100)));
+  EXPECT_EQ(g_hooked, std::vector<ObBase*>(lights.begin(), lights.end()));
+
+  const float orange[3] = {1, 0.5f, 0.25f};
+  ObCreation creation = LightCreation(0x100 | 0x4);
+  creation.Put(96, orange, 12);
+  ObLight* ninth = Make<ObLight>(creation);
+  ASSERT_NE(ninth->lightNumber, 0u);
+  EXPECT_EQ(g_hooked.size(), 8u) << "no create hook";
+  EXPECT_TRUE(ninth->GetFlags() & OB_FLAG_LIGHT_ON);
+  EXPECT_EQ(Row(ninth).on, 1);
+  EXPECT_FALSE(ninth->GetFlags() & OB_FLAG_LIGHT_CASTS_SHADOW);
+  EXPECT_EQ(Row(ninth).type, PR_LIGHT_DIRECTIONAL) << "the engine light's own type";
+  float colour[4] = {};
+  EXPECT_EQ(ninth->GetColor(colour), 0);
+  EXPECT_FLOAT_EQ(colour[1], 1) << "the engine light's own colour";
+  EXPECT_FLOAT_EQ(colour[2], 1);
+
+  g_R0SystemConfig.flags |= R0_CONFIG_DISABLE_LIGHTS;
+  ObLight* dark = Make<ObLight>(creation);
+  ASSERT_EQ(g_hooked.size(), 9u);
+  EXPECT_EQ(g_hooked.back(), dark);
+  EXPECT_TRUE(dark->GetFlags() & OB_FLAG_LIGHT_CASTS_SHADOW);
+  EXPECT_EQ(Row(dark).type, PR_LIGHT_POINT);
+  EXPECT_EQ(dark->GetColor(colour), 0);
+  EXPECT_FLOAT_EQ(colour[1], 0.5f);
 }
 
 TEST_F(ObLightTest, OnlyAMovedOrNewLightPushesItsPlacement) {
