@@ -1,7 +1,9 @@
 // Interfaces over a camera on the real device: scaling from the native
 // resolution, adding and removing items, the cursor pass and its events,
-// deletion from inside a pass, the channels' lists, item objects placed in
-// front of the camera, and a built interface drawn and read back.
+// deletion and priority changes from inside a pass, the channels' lists,
+// item objects placed in front of the camera and picked through their mesh
+// or their collision shape, and an interface from a built archive drawn and
+// read back.
 #include "UiInterface.h"
 
 #include "ArcForms.h"
