@@ -209,7 +209,7 @@ static int checkInstanceBlock(const uint8_t* data, uint32_t size, const UtEndian
 static void convertInstanceBlock(uint8_t* data, uint32_t size, const UtEndian* converter) {
   for (uint32_t at = 0; size - at >= sizeof(InstanceRecord);) {
     InstanceRecord* record = reinterpret_cast<InstanceRecord*>(data + at);
-    converter->ConvertUInt32(&record->length);
+    record->length = converter->Swap32(record->length);
     RsInstanceHeaderSwap(&record->header, converter);
     if (record->header.flags & RS_INSTANCE_HAS_DATA) RsObjectDataSwap(record->header.dataClass, record + 1, converter);
     at += 8 + record->length;
