@@ -111,7 +111,7 @@ int main() {
       printf("LevelBench: level %u failed (%d)\n", unsigned(level), result);
       return 1;
     }
-    objects = uint32_t(RsLevelGetActiveSlot()->objects.size());
+    objects = uint32_t(RsLevelGetActiveSlot()->objects.Count());
   }
 
   // The level goes before its heap does.

@@ -28,24 +28,30 @@ template <typename T> static T* Advanced(T* first, uint32_t bytes) {
   return first ? reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(first) + bytes) : nullptr;
 }
 
-// The format is read once a batch: every vertex's fields lie where the first
-// one's do, a stride further each.
-static int WalkBatch(PR_BufferBatch* batch, R0D3DVertexCallback callback, void* data, int index) {
-  auto* bytes = static_cast<uint8_t*>(PR_LockVertexBuffer(batch->vertexBuffer));
-  if (!bytes) return 0;
-  const R0D3DVertexView first = ViewOf(bytes, batch->format & ~1u);
-  for (int i = 0; i < batch->vertexCount; ++i) {
-    const uint32_t at = uint32_t(i) * uint32_t(batch->stride);
+// Every vertex's fields lie where the first one's do, a stride further each.
+void R0D3DVisitRun(const R0D3DVertexRun* run, R0D3DVertexCallback callback, void* data) {
+  const R0D3DVertexView& first = run->first;
+  for (int i = 0; i < run->count; ++i) {
+    const uint32_t at = uint32_t(i) * run->stride;
     R0D3DVertexView view = {Advanced(first.position, at), Advanced(first.normal, at), Advanced(first.color, at),
                             Advanced(first.uv, at)};
-    callback(&view, index + i, data, 1);
+    callback(&view, run->index + i, data, run->fromHardware);
   }
+}
+
+// The format is read once a batch, the run handed out while it is locked.
+static int WalkBatch(PR_BufferBatch* batch, R0D3DRunCallback operation, void* data, int index) {
+  auto* bytes = static_cast<uint8_t*>(PR_LockVertexBuffer(batch->vertexBuffer));
+  if (!bytes) return 0;
+  const R0D3DVertexRun run = {ViewOf(bytes, batch->format & ~1u), uint32_t(batch->stride), batch->vertexCount, index,
+                              1};
+  operation(&run, data);
   PR_UnlockVertexBuffer(batch->vertexBuffer);
   return batch->vertexCount;
 }
 
-int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCallback operation, void* data,
-                       int firstIndex) {
+int R0D3DForEachRun(PR_SegmentBuffer* buffer, int materialRow, R0D3DRunCallback operation, void* data,
+                    int firstIndex) {
   if (!buffer) return 0;
   int visited = 0;
   for (int g = 0; g < buffer->groupCount; ++g) {
@@ -53,7 +59,7 @@ int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCal
     if (materialRow >= 0 && group.material != materialRow) continue;
     for (PR_BufferBatch* b = group.batches; b; b = b->next) {
       if (!OwnsVertices(b)) continue;
-      visited += R0D3DIsCountMode(operation) ? b->vertexCount : WalkBatch(b, operation, data, firstIndex + visited);
+      visited += operation ? WalkBatch(b, operation, data, firstIndex + visited) : b->vertexCount;
     }
   }
   return visited;

@@ -36,11 +36,26 @@ struct R0GrTriangle {
 };
 static_assert(sizeof(R0GrTriangle) == 16);
 
-// Visits (or counts, in count modes 1 and 2) the vertices of one segment's
-// buffers drawn with material row (-1: every row); indices handed to the
-// callback run from firstIndex in walk order. Returns the number of vertices.
-int R0D3DForEachVertex(PR_SegmentBuffer* buffer, int materialRow, R0D3DVertexCallback operation, void* data,
-                       int firstIndex = 0);
+// A run of vertices laid out alike, handed over at once: the first one's
+// view, the bytes from each vertex to the next, how many there are, the walk
+// index of the first, and 1 when the run lies in a hardware buffer.
+struct R0D3DVertexRun {
+  R0D3DVertexView first;
+  uint32_t stride;
+  int count;
+  int index;
+  int fromHardware;
+};
+typedef void (*R0D3DRunCallback)(const R0D3DVertexRun* run, void* data);
+
+// Visits (or, with a null operation, counts) the vertices of one segment's
+// buffers drawn with material row (-1: every row), a batch at a time, each
+// locked while its run is handed out; indices run from firstIndex in walk
+// order. Returns the number of vertices.
+int R0D3DForEachRun(PR_SegmentBuffer* buffer, int materialRow, R0D3DRunCallback operation, void* data,
+                    int firstIndex = 0);
+// Calls a per-vertex callback for every vertex of a run, in order.
+void R0D3DVisitRun(const R0D3DVertexRun* run, R0D3DVertexCallback callback, void* data);
 // The triangles of one segment's index buffers (with output null only
 // counted), each index plus *base; *base then grows by the segment's vertex
 // count. Strips give their first triangle and each later triple of three

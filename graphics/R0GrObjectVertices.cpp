@@ -41,8 +41,9 @@ static bool HasOwnRecords(const PR_Object* model) {
 }
 
 // A character's segments are numbered across its part models in layer order.
-int R0GrObjectWalkVertices(R0GrObject* object, int segment, int materialRow, R0D3DVertexCallback operation,
-                           void* data, int preferOwn, int level) {
+// A segment's own records are one run; a null operation only counts.
+static int WalkRuns(R0GrObject* object, int segment, int materialRow, R0D3DRunCallback operation, void* data,
+                    int preferOwn, int level) {
   PR_Object* models[MOST_PARTS];
   const int count = object ? R0GrObjectContentModels(object, level, models, MOST_PARTS) : 0;
   if (!count) return 0;
@@ -54,19 +55,39 @@ int R0GrObjectWalkVertices(R0GrObject* object, int segment, int materialRow, R0D
       if (segment >= 0 && number != segment) continue;
       if (hardware && !(preferOwn && own) && model->segmentBuffers) {
         // Indices of later segments and pieces continue the walk's count.
-        index += R0D3DForEachVertex(&model->segmentBuffers[s], materialRow, operation, data, index);
+        index += R0D3DForEachRun(&model->segmentBuffers[s], materialRow, operation, data, index);
       } else if (own) {
         PR_Segment& seg = model->segments[s];
-        if (!R0D3DIsCountMode(operation))
-          for (int v = 0; v < seg.vertexCount; ++v) {
-            R0D3DVertexView view = {&seg.vertices[v].x, nullptr, nullptr, nullptr};
-            operation(&view, index + v, data, 0);
-          }
+        if (operation && seg.vertexCount > 0) {
+          const R0D3DVertexRun run = {{&seg.vertices[0].x, nullptr, nullptr, nullptr}, uint32_t(sizeof(PR_Vertex)),
+                                      seg.vertexCount, index, 0};
+          operation(&run, data);
+        }
         index += seg.vertexCount;
       }
     }
   }
   return index;
+}
+
+namespace {
+
+struct VertexVisit {
+  R0D3DVertexCallback callback;
+  void* data;
+};
+
+}  // namespace
+
+int R0GrObjectWalkVertices(R0GrObject* object, int segment, int materialRow, R0D3DVertexCallback operation,
+                           void* data, int preferOwn, int level) {
+  if (R0D3DIsCountMode(operation)) return WalkRuns(object, segment, materialRow, nullptr, nullptr, preferOwn, level);
+  VertexVisit visit = {operation, data};
+  auto each = [](const R0D3DVertexRun* run, void* d) {
+    const auto* v = static_cast<VertexVisit*>(d);
+    R0D3DVisitRun(run, v->callback, v->data);
+  };
+  return WalkRuns(object, segment, materialRow, each, &visit, preferOwn, level);
 }
 
 static int SlotRow(R0GrObject* object, int slot) {
@@ -95,38 +116,84 @@ struct RecordWalk {
   uint32_t mask;
 };
 
-static void ReadVertex(R0D3DVertexView* view, R0GrVertexData* out, uint32_t mask, int fromHardware) {
-  if (!fromHardware) {
-    const auto* v = reinterpret_cast<const PR_Vertex*>(view->position);
-    if (mask & R0_VERTEX_POSITION) out->position[0] = v->x, out->position[1] = v->y, out->position[2] = v->z;
-    if (mask & R0_VERTEX_NORMAL)
-      for (int k = 0; k < 3; ++k) out->normal[k] = v->normal[k] / 1024.0f;
+static void ReadOwnVertex(const PR_Vertex* v, R0GrVertexData* out, uint32_t mask) {
+  if (mask & R0_VERTEX_POSITION) out->position[0] = v->x, out->position[1] = v->y, out->position[2] = v->z;
+  if (mask & R0_VERTEX_NORMAL)
+    for (int k = 0; k < 3; ++k) out->normal[k] = v->normal[k] / 1024.0f;
+}
+
+static void WriteOwnVertex(PR_Vertex* v, const R0GrVertexData* in, uint32_t mask) {
+  if (mask & R0_VERTEX_POSITION) v->x = in->position[0], v->y = in->position[1], v->z = in->position[2];
+  if (mask & R0_VERTEX_NORMAL)
+    for (int k = 0; k < 3; ++k) v->normal[k] = int16_t(in->normal[k] * 1024.0f);
+}
+
+namespace {
+
+// The fields of a buffer run that the mask asks for and its format holds,
+// in the run's first vertex; null for the others.
+struct RunFields {
+  uint8_t* position;
+  uint8_t* normal;
+  uint8_t* color;
+};
+
+}  // namespace
+
+static RunFields FieldsOf(const R0D3DVertexRun* run, uint32_t mask) {
+  auto pick = [mask](void* field, uint32_t group) {
+    return (mask & group) && field ? static_cast<uint8_t*>(field) : nullptr;
+  };
+  return {pick(run->first.position, R0_VERTEX_POSITION), pick(run->first.normal, R0_VERTEX_NORMAL),
+          pick(run->first.color, R0_VERTEX_COLOR)};
+}
+
+// A run is copied with the choice of fields made once, not per vertex.
+static void ReadRun(const R0D3DVertexRun* run, void* data) {
+  const auto* w = static_cast<RecordWalk*>(data);
+  R0GrVertexData* out = w->records + run->index;
+  if (!run->fromHardware) {
+    const auto* v = reinterpret_cast<const uint8_t*>(run->first.position);
+    for (int i = 0; i < run->count; ++i, v += run->stride)
+      ReadOwnVertex(reinterpret_cast<const PR_Vertex*>(v), out + i, w->mask);
     return;
   }
-  if ((mask & R0_VERTEX_POSITION) && view->position) memcpy(out->position, view->position, 12);
-  if ((mask & R0_VERTEX_NORMAL) && view->normal) memcpy(out->normal, view->normal, 12);
-  if ((mask & R0_VERTEX_COLOR) && view->color) {
-    const uint32_t c = *view->color;
-    out->color[3] = float(c >> 24) / 256.0f;
-    out->color[0] = float((c >> 16) & 0xFF) / 256.0f;
-    out->color[1] = float((c >> 8) & 0xFF) / 256.0f;
-    out->color[2] = float(c & 0xFF) / 256.0f;
+  const RunFields f = FieldsOf(run, w->mask);
+  for (int i = 0; i < run->count; ++i, ++out) {
+    const uint32_t at = uint32_t(i) * run->stride;
+    if (f.position) memcpy(out->position, f.position + at, 12);
+    if (f.normal) memcpy(out->normal, f.normal + at, 12);
+    if (f.color) {
+      uint32_t c;
+      memcpy(&c, f.color + at, 4);
+      out->color[3] = float(c >> 24) / 256.0f;
+      out->color[0] = float((c >> 16) & 0xFF) / 256.0f;
+      out->color[1] = float((c >> 8) & 0xFF) / 256.0f;
+      out->color[2] = float(c & 0xFF) / 256.0f;
+    }
   }
 }
 
-static void WriteVertex(R0D3DVertexView* view, const R0GrVertexData* in, uint32_t mask, int fromHardware) {
-  if (!fromHardware) {
-    auto* v = reinterpret_cast<PR_Vertex*>(view->position);
-    if (mask & R0_VERTEX_POSITION) v->x = in->position[0], v->y = in->position[1], v->z = in->position[2];
-    if (mask & R0_VERTEX_NORMAL)
-      for (int k = 0; k < 3; ++k) v->normal[k] = int16_t(in->normal[k] * 1024.0f);
+static void WriteRun(const R0D3DVertexRun* run, void* data) {
+  const auto* w = static_cast<RecordWalk*>(data);
+  const R0GrVertexData* in = w->records + run->index;
+  if (!run->fromHardware) {
+    auto* v = reinterpret_cast<uint8_t*>(run->first.position);
+    for (int i = 0; i < run->count; ++i, v += run->stride)
+      WriteOwnVertex(reinterpret_cast<PR_Vertex*>(v), in + i, w->mask);
     return;
   }
-  if ((mask & R0_VERTEX_POSITION) && view->position) memcpy(view->position, in->position, 12);
-  if ((mask & R0_VERTEX_NORMAL) && view->normal) memcpy(view->normal, in->normal, 12);
-  if ((mask & R0_VERTEX_COLOR) && view->color) {
-    auto byte = [](float v) { return uint32_t(v * 255.0f) & 0xFF; };
-    *view->color = byte(in->color[3]) << 24 | byte(in->color[0]) << 16 | byte(in->color[1]) << 8 | byte(in->color[2]);
+  auto byte = [](float v) { return uint32_t(v * 255.0f) & 0xFF; };
+  const RunFields f = FieldsOf(run, w->mask);
+  for (int i = 0; i < run->count; ++i, ++in) {
+    const uint32_t at = uint32_t(i) * run->stride;
+    if (f.position) memcpy(f.position + at, in->position, 12);
+    if (f.normal) memcpy(f.normal + at, in->normal, 12);
+    if (f.color) {
+      const uint32_t c =
+          byte(in->color[3]) << 24 | byte(in->color[0]) << 16 | byte(in->color[1]) << 8 | byte(in->color[2]);
+      memcpy(f.color + at, &c, 4);
+    }
   }
 }
 
@@ -134,17 +201,7 @@ static void WriteVertex(R0D3DVertexView* view, const R0GrVertexData* in, uint32_
 static void Exchange(R0GrObject* object, R0GrVertexData* buffer, uint32_t mask, int segment, int slot, int preferOwn,
                      int level, bool write) {
   RecordWalk walk = {buffer, mask};
-  auto read = [](R0D3DVertexView* view, int i, void* d, int hw) {
-    auto* w = static_cast<RecordWalk*>(d);
-    ReadVertex(view, &w->records[i], w->mask, hw);
-    return 0;
-  };
-  auto store = [](R0D3DVertexView* view, int i, void* d, int hw) {
-    auto* w = static_cast<RecordWalk*>(d);
-    WriteVertex(view, &w->records[i], w->mask, hw);
-    return 0;
-  };
-  R0GrObjectWalkVertices(object, segment, SlotRow(object, slot), write ? +store : +read, &walk, preferOwn, level);
+  WalkRuns(object, segment, SlotRow(object, slot), write ? WriteRun : ReadRun, &walk, preferOwn, level);
 }
 
 int R0GrObjectGetVertices(R0GrObject* object, R0GrVertexData* buffer, uint32_t mask, int segment, int slot,

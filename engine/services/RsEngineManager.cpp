@@ -35,7 +35,7 @@ void RsDeleteExtensionManager() {
 
 RsLevelSlot::RsLevelSlot(uint8_t index)
     : index(index), levelId(RS_NO_LEVEL), record(nullptr), resident{}, onDemand{},
-      objects(RsObjectMap::allocator_type(index)), instanceCounter(0), world(nullptr), cameras(),
+      objects(index), instanceCounter(0), world(nullptr), cameras(),
       fonts(RsFontMap::allocator_type(index)), controls(RsControlSet::allocator_type(index)) {}
 
 RsLevelSlot* RsLevelGetActiveSlot() { return &s_slots[s_activeSlot]; }
@@ -49,7 +49,7 @@ R0HeapID RsLevelSlotHeap(uint8_t slot) { return slot == s_activeSlot ? s_activeH
 
 void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId) {
   slot->levelId = levelId;
-  slot->objects.clear();
+  slot->objects.Clear();
   slot->instanceCounter = 0;
   slot->record = nullptr;
   slot->world = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 #include "R0Memory.h"
 #include "RsManager.h"
+#include "RsObjectMap.h"
 #include "RsResourceManager.h"
 #include "UtArray.h"
 
@@ -61,7 +62,6 @@ template <typename T, typename U> bool operator==(const RsSlotAllocator<T>& a, c
   return a.slot == b.slot;
 }
 
-using RsObjectMap = std::map<uint32_t, ObBase*, std::less<uint32_t>, RsSlotAllocator<std::pair<const uint32_t, ObBase*>>>;
 using RsFontMap = std::map<R0GrFont*, void*, std::less<R0GrFont*>, RsSlotAllocator<std::pair<R0GrFont* const, void*>>>;
 using RsControlSet = std::set<UiItem*, std::less<UiItem*>, RsSlotAllocator<UiItem*>>;
 

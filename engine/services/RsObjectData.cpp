@@ -46,13 +46,19 @@ int RsObjectDataSwap(uint32_t objectClass, void* data, const UtEndian* converter
   return 0;
 }
 
+// A level holds thousands of headers: they are swapped inline, not a call
+// per field.
 void RsInstanceHeaderSwap(RsInstanceHeader* header, const UtEndian* converter) {
-  converter->ConvertUInt32(&header->resourceId);
-  converter->ConvertUInt16(&header->dataClass);
-  converter->ConvertUInt16(&header->flags);
-  converter->ConvertUInt32(&header->instanceId);
-  converter->ConvertUInt32(&header->idKey);
-  converter->ConvertUInt32(&header->parentId);
-  converter->ConvertUInt32(&header->boneId);
-  converter->ConvertFloat(&header->splinePosition);
+  if (!converter->Reverses()) return;
+  header->resourceId = __builtin_bswap32(header->resourceId);
+  header->dataClass = __builtin_bswap16(header->dataClass);
+  header->flags = __builtin_bswap16(header->flags);
+  header->instanceId = __builtin_bswap32(header->instanceId);
+  header->idKey = __builtin_bswap32(header->idKey);
+  header->parentId = __builtin_bswap32(header->parentId);
+  header->boneId = __builtin_bswap32(header->boneId);
+  uint32_t bits;
+  memcpy(&bits, &header->splinePosition, 4);
+  bits = __builtin_bswap32(bits);
+  memcpy(&header->splinePosition, &bits, 4);
 }

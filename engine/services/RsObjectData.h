@@ -40,13 +40,11 @@ void RsInstanceHeaderSwap(RsInstanceHeader* header, const UtEndian* converter);
 inline uint32_t RsPeek32(const void* at, const UtEndian* converter) {
   uint32_t value;
   memcpy(&value, at, 4);
-  converter->ConvertUInt32(&value);
-  return value;
+  return converter->Swap32(value);
 }
 
 inline uint16_t RsPeek16(const void* at, const UtEndian* converter) {
   uint16_t value;
   memcpy(&value, at, 2);
-  converter->ConvertUInt16(&value);
-  return value;
+  return converter->Reverses() ? __builtin_bswap16(value) : value;
 }

@@ -189,9 +189,7 @@ int RsResourceManager::GetCameraList(ObCamera*** cameras, uint32_t* count) {
 }
 
 ObBase* RsResourceManager::GetObject(uint32_t objectId) {
-  RsObjectMap& objects = RsLevelGetCallerSlot()->objects;
-  auto found = objects.find(objectId);
-  return found == objects.end() ? nullptr : found->second;
+  return RsLevelGetCallerSlot()->objects.Find(objectId);
 }
 
 int RsResourceManager::DeleteObjectByID(uint32_t objectId) {
@@ -202,8 +200,7 @@ int RsResourceManager::DeleteObjectByID(uint32_t objectId) {
 int RsResourceManager::DeleteObject(ObBase* object) {
   if (!object || !(object->flags & OB_FLAG_DELETING)) return -3;
   RsLevelSlot* slot = RsLevelGetCallerSlot();
-  auto found = slot->objects.find(uint32_t(object->objectId));
-  if (found != slot->objects.end() && found->second == object) slot->objects.erase(found);
+  slot->objects.Remove(uint32_t(object->objectId), object);
   if (object->GetClass() == OB_CAMERA) {
     ObCamera** cameras = slot->cameras.GetData();
     for (uint32_t i = 0; i < slot->cameras.GetCount(); ++i)

@@ -125,7 +125,7 @@ int RsResourceManager::CreateObjectFromResource(uint32_t id, void* creationData,
 
 static void enter(RsLevelSlot* slot, ObBase* object, uint32_t id) {
   object->objectId = int32_t(id);
-  slot->objects.insert_or_assign(id, object);
+  slot->objects.Put(id, object);
 }
 
 // Objects that are not instances of the level take the slot's next number.
@@ -209,7 +209,7 @@ static int checkInstanceBlock(const uint8_t* data, uint32_t size, const UtEndian
 static void convertInstanceBlock(uint8_t* data, uint32_t size, const UtEndian* converter) {
   for (uint32_t at = 0; size - at >= sizeof(InstanceRecord);) {
     InstanceRecord* record = reinterpret_cast<InstanceRecord*>(data + at);
-    converter->ConvertUInt32(&record->length);
+    record->length = converter->Swap32(record->length);
     RsInstanceHeaderSwap(&record->header, converter);
     if (record->header.flags & RS_INSTANCE_HAS_DATA) RsObjectDataSwap(record->header.dataClass, record + 1, converter);
     at += 8 + record->length;
@@ -246,6 +246,8 @@ int RsResourceManager::ProcessInstanceData(RsBlockForm* block, RsLevelSlot* slot
     convertInstanceBlock(data, size, block->converter);
     block->flags |= 1;
   }
+  // Room for as many objects as the block has room for records.
+  slot->objects.Reserve(slot->objects.Count() + size / sizeof(InstanceRecord));
   int result = 0;
   int shownPercent = -1;
   for (uint32_t at = 0; size - at >= sizeof(InstanceRecord);) {
@@ -274,8 +276,8 @@ int RsResourceManager::ProcessInstanceData(RsBlockForm* block, RsLevelSlot* slot
     bindInstance(object, header.instanceId, header.resourceId);
     if (object->GetClass() == OB_WORLD) slot->world = object;
     if (header.flags & RS_INSTANCE_ATTACH) {
-      auto parent = slot->objects.find(header.parentId);
-      result = parent == slot->objects.end() || parent->second == object ? -3007 : attach(parent->second, object, header);
+      ObBase* parent = slot->objects.Find(header.parentId);
+      result = !parent || parent == object ? -3007 : attach(parent, object, header);
     } else {
       result = EvEventManager::ActivateObject(object);
     }
