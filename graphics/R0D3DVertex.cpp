@@ -3,6 +3,8 @@
 // place without copying.
 #include "R0D3DVertex.h"
 
+#include "PR_Object.h"
+
 #include <d3d9.h>
 
 // Later groups of a shared-vertex segment draw from the first batch's
@@ -134,4 +136,21 @@ void R0D3DUploadVerticesAll(PR_Object* model) {
       for (PR_BufferBatch* b = buffer.groups[g].batches; b; b = b->next)
         if (OwnsVertices(b)) UploadBatch(b, model->segments[s]);
   }
+}
+
+int R0D3DForEachVertex(PR_Object* model, int segment, R0D3DVertexCallback operation, void* data) {
+  if (!model || !model->segmentBuffers) return 0;
+  struct Visit {
+    R0D3DVertexCallback callback;
+    void* data;
+  } visit = {operation, data};
+  auto each = [](const R0D3DVertexRun* run, void* d) {
+    const Visit* v = static_cast<const Visit*>(d);
+    R0D3DVisitRun(run, v->callback, v->data);
+  };
+  const R0D3DRunCallback walk = R0D3DIsCountMode(operation) ? nullptr : static_cast<R0D3DRunCallback>(each);
+  int index = 0;
+  for (int s = 0; s < model->segmentCount; ++s)
+    if (segment < 0 || s == segment) index += R0D3DForEachRun(&model->segmentBuffers[s], -1, walk, &visit, index);
+  return index;
 }

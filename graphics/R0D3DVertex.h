@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct PR_Object;
+
 // Pointers to one vertex's fields; a field the vertex does not hold is null.
 // A walk over a model's own records hands out views whose position pointer
 // is the PR_Vertex itself and whose other pointers are null.
@@ -56,6 +58,10 @@ int R0D3DForEachRun(PR_SegmentBuffer* buffer, int materialRow, R0D3DRunCallback 
                     int firstIndex = 0);
 // Calls a per-vertex callback for every vertex of a run, in order.
 void R0D3DVisitRun(const R0D3DVertexRun* run, R0D3DVertexCallback callback, void* data);
+// The vertices of a model's hardware buffers, of one segment or of all (-1),
+// visited one by one with indices from 0 in walk order, or only counted in
+// count modes 1 and 2. Returns the number of vertices.
+int R0D3DForEachVertex(PR_Object* model, int segment, R0D3DVertexCallback operation, void* data);
 // The triangles of one segment's index buffers (with output null only
 // counted), each index plus *base; *base then grows by the segment's vertex
 // count. Strips give their first triangle and each later triple of three

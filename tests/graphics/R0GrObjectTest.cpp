@@ -476,6 +476,33 @@ TEST_F(R0GrObjectTest, TheCallbackWalkStoresFlaggedFieldsAndStopsAtZero) {
   R0GrObjectDestroy(box);
 }
 
+// The model-level walk over hardware buffers: every vertex once, indices in
+// walk order from 0, the positions the buffers hold; count modes only count.
+TEST_F(R0GrObjectTest, TheModelsBufferWalkVisitsEachVertexOnceInOrder) {
+  const MpVector3D min = {-2, -1, -3}, max = {2, 1, 3};
+  R0GrObject* box = R0GrObjectCreateCube(&min, &max);
+  ASSERT_NE(box, nullptr);
+  const int count = R0GrObjectGetVertexCount(box, -1, -1);
+  ASSERT_GT(count, 0);
+  EXPECT_EQ(R0D3DForEachVertex(box->model, -1, R0D3DVertexCountMode(1), nullptr), count);
+  EXPECT_EQ(R0D3DForEachVertex(box->model, 5, R0D3DVertexCountMode(1), nullptr), 0) << "no segment 5";
+  std::vector<std::pair<int, float>> seen;
+  auto note = [](R0D3DVertexView* view, int index, void* data, int fromHardware) {
+    EXPECT_EQ(fromHardware, 1);
+    static_cast<std::vector<std::pair<int, float>>*>(data)->push_back({index, view->position[0]});
+    return 0;
+  };
+  EXPECT_EQ(R0D3DForEachVertex(box->model, -1, note, &seen), count);
+  std::vector<R0GrVertexData> buffered(count);
+  R0GrObjectGetVertices(box, buffered.data(), R0_VERTEX_POSITION, -1, -1, -1);
+  ASSERT_EQ(int(seen.size()), count);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(seen[i].first, i);
+    EXPECT_EQ(seen[i].second, buffered[i].position[0]) << i;
+  }
+  R0GrObjectDestroy(box);
+}
+
 // Generated models: counts, unit normals, the bone sphere of a 4 x 2 x 6
 // box and the bounding sphere at a stretched scale.
 TEST_F(R0GrObjectTest, GeneratedBoxesAndSpheresHaveTheirCountsNormalsAndSpheres) {
