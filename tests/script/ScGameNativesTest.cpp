@@ -4,8 +4,10 @@
 #include "ScNativeTable.h"
 #include "ClCollisionManager.h"
 #include "ClCollisionShape.h"
+#include "EvEventManager.h"
 #include "ObPosition.h"
 #include "R0Memory.h"
+#include "SnSoundManager.h"
 #include "UtDict.h"
 #include <cstdlib>
 
@@ -125,8 +127,34 @@ TEST_F(GameNatives, SoundNativesCheckTheirCellsAndObjects) {
       {"SnSoundManagerSet3DPosition 3 0x7FFFFFF0 0", -3},
       {"SnSoundManagerSet3DPosition 3 va 12345", -3},
       {"SnSoundManagerGetSoundID 3", -1},
+      {"SnSoundManagerStop -1", 0},  // every channel, however many play
+      {"SnSoundManagerStop 3", SN_ERR_NO_CHANNEL},
   });
   EXPECT_EQ(t.Cell(kBuf), 3);
+}
+
+// The clock natives read the frame's clock: its time in milliseconds and
+// the last frame's length as a float cell.
+TEST_F(GameNatives, TheClockIsTheFramesClock) {
+  static uint32_t now;
+  EvEventManager::SetTimeSource([] { return now; });
+  now = 1000;
+  EvEventManager::UpdateClock(0);
+  now = 1250;
+  EvEventManager::UpdateClock(0);
+  NativeTable t;
+  t.Run({
+      {"EvEventManagerGetMilliseconds", 1250},
+      {"EvEventManagerGetSecondsDiff", FloatBits(0.25f)},
+  });
+  now = 1375;
+  EvEventManager::UpdateClock(0);
+  t.Run({
+      {"EvEventManagerGetMilliseconds", 1375},
+      {"EvEventManagerGetSecondsDiff", FloatBits(0.125f)},
+  });
+  EvEventManager::SetTimeSource(nullptr);
+  EvEventManager::ShutDown();
 }
 
 // With an object the native runs a function of a loaded script; without

@@ -198,6 +198,52 @@ TEST_F(InterfaceNatives, ItemsKeepTheirObjectsMarksAndStates) {
   plain->SetObject(nullptr);
 }
 
+// A dictionary, an object and the cells next to live item handles, passed
+// where an item belongs, are bad handles: each native gives -3 and the
+// items, the dictionary and the object stay as they were.
+TEST_F(InterfaceNatives, DictionariesObjectsAndCellsBesideItemsAreNoItems) {
+  t.Run({{"UtDictSetS32 @8 4 44", 0}});
+  // The items' handles follow each other sixteen apart: the cells sixteen
+  // before the first and after the last name nothing.
+  std::vector<std::string> cells = {"@8", "@7", std::to_string(t.Slot(TEXT) - 16), std::to_string(t.Slot(PLAIN) + 16)};
+  for (int slot : {TEXT, CONTROL, EDIT, PLAIN})
+    for (cell offset : {1, -1, 2})
+      cells.push_back(std::to_string(t.Slot(slot) + offset));
+  for (const std::string& c : cells)
+    t.Run({
+        {"UiItemGetType " + c, -3},
+        {"UiItemGetPriority " + c, -3},
+        {"UiItemSetPriority " + c + " 9", -3},
+        {"UiItemSetVisibility " + c + " 0", -3},
+        {"UiItemSetPosition " + c + " 3 4", -3},
+        {"UiItemSetObject " + c + " @7", -3},
+        {"UiItemGetObject " + c, -3},
+        {"UiItemSetMark " + c + " 1", -3},
+        {"UiItemSetState " + c + " 1", -3},
+        {"UiItemSetText " + c + " hello", -3},
+        {"UiItemSetTextColor " + c + " va", -3},
+        {"UiItemSetRect " + c + " 1 2 3 4", -3},
+        {"UiItemSetFontStyle " + c + " 0", -3},
+        {"UiInterfaceAdd @1 " + c, -3},
+        {"UiInterfaceRemove @0 " + c, -3},
+    });
+  t.Run({
+      {"UtDictGetS32 @8 4", 44},
+      {"ObObjectGetClass @7", OB_POSITION},
+      {"UiInterfaceSizeOf @0", 2},
+      {"UiInterfaceSizeOf @1", 0},
+      {"UiItemGetPriority @6", 5},
+      {"UiItemGetVisibility @6", 1},
+      {"UiItemGetState @4", 0},
+  });
+  EXPECT_EQ(plain->GetObject(), nullptr);
+  MpVector3D place = object->GetPositionVector(OB_SPACE_WORLD);
+  EXPECT_EQ(place.x, 0);
+  UtString shown;
+  text->GetText(&shown);
+  EXPECT_STRNE(shown.GetCString(), "hello");
+}
+
 // The text natives take a text item or an edit field alike; fetching a text
 // leaves the script's arrays as they were (no size bounds a write there).
 TEST_F(InterfaceNatives, TextsAndEditFieldsShareTheTextNatives) {

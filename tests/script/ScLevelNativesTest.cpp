@@ -1,8 +1,10 @@
 // A level built with the archive builder whose object's init script reaches
 // the game natives of each family: it moves its object, keeps values in the
 // dictionary of `this`, makes an interface from the level's entry, changes
-// its text item and puts it in a channel, and asks for a sound. Each result
-// is read back from C++.
+// its text item and puts it in a channel, asks for a sound, finds itself and
+// the level's world object, makes objects from a record and a built-in type,
+// reads the clock and asks for the next level. Each result is read back
+// from C++.
 #include "ArcForms.h"
 #include "AsmAssembler.h"
 #include "EvEventManager.h"
@@ -24,6 +26,7 @@ namespace {
 RsLevelRecord g_registry[] = {
     {1, nullptr, nullptr, 0, nullptr, 0, nullptr, 0},
     {0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0},
+    {2, nullptr, nullptr, 0, nullptr, 0, nullptr, 0},
 };
 
 constexpr uint32_t BUILT_IN_POSITION = 0x40000001;
@@ -43,11 +46,14 @@ std::string Call(const std::string& native, std::vector<std::string> args) {
 std::string InitScript() {
   const char* natives[] = {"this", "ObObjectMove", "ObObjectGetID", "UtDictSetS32", "UtDictSetVector",
                            "UiInterfaceCreate", "UiInterfaceGetItem", "UiItemSetText", "GrGraphicsManagerAddIntr",
-                           "SnSoundManagerPlaySound"};
+                           "SnSoundManagerPlaySound", "ObGetObject", "ObObjectCreate",
+                           "RsResourceManagerGetWorldObject", "RsResourceManagerCreateObject",
+                           "RsResourceManagerCreateTexture", "RsResourceManagerLoadLevel",
+                           "EvEventManagerGetMilliseconds"};
   std::string s = ".public init\n";
   for (const char* n : natives)
     s += std::string(".native ") + n + "\n";
-  s += ".data\nme: .cell 0\nui: .cell 0\nitem: .cell 0\nr: .cell 0\nchannel: .cell -1\n"
+  s += ".data\nme: .cell 0\nui: .cell 0\nitem: .cell 0\nr: .cell 0\nmade: .cell 0\nchannel: .cell -1\n"
        "step: .cell 0x41200000\n.cell 0\n.cell 0\n"  // (10, 0, 0)
        "goal: .string \"Goal\"\n.code\ninit: proc\n";
   s += Call("this", {}) + "stor.pri me\n";
@@ -61,6 +67,19 @@ std::string InitScript() {
   s += Call("UiItemSetText", {"@item", "goal"}) + keep(5);
   s += Call("GrGraphicsManagerAddIntr", {"0", "@ui"}) + keep(6);
   s += Call("SnSoundManagerPlaySound", {"77", "channel", "0", "1", "1", "@me"}) + keep(7);
+  // Finding and making objects, a texture the level lacks, the clock and
+  // the next level: keys 8 to 18.
+  s += Call("ObGetObject", {"300"}) + keep(8);
+  s += Call("UtDictSetS32", {"@me", "9", "@me"});
+  s += Call("ObGetObject", {"301"}) + keep(10);
+  s += Call("RsResourceManagerGetWorldObject", {}) + keep(11);
+  s += Call("RsResourceManagerCreateObject", {"1"}) + keep(12);
+  s += Call("ObObjectCreate", {"0x40000001"}) + "stor.pri made\n" + keep(13);
+  s += Call("ObObjectCreate", {"0x40000007"}) + keep(14);
+  s += Call("ObObjectGetID", {"@made"}) + "stor.pri r\n" + Call("ObGetObject", {"@r"}) + keep(15);
+  s += Call("RsResourceManagerCreateTexture", {"0x12345"}) + keep(16);
+  s += Call("EvEventManagerGetMilliseconds", {}) + keep(17);
+  s += Call("RsResourceManagerLoadLevel", {"2"}) + keep(18);
   return s + "retn\n";
 }
 
@@ -76,16 +95,21 @@ protected:
   void SetUp() override {
     ResourceTest::SetUp();
     EvEventManager::ShutDown();
-    ASSERT_EQ(RsResourceManager::Init(g_registry, 2, 0), 0);
-    Write("BFResource.bfr",
-          Build(ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL), ArcLevelEntry(RS_LEVEL_START, {"L1.bfr"})})})));
+    ASSERT_EQ(RsResourceManager::Init(g_registry, 3, 0), 0);
+    Write("BFResource.bfr", Build(ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL),
+                                                             ArcLevelEntry(RS_LEVEL_START, {"L1.bfr"}),
+                                                             ArcLevelEntry(0, {"L2.bfr"})})})));
     ArcInstance scripted{BUILT_IN_POSITION, 300, RS_INSTANCE_HAS_DATA, 0, 0, OB_POSITION, 4, {1, 2, 3}};
     scripted.scripts = {0, -1, -1};
     Write("L1.bfr", Build(ArcMakeCat({
                         SingleBlock("ScFm", true, RS_POOL_LEVEL, ArcData().Raw(Assemble(InitScript()))),
                         Table("IfFm", true, RS_POOL_LEVEL, 0, {ArcInterfaceEntry()}),
-                        SingleBlock("InFm", true, RS_POOL_LEVEL, ArcInstanceBlock({scripted})),
+                        Table("ObFm", true, RS_POOL_LEVEL, 0,
+                              {ArcObjectRecord(OB_WORLD, 0x60), ArcObjectRecord(OB_POSITION, 0x61)}),
+                        SingleBlock("InFm", true, RS_POOL_LEVEL, ArcInstanceBlock({scripted, {0x00000000, 10}})),
                     })));
+    Write("L2.bfr", Build(ArcMakeCat({SingleBlock("InFm", true, RS_POOL_LEVEL,
+                                                  ArcInstanceBlock({{BUILT_IN_POSITION, 400}}))})));
     StartLevel1();
   }
   void TearDown() override {
@@ -127,6 +151,36 @@ TEST_F(LevelNatives, AnObjectsScriptMovesItKeepsValuesAndChangesAnInterface) {
   SnChannelID channel = SN_CHANNEL_ANY;
   EXPECT_EQ((*object)[7].GetS32(), SnSoundManager::PlaySound(77, &channel, 0, 1, true, object));
   EXPECT_NE((*object)[7].GetS32(), -3);
+
+  // `this` and the object found by its id are one handle; a missing id is 0.
+  cell me = ScHandleOf(object, RsLevelGetActiveHeap());
+  EXPECT_EQ((*object)[9].GetS32(), me);
+  EXPECT_EQ((*object)[8].GetS32(), me);
+  EXPECT_EQ((*object)[10].GetS32(), 0);
+  ObBase* world = RsResourceManager::GetWorldObject();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->GetClass(), OB_WORLD);
+  EXPECT_EQ(ScHandleObject((*object)[11].GetS32()), world);
+  // Objects made by the two natives live in the level, found by their ids;
+  // the one found again by its id has the handle it was made with.
+  ObBase* fromRecord = ScHandleObject((*object)[12].GetS32());
+  ObBase* builtIn = ScHandleObject((*object)[13].GetS32());
+  ASSERT_NE(fromRecord, nullptr);
+  ASSERT_NE(builtIn, nullptr);
+  EXPECT_EQ(fromRecord->GetClass(), OB_POSITION);
+  EXPECT_EQ(fromRecord->GetTypeKey(), 0x61u);
+  EXPECT_EQ(builtIn->GetClass(), OB_POSITION);
+  EXPECT_EQ(RsResourceManager::GetObject(uint32_t(fromRecord->GetID())), fromRecord);
+  EXPECT_EQ(RsResourceManager::GetObject(uint32_t(builtIn->GetID())), builtIn);
+  EXPECT_NE(fromRecord, builtIn);
+  EXPECT_EQ((*object)[14].GetS32(), 0);  // no such record
+  EXPECT_EQ((*object)[15].GetS32(), (*object)[13].GetS32());
+  EXPECT_EQ((*object)[16].GetS32(), 0);  // no such texture
+  EXPECT_EQ(uint32_t((*object)[17].GetS32()), EvEventManager::GetMilliseconds());
+  // The level asked for is loaded now, into the other slot, to start at
+  // the end of the frame.
+  EXPECT_EQ((*object)[18].GetS32(), 0);
+  EXPECT_EQ(RsLevelGetLoadingSlot()->levelId, 2);
   delete ui;
 }
 
