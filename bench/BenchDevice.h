@@ -7,14 +7,17 @@
 
 #include <cstdio>
 
+// The client area, and so the windowed device's back buffer, is 320 x 240.
 inline HWND BenchWindow(const char* name) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = name;
   RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr, wc.hInstance,
-                                nullptr);
+  RECT frame = {0, 0, 320, 240};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  HWND window = CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr, wc.hInstance, nullptr);
   ShowWindow(window, SW_SHOWNORMAL);
   return window;
 }

@@ -32,23 +32,6 @@ namespace {
 constexpr int kItems = 200, kFrames = 20, kRounds = 5;
 constexpr int kWidth = 320, kHeight = 240;
 
-// A window whose client area, and so the windowed device's back buffer, is
-// the interface's native size.
-HWND Window() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "UiInterfaceBench";
-  RegisterClassA(&wc);
-  RECT frame = {0, 0, kWidth, kHeight};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND window = CreateWindowExA(0, wc.lpszClassName, wc.lpszClassName, WS_OVERLAPPEDWINDOW, 0, 0,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, wc.hInstance,
-                                nullptr);
-  ShowWindow(window, SW_SHOWNORMAL);
-  return window;
-}
-
 // A camera's creation data: switched on over the whole target, no scripts,
 // placed at the origin unrotated and unscaled, clip 1 to 1000, a 60-degree
 // view.
@@ -113,7 +96,7 @@ size_t LitBytes(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main() {
-  HWND window = Window();
+  HWND window = BenchWindow("UiInterfaceBench");
   R0SystemMemoryInit();
   R0SystemConfigReset();
   g_R0SystemConfig.flags &= ~uint32_t(R0_CONFIG_RES_SWITCH | R0_CONFIG_FULL_SCREEN);
