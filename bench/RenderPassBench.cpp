@@ -36,7 +36,7 @@ constexpr int kObjects = 2000, kColumns = 50, kRuns = 1, kRounds = 5;  // a fram
 HRESULT NoPresent(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
 HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
 void NoWait(DWORD) {}
-const R0GrPresentFunctions kNoPresent = {NoPresent, Ready, NoWait};
+const R0GrPresentFunctions kNoPresent = {NoPresent, Ready, NoWait, nullptr};
 
 // Creation data as the level's instances carry it.
 ArcBytes Creation(const ArcInstance& instance) {

@@ -33,11 +33,16 @@ static void PumpingWait(DWORD milliseconds) {
   } while (GetTickCount() - start < milliseconds);
 }
 
-static const R0GrPresentFunctions kDeviceFunctions = {DevicePresent, DeviceTestCooperativeLevel, PumpingWait};
+static const R0GrPresentFunctions kDeviceFunctions = {DevicePresent, DeviceTestCooperativeLevel, PumpingWait,
+                                                      R0D3DResetDevice};
 static R0GrPresentFunctions s_present = kDeviceFunctions;
 
 void R0GrSetPresentFunctions(const R0GrPresentFunctions* functions) {
   s_present = functions ? *functions : kDeviceFunctions;
+  if (!s_present.present) s_present.present = kDeviceFunctions.present;
+  if (!s_present.testCooperativeLevel) s_present.testCooperativeLevel = kDeviceFunctions.testCooperativeLevel;
+  if (!s_present.wait) s_present.wait = kDeviceFunctions.wait;
+  if (!s_present.reset) s_present.reset = kDeviceFunctions.reset;
 }
 
 static IDirect3DDevice9* Device() { return R0GrIsDeviceRunning() ? PR_GetHardwareState()->device : nullptr; }
@@ -88,7 +93,7 @@ static HRESULT WaitUntilResettable(IDirect3DDevice9* d) {
 static bool RecoverLostDevice(IDirect3DDevice9* d) {
   for (int attempt = 0; attempt < kResetTries; ++attempt) {
     if (WaitUntilResettable(d) != D3DERR_DEVICENOTRESET) return false;  // next frame tries again
-    if (R0D3DResetDevice() != D3DERR_DEVICELOST) return true;
+    if (s_present.reset() != D3DERR_DEVICELOST) return true;
   }
   return false;
 }

@@ -22,11 +22,13 @@ void R0GrSetWorldMatrix(const R0GrMatrix43* matrix);
 int  R0GrResizeDevice(uint32_t width, uint32_t height);
 void R0D3DResizeDevice();
 
-// The two device calls of presentation, and the wait between tries; tests
-// script a lost device through them. Null puts the device's own back.
+// The device calls of presentation and recovery, and the wait between
+// tries; tests script a lost device through them. A null table puts the
+// device's own back, a null entry its own call.
 struct R0GrPresentFunctions {
   HRESULT (*present)(IDirect3DDevice9* device, const RECT* source, const RECT* destination);
   HRESULT (*testCooperativeLevel)(IDirect3DDevice9* device);
   void (*wait)(DWORD milliseconds);
+  HRESULT (*reset)();
 };
 void R0GrSetPresentFunctions(const R0GrPresentFunctions* functions);

@@ -43,7 +43,7 @@ struct Screen : GrDeviceFixture {
 HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
 HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
 void NoWait(DWORD) {}
-const R0GrPresentFunctions kKeepPicture = {KeepPicture, Ready, NoWait};
+const R0GrPresentFunctions kKeepPicture = {KeepPicture, Ready, NoWait, nullptr};
 
 struct Rgb {
   int r, g, b;

@@ -160,7 +160,7 @@ HRESULT TracePresent(IDirect3DDevice9*, const RECT*, const RECT*) {
 }
 HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
 void NoWait(DWORD) {}
-const R0GrPresentFunctions kTracePresent = {TracePresent, Ready, NoWait};
+const R0GrPresentFunctions kTracePresent = {TracePresent, Ready, NoWait, nullptr};
 
 class GrGraphicsManagerTest : public ObSceneTest {
 protected:

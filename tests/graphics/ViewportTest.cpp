@@ -154,7 +154,7 @@ HRESULT ScriptedTest(IDirect3DDevice9*) {
   return g_script.level;
 }
 void ScriptedWait(DWORD) { ++g_script.waits; }
-const R0GrPresentFunctions kScripted = {ScriptedPresent, ScriptedTest, ScriptedWait};
+const R0GrPresentFunctions kScripted = {ScriptedPresent, ScriptedTest, ScriptedWait, nullptr};
 
 TEST_F(ViewportTest, LostDeviceIsResetOnceThenDraws) {
   g_script = {};
@@ -187,6 +187,60 @@ TEST_F(ViewportTest, DeviceThatStaysLostIsLeftForTheNextFrame) {
   EXPECT_EQ(g_script.tests, 20);
 }
 
+// A device whose reset keeps failing is tried three times a frame, then
+// left for the next frame, which tries again.
+int g_resets = 0;
+HRESULT FailingReset() {
+  ++g_resets;
+  return D3DERR_DEVICELOST;
+}
+HRESULT AlwaysLost(IDirect3DDevice9*, const RECT*, const RECT*) { return D3DERR_DEVICELOST; }
+
+TEST_F(ViewportTest, AResetThatKeepsFailingIsTriedThreeTimesAFrame) {
+  g_script = {};
+  g_resets = 0;
+  const R0GrPresentFunctions failing = {AlwaysLost, ScriptedTest, ScriptedWait, FailingReset};
+  R0GrSetPresentFunctions(&failing);
+  EXPECT_EQ(R0GrPresent(), 0);
+  EXPECT_EQ(g_resets, 3);
+  EXPECT_EQ(g_script.tests, 3) << "asked before each try";
+  EXPECT_EQ(R0GrPresent(), 0);
+  EXPECT_EQ(g_resets, 6) << "the next frame tries again";
+}
+
+// The wait between polls of a lost device keeps the program's windows
+// answering: a message posted before the frame is handled during its wait.
+int g_handled = 0;
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_APP + 7) return ++g_handled, 0;
+  return DefWindowProcA(window, message, w, l);
+}
+
+TEST_F(ViewportTest, TheWaitForALostDevicePumpsMessages) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = CountingProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "LostDeviceWaitTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 8, 8, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  g_script = {};
+  g_script.level = D3DERR_DEVICELOST;  // stays away: the whole bounded wait runs
+  g_handled = 0;
+  const R0GrPresentFunctions lost = {AlwaysLost, ScriptedTest, nullptr, nullptr};  // the device's own wait
+  R0GrSetPresentFunctions(&lost);
+  PostMessageA(window, WM_APP + 7, 0, 0);
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(R0GrPresent(), 0);
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(g_script.tests, 10);
+  EXPECT_GE(waited, 900u) << "ten polls a tenth of a second apart";
+  EXPECT_LT(waited, 5000u) << "and no more";
+  DestroyWindow(window);
+  UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
+
 int g_presents = 0;
 HRESULT CountedPresent(IDirect3DDevice9*, const RECT*, const RECT*) {
   ++g_presents;
@@ -194,7 +248,7 @@ HRESULT CountedPresent(IDirect3DDevice9*, const RECT*, const RECT*) {
 }
 
 TEST_F(ViewportTest, NothingIsPresentedWhileTheWindowIsMinimised) {
-  const R0GrPresentFunctions counted = {CountedPresent, ScriptedTest, ScriptedWait};
+  const R0GrPresentFunctions counted = {CountedPresent, ScriptedTest, ScriptedWait, nullptr};
   R0GrSetPresentFunctions(&counted);
   g_presents = 0;
   HWND window = GrSharedTestDevice().window->handle();
