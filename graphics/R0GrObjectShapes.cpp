@@ -356,13 +356,13 @@ int R0GrObjectDrawCollisionShape(int kind, const MpVector3D* centre, float radiu
                                  const MpVector3D* scale, int flags) {
   MpMatrix43 m = *matrix;
   MpVector3D corners[2] = {*min, *max};
-  float factor = 1.0f, secondFactor = 1.0f;
+  float factor = 1.0f;
   if (scale) {
     MpMatrix43 scaling;
     MpMatrix43Scaling(&scaling, scale);
     MpMatrix43Multiply(&scaling, matrix, &m);
     corners[0].ScaleBy(*scale), corners[1].ScaleBy(*scale);
-    factor = scale->x, secondFactor = scale->y;
+    factor = scale->x;
   }
   switch (kind) {
     case CL_SHAPE_SPHERE: {
@@ -378,7 +378,9 @@ int R0GrObjectDrawCollisionShape(int kind, const MpVector3D* centre, float radiu
       return R0GrDrawBox(plain, AsGr(&m), flags), 0;
     }
     case CL_SHAPE_ELLIPSOID:
-      return R0GrDrawEllipsoidAt(centre, radius * factor, secondRadius * secondFactor, radius * factor, 16, AsGr(&m)), 0;
+      // The drawing matrix carries the scale already, as for the oriented
+      // box: scaled radii under it would draw the ellipsoid scaled twice.
+      return R0GrDrawEllipsoidAt(centre, radius, secondRadius, radius, 16, AsGr(&m)), 0;
     default: return 0;
   }
 }

@@ -8,9 +8,13 @@
 #include "ClGridMap.h"
 #include "MpTestSupport.h"
 #include "ObSceneFixture.h"
+#include "PR_VertexList.h"
 #include "R0GrDebugDraw.h"
 #include "R0GrObjectGeometry.h"
 #include "R0MaterialHandle.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -250,6 +254,46 @@ TEST_F(ClDrawObjectShapeTest, ShapesAreDrawnAndTheObjectKeepsItsBlending) {
 
   ClCollisionShapeFree(outline);
   R0GrObjectDestroy(cube);
+}
+
+// Primitive shapes queue their outlines where the shape lies, scaled once:
+// the farthest outline point from the placement along each axis, for a
+// placement at (10, 0, 0) with and without a scale of 2.
+TEST_F(ClDrawObjectShapeTest, PrimitiveOutlinesLieWhereTheirShapesDo) {
+  ObCamera* camera = Camera({0, 0, 0});
+  ASSERT_EQ(R0GrSetViewport(camera->viewport), 0);
+  const MpVector3D zero = {0, 0, 0}, lo = {-1, -1, -1}, hi = {1, 1, 1}, two = {2, 2, 2};
+  const MpMatrix43 placement = At({10, 0, 0});
+  const float ring = 0.98480775f;  // the wire sphere's widest rings lie 10 degrees off its equator
+  struct Case {
+    const char* what;
+    int kind;
+    bool scaled;
+    MpVector3D reach;  // the largest distance from the placement along x, y, z
+  } cases[] = {
+      {"sphere", CL_SHAPE_SPHERE, false, {ring, 1, ring}}, {"sphere scaled", CL_SHAPE_SPHERE, true, {2 * ring, 2, 2 * ring}},
+      {"box", CL_SHAPE_BOX, false, {1, 1, 1}},              {"box scaled", CL_SHAPE_BOX, true, {2, 2, 2}},
+      {"oriented box scaled", CL_SHAPE_ORIENTED_BOX, true, {2, 2, 2}},
+      {"ellipsoid", CL_SHAPE_ELLIPSOID, false, {1, 0.5f, 1}}, {"ellipsoid scaled", CL_SHAPE_ELLIPSOID, true, {2, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    R0GrDebugListsEmpty();
+    EXPECT_EQ(R0GrObjectDrawCollisionShape(c.kind, &zero, 1, 0.5f, &lo, &hi, &placement, c.scaled ? &two : nullptr, 1),
+              0);
+    const PR_VertexList* lines = R0GrGetLineList();
+    ASSERT_GT(lines->count, 0);
+    MpVector3D reach = {0, 0, 0};
+    for (int i = 0; i < lines->count; ++i) {
+      const auto* v = reinterpret_cast<const PR_ColoredVertex*>(lines->data + i * lines->vertexSize);
+      reach.x = std::max(reach.x, std::fabs(v->x - 10)), reach.y = std::max(reach.y, std::fabs(v->y));
+      reach.z = std::max(reach.z, std::fabs(v->z));
+    }
+    EXPECT_NEAR(reach.x, c.reach.x, 0.01f);
+    EXPECT_NEAR(reach.y, c.reach.y, 0.01f);
+    EXPECT_NEAR(reach.z, c.reach.z, 0.01f);
+  }
+  R0GrDebugListsEmpty();
 }
 
 // Trees and grid maps built from the object's own mesh collide as the
