@@ -316,6 +316,45 @@ TEST_F(UiInterfaceTest, AModelItemStandsInFrontOfTheCameraAndFacesIt) {
   EXPECT_EQ(item->GetDrawType(), UI_DRAW_NOTHING);
 }
 
+// An item's world object draws its whole tree of children with it: a drawn
+// child, and a drawn grandchild under a child that draws nothing itself.
+TEST_F(UiInterfaceTest, AnItemsObjectDrawsItsTreeOfChildren) {
+  ObBytes blob = ObDrawBlob(ObBoxDescription(0.5f, 0.5f, 0.5f));
+  ObDraw* model = Drawn(blob, {0, 0, 20});
+  ObDraw* child = Drawn(blob, {0, 0, 0});
+  ObDraw* grandchild = Drawn(blob, {0, 0, 0});
+  ObPosition* holder = ObMake<ObPosition>();
+  const MpVector3D right = {4, 0, 0}, left = {-4, 0, 0}, none = {0, 0, 0};
+  ASSERT_EQ(model->AddChildAt(child, &right), 0);
+  ASSERT_EQ(model->AddChildAt(holder, &left), 0);
+  ASSERT_EQ(holder->AddChildAt(grandchild, &none), 0);
+  UiInterface* ui = Make();
+  UiItem* item = new UiItem(0);
+  item->SetPosition(320, 240);
+  item->SetObject(model);
+  ASSERT_TRUE(ui->Add(item));
+
+  const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+  R0GrViewportSetAmbient(m_camera->viewport, white);
+  m_camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
+  ASSERT_EQ(R0GrSetViewport(m_camera->viewport), 0);
+  R0GrBeginRender();
+  R0GrClear(3, black);
+  Frame(ui);
+  R0GrEndScene();
+  MpMatrix43 at;
+  for (ObPosition* drawn : {static_cast<ObPosition*>(model), static_cast<ObPosition*>(child),
+                            static_cast<ObPosition*>(grandchild)}) {
+    ASSERT_EQ(drawn->GetWorldMatrix(&at), 0);
+    MpVector3D front = at.translation;
+    front.z -= 0.5f;
+    EXPECT_NE(ScreenPixel(m_camera, front), 0u) << "at x " << at.translation.x;
+  }
+  const MpVector3D between = {2, 0, 19.5f};
+  EXPECT_EQ(ScreenPixel(m_camera, between), 0u) << "nothing between them";
+  R0GrPresent();
+}
+
 // Model items are picked by the graphics test of their mesh, or, when the
 // draw object has a collision shape, by that shape between the pick ray's
 // ends (depth 0 to 1000): a shape larger than the box is hit beside it, one
