@@ -6,6 +6,7 @@
 #include "ArcForms.h"
 #include "R0GrFont.h"
 #include "R0String.h"
+#include "RsEngineManager.h"
 #include "RsInterfaceForms.h"
 #include "RsResourceManager.h"
 #include "SqTraceCapture.h"
@@ -251,7 +252,11 @@ TEST_F(UiItemTest, TextOperationsOfTextItemsAndEditFields) {
 TEST_F(UiItemTest, EditStatesAndTheBoxEventsTheyBecome) {
   UiInterface ui(4);
   ui.SetEventCallback(Record);
+  // Made as the active level makes it, so that the level's unload knows it.
+  const R0HeapID heap = R0MemoryGetHeapID();
+  R0MemorySetHeapID(RsLevelGetActiveHeap());
   UiEditControl* edit = new UiEditControl(10, 20, 0, 15, 0, 99, 0);
+  R0MemorySetHeapID(heap);
   EXPECT_EQ(UiEditControlCallBack(edit->GetEditBox(), R0_EDIT_ENTER, 0, edit), 0);
   EXPECT_TRUE(g_codes.empty());  // in no interface: nothing
   ASSERT_TRUE(ui.Add(edit));
@@ -284,8 +289,12 @@ TEST_F(UiItemTest, EditStatesAndTheBoxEventsTheyBecome) {
   EXPECT_EQ(edit->GetState(), 0);
   EXPECT_EQ(SqTraceCapture::Count("WARNING: UiEditControl::SetState -- State type 2 unsupported!!"), 1);
 
-  // The level's unload takes the box: the control forgets it and draws nothing.
-  edit->DestroyEditBox();
+  // The level's unload takes the box: its window goes, and the control
+  // forgets it and draws nothing.
+  const HWND window = edit->GetEditBox()->window;
+  ASSERT_TRUE(IsWindow(window));
+  RsResourceManager::UnloadActiveLevel();
+  EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(edit->GetEditBox(), nullptr);
   EXPECT_EQ(edit->GetDrawType(), UI_DRAW_NOTHING);
   EXPECT_EQ(edit->GetEntry()->kind, UI_DRAW_NOTHING);
