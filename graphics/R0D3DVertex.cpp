@@ -31,13 +31,14 @@ template <typename T> static T* Advanced(T* first, uint32_t bytes) {
 }
 
 // Every vertex's fields lie where the first one's do, a stride further each.
-void R0D3DVisitRun(const R0D3DVertexRun* run, R0D3DVertexCallback callback, void* data) {
+void R0D3DVisitRun(const R0D3DVertexRun* run, void* visit) {
+  const R0D3DVertexVisit* v = static_cast<const R0D3DVertexVisit*>(visit);
   const R0D3DVertexView& first = run->first;
   for (int i = 0; i < run->count; ++i) {
     const uint32_t at = uint32_t(i) * run->stride;
     R0D3DVertexView view = {Advanced(first.position, at), Advanced(first.normal, at), Advanced(first.color, at),
                             Advanced(first.uv, at)};
-    callback(&view, run->index + i, data, run->fromHardware);
+    v->callback(&view, run->index + i, v->data, run->fromHardware);
   }
 }
 
@@ -140,15 +141,8 @@ void R0D3DUploadVerticesAll(PR_Object* model) {
 
 int R0D3DForEachVertex(PR_Object* model, int segment, R0D3DVertexCallback operation, void* data) {
   if (!model || !model->segmentBuffers) return 0;
-  struct Visit {
-    R0D3DVertexCallback callback;
-    void* data;
-  } visit = {operation, data};
-  auto each = [](const R0D3DVertexRun* run, void* d) {
-    const Visit* v = static_cast<const Visit*>(d);
-    R0D3DVisitRun(run, v->callback, v->data);
-  };
-  const R0D3DRunCallback walk = R0D3DIsCountMode(operation) ? nullptr : static_cast<R0D3DRunCallback>(each);
+  R0D3DVertexVisit visit = {operation, data};
+  const R0D3DRunCallback walk = R0D3DIsCountMode(operation) ? nullptr : R0D3DVisitRun;
   int index = 0;
   for (int s = 0; s < model->segmentCount; ++s)
     if (segment < 0 || s == segment) index += R0D3DForEachRun(&model->segmentBuffers[s], -1, walk, &visit, index);

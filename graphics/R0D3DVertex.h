@@ -56,8 +56,13 @@ typedef void (*R0D3DRunCallback)(const R0D3DVertexRun* run, void* data);
 // order. Returns the number of vertices.
 int R0D3DForEachRun(PR_SegmentBuffer* buffer, int materialRow, R0D3DRunCallback operation, void* data,
                     int firstIndex = 0);
-// Calls a per-vertex callback for every vertex of a run, in order.
-void R0D3DVisitRun(const R0D3DVertexRun* run, R0D3DVertexCallback callback, void* data);
+// A per-vertex callback over runs: R0D3DVisitRun, given one of these as its
+// data, calls the callback for every vertex of a run, in order.
+struct R0D3DVertexVisit {
+  R0D3DVertexCallback callback;
+  void* data;
+};
+void R0D3DVisitRun(const R0D3DVertexRun* run, void* visit);
 // The vertices of a model's hardware buffers, of one segment or of all (-1),
 // visited one by one with indices from 0 in walk order, or only counted in
 // count modes 1 and 2. Returns the number of vertices.

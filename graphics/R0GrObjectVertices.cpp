@@ -70,24 +70,11 @@ static int WalkRuns(R0GrObject* object, int segment, int materialRow, R0D3DRunCa
   return index;
 }
 
-namespace {
-
-struct VertexVisit {
-  R0D3DVertexCallback callback;
-  void* data;
-};
-
-}  // namespace
-
 int R0GrObjectWalkVertices(R0GrObject* object, int segment, int materialRow, R0D3DVertexCallback operation,
                            void* data, int preferOwn, int level) {
-  if (R0D3DIsCountMode(operation)) return WalkRuns(object, segment, materialRow, nullptr, nullptr, preferOwn, level);
-  VertexVisit visit = {operation, data};
-  auto each = [](const R0D3DVertexRun* run, void* d) {
-    const auto* v = static_cast<VertexVisit*>(d);
-    R0D3DVisitRun(run, v->callback, v->data);
-  };
-  return WalkRuns(object, segment, materialRow, each, &visit, preferOwn, level);
+  R0D3DVertexVisit visit = {operation, data};
+  const R0D3DRunCallback walk = R0D3DIsCountMode(operation) ? nullptr : R0D3DVisitRun;
+  return WalkRuns(object, segment, materialRow, walk, &visit, preferOwn, level);
 }
 
 static int SlotRow(R0GrObject* object, int slot) {

@@ -334,14 +334,7 @@ TEST_F(UiInterfaceTest, AnItemsObjectDrawsItsTreeOfChildren) {
   item->SetObject(model);
   ASSERT_TRUE(ui->Add(item));
 
-  const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
-  R0GrViewportSetAmbient(m_camera->viewport, white);
-  m_camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
-  ASSERT_EQ(R0GrSetViewport(m_camera->viewport), 0);
-  R0GrBeginRender();
-  R0GrClear(3, black);
-  Frame(ui);
-  R0GrEndScene();
+  DrawFrame(m_camera, [&] { Frame(ui); });
   MpMatrix43 at;
   for (ObPosition* drawn : {static_cast<ObPosition*>(model), static_cast<ObPosition*>(child),
                             static_cast<ObPosition*>(grandchild)}) {

@@ -16,6 +16,7 @@
 #include "RsObjectRecords.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,16 +107,23 @@ protected:
     return new ObDraw(0x40100002, &record.head, creation.bytes, record.parts, nullptr);
   }
 
-  // One frame of the camera's view: cleared black, the objects drawn.
-  static void DrawFrame(ObCamera* camera, std::initializer_list<ObDraw*> objects) {
+  // One frame of the camera's view under a white ambient: cleared black,
+  // then what draw draws.
+  static void DrawFrame(ObCamera* camera, const std::function<void()>& draw) {
     const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
     R0GrViewportSetAmbient(camera->viewport, white);
     camera->viewport->flags |= R0_VIEWPORT_RECT_CHANGED;
     ASSERT_EQ(R0GrSetViewport(camera->viewport), 0);
     R0GrBeginRender();
     R0GrClear(3, black);
-    for (ObDraw* object : objects) object->Render(camera);
+    draw();
     R0GrEndScene();
+  }
+  // The same with the objects drawn.
+  static void DrawFrame(ObCamera* camera, std::initializer_list<ObDraw*> objects) {
+    DrawFrame(camera, [&] {
+      for (ObDraw* object : objects) object->Render(camera);
+    });
   }
 
   static uint32_t ScreenPixel(ObCamera* camera, const MpVector3D& point) {
