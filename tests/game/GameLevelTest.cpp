@@ -21,6 +21,22 @@ protected:
     GameLevelTest::SetUp();
     WriteArchives({});
   }
+  void TearDown() override {
+    R0MemorySetHeapID(R0_HEAP_GLOBAL);
+    GameLevelTest::TearDown();
+  }
+  // The level active, a standard camera and positioned object made in it.
+  void StartWithObjects(uint16_t levelId) {
+    Start(levelId);
+    R0MemorySetHeapID(RsLevelGetActiveHeap());
+    m_camera = RsResourceManager::CreateObject(0x40500002);
+    m_position = RsResourceManager::CreateObject(0x40200001);
+    ASSERT_NE(m_camera, nullptr);
+    ASSERT_NE(m_position, nullptr);
+  }
+  ObBase* m_camera = nullptr;
+  ObBase* m_position = nullptr;
+
   static const ObjectBinding* Binding(uint32_t id) {
     ObjectBinding* found = nullptr;
     RsResourceManager::FindObjectBinding(id, &found, RS_BINDING_BY_TYPE);
@@ -32,16 +48,11 @@ protected:
 // takes level 0's row, the positioned object (which level 0 lacks) none,
 // and an id below the shared range only the level's own.
 TEST_F(GameBindings, AMissionWorldTakesLevelZerosRowsForTheIdsItLacks) {
-  Start(5);
-  SqScopedHeapId level(RsLevelGetActiveHeap());
-  ObBase* camera = RsResourceManager::CreateObject(0x40500002);
-  ObBase* position = RsResourceManager::CreateObject(0x40200001);
-  ASSERT_NE(camera, nullptr);
-  ASSERT_NE(position, nullptr);
-  EXPECT_EQ(camera->initCallback, CameraObjectInit);
-  EXPECT_EQ(camera->steps, FreeCameraStepList);
-  EXPECT_EQ(position->initCallback, nullptr);
-  EXPECT_EQ(position->steps, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartWithObjects(5));
+  EXPECT_EQ(m_camera->initCallback, CameraObjectInit);
+  EXPECT_EQ(m_camera->steps, FreeCameraStepList);
+  EXPECT_EQ(m_position->initCallback, nullptr);
+  EXPECT_EQ(m_position->steps, nullptr);
 
   ASSERT_NE(Binding(0x204000AA), nullptr);
   EXPECT_EQ(Binding(0x204000AA)->init, HeroInit);
@@ -54,20 +65,15 @@ TEST_F(GameBindings, AMissionWorldTakesLevelZerosRowsForTheIdsItLacks) {
 // The ride's own rows win: its camera steps, the positioned object's row,
 // and the hero's row of nothing, which leaves the hero no behaviour.
 TEST_F(GameBindings, AVehicleRideBindsItsOwnCameraAndMasksTheHero) {
-  Start(2);
-  SqScopedHeapId level(RsLevelGetActiveHeap());
-  ObBase* camera = RsResourceManager::CreateObject(0x40500002);
-  ObBase* object = RsResourceManager::CreateObject(0x40200001);
-  ASSERT_NE(camera, nullptr);
-  ASSERT_NE(object, nullptr);
-  EXPECT_EQ(camera->steps, VehicleCameraStepList);
-  EXPECT_EQ(object->initCallback, PositionInit);
+  ASSERT_NO_FATAL_FAILURE(StartWithObjects(2));
+  EXPECT_EQ(m_camera->steps, VehicleCameraStepList);
+  EXPECT_EQ(m_position->initCallback, PositionInit);
 
   const ObjectBinding* hero = Binding(0x204000AA);
   ASSERT_NE(hero, nullptr);
-  EXPECT_EQ(RsResourceManager::ApplyObjectBinding(object, hero), 0);
-  EXPECT_EQ(object->initCallback, nullptr);
-  EXPECT_EQ(object->steps, nullptr);  // the positioned object had none to keep
+  EXPECT_EQ(RsResourceManager::ApplyObjectBinding(m_position, hero), 0);
+  EXPECT_EQ(m_position->initCallback, nullptr);
+  EXPECT_EQ(m_position->steps, nullptr);  // the positioned object had none to keep
 }
 
 class GlobalLevel : public GameLevelTest {};
