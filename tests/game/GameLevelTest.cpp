@@ -6,6 +6,7 @@
 #include "GameStart.h"
 #include "Hero.h"
 #include "LevelMusic.h"
+#include "R0GrFont.h"
 #include "ObPosition.h"
 #include "StandardObjects.h"
 #include "StepLists.h"
@@ -167,6 +168,48 @@ TEST_F(GameLevelTest, WithoutAMusicTableTheDefaultPlays) {
   Start(2);
   SqScopedHeapId level(RsLevelGetActiveHeap());
   EXPECT_EQ(LevelMusicChoice(0), DEFAULT_MUSIC);
+}
+
+// Font 0x82300000 is the global archive's first font entry.
+TEST_F(GameLevelTest, LabelFontsAreMadeOnceALevelFromTheFontResource) {
+  m_globalForms.push_back(Table("FtFm", true, RS_POOL_GLOBAL, 0, {ArcFontEntry("Arial")}));
+  WriteArchives({});
+  Start(5);
+  SqScopedHeapId level(RsLevelGetActiveHeap());
+  MakeLabelFonts();
+  struct Size {
+    R0GrFont* font;
+    LONG width, height;
+  };
+  const Size sizes[] = {{LabelFontFirst(), 8, 48}, {LabelFontSecond(), 6, 28}, {LabelFont(1), 11, 96},
+                        {LabelFont(2), 12, 64},    {LabelFont(3), 6, 48},       {LabelFont(4), 10, 48},
+                        {LabelFont(5), 6, 48}};
+  for (const Size& size : sizes) {
+    ASSERT_NE(size.font, nullptr);
+    LOGFONTA face = {};
+    ASSERT_NE(GetObjectA(size.font->font, sizeof face, &face), 0);
+    EXPECT_EQ(face.lfWidth, size.width);
+    EXPECT_EQ(std::abs(face.lfHeight), size.height);
+    EXPECT_EQ(face.lfWeight, FW_BOLD);
+  }
+  EXPECT_EQ(LabelFont(0), LabelFontFirst());
+  EXPECT_EQ(LabelFont(6), nullptr);
+
+  R0GrFont* first = LabelFontFirst();
+  MakeLabelFonts();
+  EXPECT_EQ(LabelFontFirst(), first);  // made once
+  LabelFontsClear();
+  MakeLabelFonts();
+  EXPECT_NE(LabelFontFirst(), nullptr);  // made again, as in a new level
+}
+
+TEST_F(GameLevelTest, WithoutTheFontResourceTheLabelFontsStayNull) {
+  WriteArchives({});
+  Start(5);
+  SqScopedHeapId level(RsLevelGetActiveHeap());
+  MakeLabelFonts();
+  EXPECT_EQ(LabelFontFirst(), nullptr);
+  EXPECT_EQ(LabelFont(3), nullptr);
 }
 
 }  // namespace

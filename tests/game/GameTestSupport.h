@@ -75,6 +75,7 @@ class GameLevelTest : public ResourceTest {
         ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL), std::nullopt, ArcLevelEntry(0, {"L2.bfr"}), std::nullopt,
                        std::nullopt, ArcLevelEntry(0, {"L5.bfr"})})};
     if (!globalTables.empty()) global.push_back(SqTables(RS_POOL_GLOBAL, globalTables));
+    global.insert(global.end(), m_globalForms.begin(), m_globalForms.end());
     Write("BFResource.bfr", Build(ArcMakeCat(global)));
     std::map<uint32_t, Bytes> own = level5Tables;
     if (own.empty()) own[0] = SqTableBytes(SqU32Table({{5}}, 1));  // a level needs something of its own
@@ -82,6 +83,7 @@ class GameLevelTest : public ResourceTest {
     Write("L5.bfr", Build(ArcMakeCat({SqTables(RS_POOL_LEVEL, own)})));
   }
   static Bytes SqTableBytes(const UtTable& table) { return TableBlock(table, ToLittle()); }
+  std::vector<ArcChunk> m_globalForms;  // further forms of the global archive
 
   // The global archive, then the level activated; the heap id is left global.
   static void Start(uint16_t levelId) {
