@@ -80,10 +80,11 @@ class GameLevelTest : public ResourceTest {
     std::map<uint32_t, Bytes> own = level5Tables;
     if (own.empty()) own[0] = SqTableBytes(SqU32Table({{5}}, 1));  // a level needs something of its own
     Write("L2.bfr", Build(ArcMakeCat({SqTables(RS_POOL_LEVEL, {{0, SqTableBytes(SqU32Table({{2}}, 1))}})})));
-    Write("L5.bfr", Build(ArcMakeCat({SqTables(RS_POOL_LEVEL, own)})));
+    Write("L5.bfr", Build(m_level5 ? *m_level5 : ArcMakeCat({SqTables(RS_POOL_LEVEL, own)})));
   }
   static Bytes SqTableBytes(const UtTable& table) { return TableBlock(table, ToLittle()); }
   std::vector<ArcChunk> m_globalForms;  // further forms of the global archive
+  std::optional<ArcChunk> m_level5;     // level 5's file in place of its tables
 
   // The global archive, then the level activated; the heap id is left global.
   static void Start(uint16_t levelId) {
