@@ -122,8 +122,8 @@ int RsResourceManager::FindResource(RsResourceHandle* handle, RsTableEntry** ent
   }
   if (result < 0) return RS_RESOURCE_NOT_FOUND;
   // The program's own records need no check.
-  const bool checked = store == 0x4 || blobsChecked(manager, handle->formType);
-  if ((handle->id & RS_ID_PREPARE) && !prepareFound(handle, used, checked)) {
+  if ((handle->id & RS_ID_PREPARE) &&
+      !prepareFound(handle, used, store == 0x4 || blobsChecked(manager, handle->formType))) {
     if (used) RsTableEntryRelease(used);
     handle->data = nullptr;
     handle->length = 0;
