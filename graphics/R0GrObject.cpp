@@ -200,7 +200,7 @@ static bool BlockFits(const uint8_t* blob, uint32_t length, uint32_t offset, uin
 }
 
 // Walks a model resource's level chain; false when an entry does not fit.
-// Images run from their start to the next boundary of the Part's order.
+// Images run from their start to the next boundary in the resource's layout order.
 bool R0GrObjectWalkModel(const uint8_t* blob, uint32_t length, R0GrModelImage* images, uint32_t* imageCount) {
   if (length < sizeof(R0GrObjectModelHead)) return false;
   const uint32_t textures = ReadU32(blob, 8), animation = ReadU32(blob, 16);
