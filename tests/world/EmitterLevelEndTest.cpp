@@ -15,16 +15,12 @@ class EmitterLevelEndTest : public ObTest {
 protected:
   void SetUp() override {
     ObTest::SetUp();
-    R0ParticleSystemShutDown();
-    ASSERT_EQ(R0ParticleSystemInit(R0_PARTICLE_COUNT, R0_EMITTER_SLOT_COUNT), 0);
-    g_particleSeed = 1;
-    MpRandomSetSource(SeededRandom);
+    ParticleTestBegin();
   }
   void TearDown() override {
     R0MemorySetHeapID(R0_HEAP_GLOBAL);
-    ObTest::TearDown();
-    R0ParticleSystemShutDown();
-    MpRandomSetSource(nullptr);
+    ObTest::TearDown();  // the object deletes its emitter
+    ParticleTestEnd();
   }
   static void LevelEnds() {
     R0MemorySetHeapID(R0_HEAP_LEVEL1);
