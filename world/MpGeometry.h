@@ -1,8 +1,8 @@
 // The geometry family: small primitives (line, plane, triangle, box, sphere;
-// point sets in MpPointSet.h) behind one virtual interface, with a type code, point classification,
-// pairwise intersection by double dispatch, debug drawing and a transform
-// of stored reference values into current ones. MpShape holds one of them,
-// owned or borrowed.
+// point sets in MpPointSet.h) behind one virtual interface, with a type
+// code, point classification, pairwise intersection by double dispatch,
+// debug drawing and a transform of stored reference values into current
+// ones. MpShape holds one of them, owned or borrowed.
 //
 // Classification: 1 inside (or in front), -1 outside (or behind), 0 on the
 // surface. Intersection: -1 apart, 1 the other wholly inside (in front of a

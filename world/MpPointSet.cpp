@@ -104,7 +104,7 @@ int MpPlane::SplitPointSet(const MpPointSet* set, MpPointSet* front, MpPointSet*
     lists[side].Add(set->points[i]);
     previous = side;
   }
-  // The lists are copied out before the space goes: either output may be the set itself.
+  // The whole set is read before an output is replaced: either may be the set itself.
   const int frontResult = front->Set(lists[0].points, lists[0].count);
   const int backResult = back->Set(lists[1].points, lists[1].count);
   delete[] space;
