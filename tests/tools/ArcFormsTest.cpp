@@ -159,7 +159,8 @@ TEST_F(ArcFormsArchive, SoundsAndTheirSettingsReadBackThroughTheEngine) {
 }
 
 // The blob prepared by the engine evaluates as the engine's own curve
-// through the same points: open at given parameters, and closed uniform.
+// through the same points: open at given parameters, and closed uniform;
+// the keys of its script track are found where they were put.
 TEST(ArcForms, SplineBlobsEvaluateAsTheEnginesOwnCurves) {
   struct Case {
     uint32_t flags;
@@ -176,7 +177,7 @@ TEST(ArcForms, SplineBlobsEvaluateAsTheEnginesOwnCurves) {
     MpSpline* engine = MpSplineCreate(uint32_t(positions.size()), positions.data(), nullptr,
                                       c.parameters.empty() ? nullptr : c.parameters.data(), c.flags, 25);
     ASSERT_NE(engine, nullptr);
-    ArcBytes blob = ArcSplineBlob({c.flags, c.points, c.parameters, 25, 1}).Render(false);
+    ArcBytes blob = ArcSplineBlob({c.flags, c.points, c.parameters, 25, 1, {}}).Render(false);
     ASSERT_EQ(MpSplinePrepare(blob.data(), uint32_t(blob.size())), 0);
     MpSpline* curve = MpSplineFromResource(blob.data());
     ASSERT_NE(curve, nullptr);
@@ -191,9 +192,22 @@ TEST(ArcForms, SplineBlobsEvaluateAsTheEnginesOwnCurves) {
     }
     MpSplineFree(engine);
   }
-  ArcBytes straight = ArcSplineBlob({MP_SPLINE_UNIFORM, {{0, 0, 0}, {0, 0, 1933}}, {}, 0, 1}).Render(false);
+  // A straight curve with keys on its script track.
+  ArcBytes straight =
+      ArcSplineBlob({MP_SPLINE_UNIFORM, {{0, 0, 0}, {0, 0, 1933}}, {}, 0, 1, {{20000, 20}, {60000, 60}}}).Render(false);
   ASSERT_EQ(MpSplinePrepare(straight.data(), uint32_t(straight.size())), 0);
-  EXPECT_EQ(MpSplineGetLength(MpSplineFromResource(straight.data())), 1933.0f) << "the chords' sum";
+  MpSpline* curve = MpSplineFromResource(straight.data());
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(MpSplineGetLength(curve), 1933.0f) << "the chords' sum";
+  int32_t steps = 0;
+  const R0AnimKey* key = MpSplineFindScriptKeySteps(curve, 0, 50000, &steps);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->selector, 20u);
+  EXPECT_EQ(key->time, 20000u);
+  key = MpSplineFindScriptKeySteps(curve, 25000, 50000, &steps);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->selector, 60u);
+  EXPECT_EQ(MpSplineFindScriptKeySteps(curve, 61000, 1000, &steps), nullptr);
 }
 
 }  // namespace
