@@ -21,12 +21,22 @@ namespace {
 
 constexpr uint32_t kFirst = 0x80000000;  // the first entry of a resident table of pool 1
 
-TEST(ArcForms, DictionaryBlockMatchesItsLayoutByteForByte) {
+TEST(ArcForms, DictionaryAndTableBlocksMatchTheirLayoutsByteForByte) {
   // "Level" = 3 and "__name" = "Root", big-endian, ordered by key id.
-  ArcData block = ArcDictBlock({{Key("__name"), ArcValue::Text("Root")}, {Key("Level"), ArcValue::U(3)}});
-  EXPECT_EQ(block.Render(true), Hex("00000002 00000000 01000000"
-                                    "5B2BE317 00000002 00000000 00000004 00000003"
-                                    "893EE281 00000008 00000000 00000008 00000004 526F6F74"));
+  ArcData dict = ArcDictBlock({{Key("__name"), ArcValue::Text("Root")}, {Key("Level"), ArcValue::U(3)}});
+  EXPECT_EQ(dict.Render(true), Hex("00000002 00000000 01000000"
+                                   "5B2BE317 00000002 00000000 00000004 00000003"
+                                   "893EE281 00000008 00000000 00000008 00000004 526F6F74"));
+  // Two rows: an unsigned column with the default 5 (key 1), a text column (key 7).
+  ArcData table = ArcTableBlock({{1, ArcValue::U32, {ArcValue::U(10), ArcValue::U(20)}, ArcValue::U(5)},
+                                 {7, ArcValue::STRING, {ArcValue::Text("ab"), ArcValue::Text("")}, std::nullopt}},
+                                true);
+  EXPECT_EQ(table.Render(false), Hex("02000000 00000000 02000000"
+                                     "01000000 02000000 1C000000 02000000 05000000 0A000000 14000000 01000000"
+                                     "00000000 08000000 2C000000 02000000"
+                                     "10000000 02000000 00000000 61620000"  // value size, length, ANSI, "ab" and pad
+                                     "0C000000 00000000 00000000"           // the empty text
+                                     "07000000"));
 }
 
 class ArcFormsArchive : public ArchiveTest {};
