@@ -51,6 +51,20 @@ protected:
     texture->UnlockRect(0);
     return out;
   }
+  // Checks a 16 x 16 texture's format and the first four texels of row 5
+  // (or of column 5, going down), and releases it.
+  static void ExpectFirstTexels(IDirect3DTexture9* texture, D3DFORMAT format, bool columns, const uint32_t first[4]) {
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, format);
+    const std::vector<uint32_t> level = Level0(texture);
+    texture->Release();
+    ASSERT_EQ(level.size(), 256u);
+    for (int i = 0; i < 4; ++i) {
+      const size_t at = columns ? size_t(i) * 16 + 5 : 5 * 16 + size_t(i);
+      EXPECT_EQ(level[at], first[i]) << std::hex << "texel " << i;
+    }
+  }
   std::vector<PR_Surface> surfaces;
   int live = 0;
 };
@@ -141,16 +155,7 @@ TEST_F(TextureBumpTest, DuDvBumpMapsPackHalfTheNeighbouringHeightDifferences) {
     IDirect3DTexture9* texture = PR_InitBumpMap(c.columns ? alongColumns : alongRows, palette, &levels);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(levels, 2);
-    D3DSURFACE_DESC desc;
-    texture->GetLevelDesc(0, &desc);
-    EXPECT_EQ(desc.Format, c.format);
-    const std::vector<uint32_t> level = Level0(texture);
-    texture->Release();
-    ASSERT_EQ(level.size(), 256u);
-    for (int i = 0; i < 4; ++i) {
-      const size_t at = c.columns ? size_t(i) * 16 + 5 : 5 * 16 + size_t(i);
-      EXPECT_EQ(level[at], c.first[i]) << std::hex << "texel " << i;
-    }
+    ExpectFirstTexels(texture, c.format, c.columns, c.first);
   }
 }
 
@@ -184,13 +189,7 @@ TEST_F(TextureBumpTest, Dot3NormalMapsPackUnitNormalsOfTheHeights) {
     IDirect3DTexture9* texture = PR_InitBumpMapDot3(pixels.data(), 16, 16, c.amplitude, &levels);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(levels, 2);
-    const std::vector<uint32_t> level = Level0(texture);
-    texture->Release();
-    ASSERT_EQ(level.size(), 256u);
-    for (int i = 0; i < 4; ++i) {
-      const size_t at = c.columns ? size_t(i) * 16 + 5 : 5 * 16 + size_t(i);
-      EXPECT_EQ(level[at], c.first[i]) << std::hex << "texel " << i;
-    }
+    ExpectFirstTexels(texture, D3DFMT_A8R8G8B8, c.columns, c.first);
   }
 }
 
