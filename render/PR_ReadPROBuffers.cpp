@@ -73,7 +73,8 @@ bool PR_ReadPROBuffers(PR_ProLoad& load, uint16_t id, PR_Span body) {
   const uint32_t groupCount = body.U32();
   if (body.failed || !body.Holds(groupCount, 8)) return false;
   std::vector<PR_ProGroup> groups(groupCount);
-  uint32_t firstVertexCount = 0;
+  uint32_t firstVertexCount = 0;  // of the first group's first batch; of the chunk's first in skinned chunks
+  bool     firstSeen = false;
   for (uint32_t g = 0; g < groupCount; ++g) {
     PR_ProGroup& group = groups[g];
     const uint32_t material = body.U32();
@@ -92,7 +93,7 @@ bool PR_ReadPROBuffers(PR_ProLoad& load, uint16_t id, PR_Span body) {
       if (skinned && batch.vertexCount && batch.stride < 24) return false;  // a position and a normal each
       // Skinned batches carry their vertex records whatever the flag says.
       const bool own = skinned || !shared || g == 0;
-      if (g == 0 && b == 0) firstVertexCount = batch.vertexCount;
+      if (!firstSeen && (g == 0 || skinned)) firstVertexCount = batch.vertexCount, firstSeen = true;
       if (!own && firstVertexCount == 0 && batch.indexTotal) return false;  // nothing to share
       const bool ok = layout1 ? ReadBatch1(body, batch)
                               : ReadBatch2(body, batch, segment, own, firstVertexCount, skinned);
