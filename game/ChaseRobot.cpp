@@ -1,7 +1,33 @@
-// The chase robot that follows the hero through chase missions.
+// The robots of a mission and the chase robot that follows the hero.
 #include "ChaseRobot.h"
 
 #include "ObBase.h"
+
+#include <cstring>
+
+RobotList g_Robots;
+
+void RobotListClear() { std::memset(&g_Robots, 0, sizeof g_Robots); }
+
+ChaseRobotRecord* RobotRecordOf(uint32_t objectId) {
+  for (uint32_t i = 0; i < g_Robots.count && i < ROBOT_CAPACITY; ++i)
+    if (g_Robots.records[i].objectId == objectId) return &g_Robots.records[i];
+  return nullptr;
+}
+
+ChaseRobotRecord* ActiveChaserRecord() {
+  if (g_Robots.activeChaser >= g_Robots.chaseCount) return nullptr;
+  return RobotRecordOf(g_Robots.chaseIds[g_Robots.activeChaser]);
+}
+
+void RobotSetActive(uint32_t objectId, int flag, int32_t value) {
+  ChaseRobotRecord* record = RobotRecordOf(objectId);
+  if (record && flag == 0) record->active = value;
+}
+
+void RobotAdjustMaxSpeed(uint32_t objectId, float change) {
+  if (ChaseRobotRecord* record = RobotRecordOf(objectId)) record->maxSpeed += change;
+}
 
 // Stands in until the chase robot is built.
 void ChaseRobotInit(ObBase*, uint32_t) {}

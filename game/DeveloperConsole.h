@@ -5,5 +5,7 @@
 
 class ObBase;
 
+// Prepares the console of the level; the result of attaching its interface.
+int  ConsoleInit();
 int  InterfaceMouseStep(ObBase* object, uint32_t argument);
 int  ConsoleStep(ObBase* object, uint32_t argument);

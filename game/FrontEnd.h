@@ -5,6 +5,8 @@
 class ObBase;
 
 void FrontEndInit();
+// The exit button of a mission, shown.
+void ShowExitButton();
 int  FrontEndKeyStep(ObBase* object, uint32_t argument);
 int  FrontEndPointerProbeStep(ObBase* object, uint32_t argument);
 int  FrontEndCameraStep(ObBase* object, uint32_t argument);

@@ -2,5 +2,11 @@
 #include "LevelValues.h"
 
 LevelValues g_LevelValues;
+MissionTables g_MissionTables;
 
-void LevelValuesReset() { g_LevelValues = LevelValues(); }
+void LevelValuesReset() {
+  g_LevelValues = LevelValues();
+  MissionTablesClear();
+}
+
+void MissionTablesClear() { g_MissionTables = MissionTables(); }
