@@ -7,6 +7,7 @@
 #include "GameObjects.h"
 #include "Hero.h"
 #include "LevelValues.h"
+#include "MissionPlatforms.h"
 #include "ObGroup.h"
 #include "RsResourceManager.h"
 #include "UtTable.h"
@@ -52,8 +53,7 @@ void TimedPlatformInit(ObBase*, uint32_t) {}
 // Stands in until the level objects are built.
 int TimedPlatformStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
 
-// Stands in until the level objects are built.
-void ZapperInit(ObBase*, uint32_t) {}
+void ZapperInit(ObBase* object, uint32_t) { ZapperSetup(object); }
 
 // Stands in until the level objects are built.
 int ZapperStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }

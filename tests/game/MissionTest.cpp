@@ -12,6 +12,7 @@
 #include "LevelObjects.h"
 #include "LevelProcedures.h"
 #include "MissionHud.h"
+#include "MissionPlatforms.h"
 #include "MissionSetup.h"
 #include "ObCreate.h"
 #include "ObDraw.h"
@@ -565,6 +566,89 @@ TEST_F(CreateOrbs, AHandInNearTheDoorJudgesTheSum) {
   HandInSum();
   EXPECT_EQ(g_QuestionSet.CurrentQuestion, 2);
   EXPECT_TRUE(g_OrbGame.allAnswered);
+}
+
+// ---- platforms from the mover and hazard tables ----
+
+TEST_F(MissionTest, MoversElevatorsAndHazardsTakeTheirRowsOrTheDefaults) {
+  StartLevel();
+  auto make = [](float y) {
+    ObPosition* object = ObGetPositionObject(uint32_t(ObCreateObject(SPHERE)->GetID()));
+    object->SetPositionXYZ(4, y, 6, OB_SPACE_WORLD);
+    return object;
+  };
+  ObPosition *elevator = make(5), *fast = make(5), *plain = make(5), *high = make(8), *low = make(2);
+  ObPosition *hazard = make(0), *randomHazard = make(0), *plainHazard = make(0);
+  auto id = [](ObPosition* object) { return (unsigned long)object->GetID(); };
+  UtTable* movers = new UtTable;
+  movers->AddColumn<unsigned long>(1);
+  movers->AddColumn<unsigned long>(2);
+  movers->AddColumn<unsigned long>(3);
+  movers->AddColumn<float>(4);
+  const unsigned long rows[2][3] = {{id(elevator), id(high), id(low)}, {id(fast), id(low), id(high)}};
+  const float speeds[2] = {-1, 0.5f};
+  for (uint32_t r = 0; r < 2; ++r) {
+    for (uint32_t c = 0; c < 3; ++c) movers->SetU32Cell(r, c, rows[r][c]);
+    movers->SetF32Cell(r, 3, speeds[r]);
+  }
+  g_MissionTables.mover = movers;
+  UtTable* hazards = new UtTable;
+  hazards->AddColumn<unsigned long>(1);
+  hazards->AddColumn<long>(2);
+  hazards->SetU32Cell(0, 0, id(hazard));
+  hazards->SetS32Cell(0, 1, 300);
+  hazards->SetU32Cell(1, 0, id(randomHazard));
+  hazards->SetS32Cell(1, 1, -1);
+  g_MissionTables.hazard = hazards;
+  GameSetRandomSource(Draw);
+  s_draw = 16384;  // half of 2000
+
+  ElevatorInit(elevator, 0);
+  ElevatorInit(fast, 0);
+  TriggeredElevatorInit(plain, 0);
+  SplineMoverInit(elevator, 0);  // a row, but no hero spline: its limits are 0
+  SplineMoverInit(plain, 0);
+  HazardInit(hazard, 0);
+  HazardInit(randomHazard, 0);
+  HazardInit(plainHazard, 0);
+  ASSERT_EQ(g_MissionRecords.platformRecordCount, 8u);
+  ASSERT_EQ(g_MissionRecords.platformCount, 8u);
+  const PlatformRecord* r = g_MissionRecords.platformRecords;
+
+  // Limits smaller first whatever the markers' order; -1 keeps the default.
+  EXPECT_EQ(r[0].elevator, 1);
+  EXPECT_FLOAT_EQ(r[0].elevatorSpeed, 0.008f);
+  EXPECT_EQ(r[0].elevatorMin, 2.0f);
+  EXPECT_EQ(r[0].elevatorMax, 8.0f);
+  EXPECT_EQ(r[0].elevatorY, 2.0f);
+  MpVector3D at = {};
+  elevator->GetPosition(&at, OB_SPACE_WORLD);
+  EXPECT_EQ(at.y, 2.0f);
+  EXPECT_EQ(at.x, 4.0f);
+  EXPECT_EQ(r[0].moving, 1);
+  EXPECT_FLOAT_EQ(r[1].elevatorSpeed, 0.5f);
+  EXPECT_EQ(r[1].elevatorMin, 2.0f);
+  // Without a row: a platform, not an elevator; triggered ones wait.
+  EXPECT_EQ(r[2].elevator, 0);
+  EXPECT_EQ(r[2].triggered, 1);
+  EXPECT_EQ(r[2].moving, 0);
+  EXPECT_EQ(r[2].active, 1);
+  EXPECT_EQ(r[3].splineMover, 1);
+  EXPECT_FLOAT_EQ(r[3].moverSpeed, 0.000038f);
+  EXPECT_EQ(r[4].splineMover, 0);
+  EXPECT_FLOAT_EQ(r[4].moverSpeed, 0.000038f);
+  EXPECT_EQ(g_MissionRecords.platforms[4].objectId, id(plain));
+  EXPECT_EQ(g_MissionRecords.platforms[4].kind, 0u);
+
+  EXPECT_EQ(r[5].hazardPhase, 300);
+  EXPECT_EQ(r[6].hazardPhase, 1000);  // -1: random below 2000, here the draw's 1000
+  EXPECT_EQ(r[7].hazardPhase, 1000);
+  EXPECT_EQ(r[7].hazard, 1);
+  EXPECT_EQ(r[7].hazardOn, 0);
+  EXPECT_EQ(plainHazard->GetUserData(), uint32_t(uintptr_t(&r[7])));
+  s_draw = 32767;
+  HazardInit(randomHazard, 0);
+  EXPECT_EQ(r[8].hazardPhase, 1999);
 }
 
 // ---- HUD and sections ----
