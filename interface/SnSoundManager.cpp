@@ -34,6 +34,15 @@ struct SnManagerState {
 };
 
 SnManagerState g_sn;
+
+struct SnPlayRecord {
+  bool on = false;
+  uint32_t count = 0;
+  SnPlayRecordEntry plays[SN_PLAY_RECORD_CAPACITY];
+};
+// Plays kept for tests; static, so no level heap holds them.
+SnPlayRecord g_playRecord;
+
 SnChannelList& g_channels = g_SnChannelList;
 
 bool savesMixer() { return !(g_R0SystemConfig.flags & R0_CONFIG_DISABLE_SAVE_SOUND_SETTING); }
@@ -446,7 +455,27 @@ SnChannelID SnSoundManager::PlaySoundDefault(SnSoundID id, ObPosition* object) {
 }
 
 int SnSoundManager::PlayChannel(SnChannelID channel) {
-  return withChannel(channel, [](SnChannel* c) { return c->Play(); });
+  return withChannel(channel, [](SnChannel* c) {
+    int result = c->Play();
+    if (result == 0 && g_playRecord.on) {
+      if (g_playRecord.count < SN_PLAY_RECORD_CAPACITY)
+        g_playRecord.plays[g_playRecord.count] = {c->sound->id, c->id, c->settings.params.volume};
+      ++g_playRecord.count;
+    }
+    return result;
+  });
+}
+
+void SnSoundManager::SetPlayRecord(bool on) {
+  g_playRecord.on = on;
+  if (on) g_playRecord.count = 0;
+}
+
+uint32_t SnSoundManager::GetPlayCount() { return g_playRecord.count; }
+
+const SnPlayRecordEntry* SnSoundManager::GetPlay(uint32_t index) {
+  bool kept = index < g_playRecord.count && index < SN_PLAY_RECORD_CAPACITY;
+  return kept ? &g_playRecord.plays[index] : nullptr;
 }
 
 // --- Channel commands -----------------------------------------------------

@@ -9,6 +9,15 @@
 
 class ObBase;
 
+// One play as the play record keeps it: the sound, its channel and the
+// channel's volume when it started.
+struct SnPlayRecordEntry {
+  SnSoundID sound;
+  SnChannelID channel;
+  float volume;
+};
+enum : uint32_t { SN_PLAY_RECORD_CAPACITY = 1024 };
+
 // Result codes.
 enum : int {
   SN_ERR_NO_GROUP = -8991,
@@ -133,4 +142,11 @@ public:
   static void SyncPointCallback(const char* name, int nameLength, R0Sound* sound);
   static void EndCallback(R0Sound* sound);
   static bool IsGlobalMute();
+
+  // The play record, for tests: on empties it and starts keeping every play
+  // that starts (the first SN_PLAY_RECORD_CAPACITY of them; the count goes
+  // on), off stops it. Kept apart from the heaps, so level changes keep it.
+  static void                     SetPlayRecord(bool on);
+  static uint32_t                 GetPlayCount();
+  static const SnPlayRecordEntry* GetPlay(uint32_t index);  // null past the kept plays
 };

@@ -10,6 +10,7 @@
 #include "CMContentResource.h"
 #include "CMRecordField.h"
 #include "GenEntry.h"
+#include "GenRandom.h"
 #include "GenShuffledOrder.h"
 #include "LMLesson.h"
 #include "LMSkill.h"
@@ -58,6 +59,8 @@ int32_t ContentManager::GetContent(const CMContentRequest& request) {
   LMLesson* lesson = request.lesson;
   uint32_t k = lesson ? lesson->GetNumSkills() : 0;
   m_randomMode = 1;
+  // The draw takes its numbers from the generators' source: rand() unless a
+  // test put its own in place, which this seeding leaves alone.
   srand(R0TimeGetMilliseconds());
   if (!k) {
     R0DebugPrintf("*TALLY: No skills attached to this lesson!\n");
@@ -68,11 +71,11 @@ int32_t ContentManager::GetContent(const CMContentRequest& request) {
   if (k == 1) return DrawFromSkill(draw, lesson->GetSkill(0), n);
   int32_t total = 0;
   if (lesson->GetLessonType() != ATOM_Assessment) {
-    for (int32_t i = 0; i < n; ++i) total += DrawFromSkill(draw, lesson->GetSkill(uint32_t(rand()) % k), 1);
+    for (int32_t i = 0; i < n; ++i) total += DrawFromSkill(draw, lesson->GetSkill(uint32_t(GenRand()) % k), 1);
     return total;
   }
   std::vector<int32_t> shares(k, n / int32_t(k));
-  for (int32_t i = 0; i < n % int32_t(k); ++i) ++shares[uint32_t(rand()) % k];
+  for (int32_t i = 0; i < n % int32_t(k); ++i) ++shares[uint32_t(GenRand()) % k];
   for (uint32_t s = 0; s < k; ++s) {
     // A skill is asked again for the rest of its share until a pass brings
     // nothing more: what it cannot give stays undelivered.
@@ -92,7 +95,7 @@ static std::vector<int32_t> SpreadOverSubLevels(LMLesson* lesson, LMSkill* skill
   std::vector<int32_t> shares(size_t(count), 0);
   auto evenly = [&] {
     for (int32_t& share : shares) share = n / count;
-    for (int32_t i = 0; i < n % count; ++i) ++shares[size_t(rand() % count)];
+    for (int32_t i = 0; i < n % count; ++i) ++shares[size_t(GenRand() % count)];
   };
   uint32_t type = lesson->GetLessonType();
   if (type == ATOM_Practice_in_Order) {
@@ -104,13 +107,13 @@ static std::vector<int32_t> SpreadOverSubLevels(LMLesson* lesson, LMSkill* skill
     if (current < start || current >= start + count) current = start;
     uint32_t frequency = lesson->GetMasteredSubLevelFrequency();
     for (int32_t i = 0; i < n; ++i) {
-      bool review = frequency && current != start && uint32_t(rand() % 100) < frequency;
-      ++shares[size_t(review ? rand() % (current - start) : current - start)];
+      bool review = frequency && current != start && uint32_t(GenRand() % 100) < frequency;
+      ++shares[size_t(review ? GenRand() % (current - start) : current - start)];
     }
   } else if (type == ATOM_Assessment || type == ATOM_Exposure) {
     evenly();
   } else {
-    for (int32_t i = 0; i < n; ++i) ++shares[size_t(rand() % count)];
+    for (int32_t i = 0; i < n; ++i) ++shares[size_t(GenRand() % count)];
   }
   return shares;
 }
@@ -136,7 +139,7 @@ int32_t ContentManager::DrawFromSkill(CMDraw& draw, LMSkill* skill, int32_t n) {
 }
 
 int32_t ContentManager::DrawFromSubLevel(CMDraw& draw, LMSkill* skill, int32_t subLevel, int32_t m) {
-  bool storedFirst = !m_randomMode || (rand() & 1);
+  bool storedFirst = !m_randomMode || (GenRand() & 1);
   draw.params.Reset();
   if (UtData* table = skill->GetContentParams(draw.activity->GetContentFormat())) {
     for (uint32_t row = 0; row < table->GetRowCount(nullptr); ++row) {

@@ -1,6 +1,7 @@
-// Entries of the engine's level, object-record, instance, group and interface forms,
-// laid out for the archive builder: what tests, benchmarks and content use
-// to describe levels and the world objects in them.
+// Entries of the engine's level, object-record, instance, group, interface,
+// font, dictionary, table, id-map, sound and spline forms, laid out for the
+// archive builder: what tests, benchmarks and content use to describe levels
+// and the world objects and data in them.
 #pragma once
 #include "ArcBuilder.h"
 
@@ -85,3 +86,89 @@ struct ArcUi {
 ArcData ArcInterface(const ArcUi& ui);
 // A font entry ("FtFm"): the face name and character set.
 ArcData ArcFontEntry(const std::string& face, uint8_t charset = 1);
+
+// --- Dictionary, table and id-map blocks ("DtFm", "TbFm", "IdFm") ---------
+// A block's numbers follow the form that holds it; its order byte must say
+// the same, so little is the form's own choice ("RIFF" true, "FORM" false).
+
+// A value of a dictionary entry or a table cell. Key ids are the CRC-32 key
+// ids of the names.
+struct ArcDictEntry;
+struct ArcValue {
+  enum Type : uint32_t { U32 = 2, S32 = 4, F32 = 6, STRING = 8, VECTOR = 10, DICT = 12 };
+  Type type = U32;
+  uint32_t bits = 0;  // U32, S32 and the bits of F32
+  std::string text;   // STRING: bytes of ANSI text, or characters of UTF-16 text up to 0xFF
+  bool utf16 = false;
+  std::array<float, 3> vector = {};
+  std::vector<ArcDictEntry> entries;  // DICT
+
+  static ArcValue U(uint32_t value);
+  static ArcValue S(int32_t value);
+  static ArcValue F(float value);
+  static ArcValue Text(const std::string& text, bool utf16 = false);
+  static ArcValue Vector(float x, float y, float z);
+  static ArcValue Dict(std::vector<ArcDictEntry> entries);
+};
+struct ArcDictEntry {
+  uint32_t key;
+  ArcValue value;
+};
+// A dictionary block: its entries in ascending order of key id.
+ArcData ArcDictBlock(const std::vector<ArcDictEntry>& entries, bool little = false);
+
+// A column of a table: its key, the type of its cells (U32 to VECTOR), the
+// cells and an optional default value.
+struct ArcColumn {
+  uint32_t key;
+  ArcValue::Type type = ArcValue::U32;
+  std::vector<ArcValue> cells;
+  std::optional<ArcValue> fallback;
+};
+// A table block: each column's block (head, default, cells) and its key.
+ArcData ArcTableBlock(const std::vector<ArcColumn>& columns, bool little = false);
+
+// A name-to-id block ("IdFm" single block, version 0.0): key ids and values,
+// sorted by key id.
+ArcData ArcIdBlock(std::vector<std::pair<uint32_t, uint32_t>> pairs, bool little = false);
+
+// --- Sounds ("SnFm", "SsFm") -----------------------------------------------
+// A sound resource: its record, then a description embedding the data (a
+// sound file image, WAV or Ogg) behind an optional event table of
+// (milliseconds, script selector) keys. The description and its table are
+// little-endian in either archive.
+struct ArcSound {
+  uint32_t settingsId = 0xFFFFFFFF;  // the "SsFm" entry it plays with; none
+  uint16_t defaultChannel = 0xFFFF;  // any
+  uint16_t priority = 0;
+  std::vector<uint8_t> data;
+  std::vector<std::pair<uint32_t, uint32_t>> events;
+};
+ArcData ArcSoundEntry(const ArcSound& sound);
+// Settings: loop count, level 0-255, flags (1 3D), the 3D distances and a
+// position (stored as the machine has it, as the engine reads it).
+struct ArcSoundSettings {
+  int16_t loopCount = 0;
+  uint16_t level = 255;
+  uint16_t flags = 0;
+  float minDistance = 1, maxDistance = 1e9f;
+  std::array<float, 3> position = {};
+};
+ArcData ArcSoundSettingsEntry(const ArcSoundSettings& settings);
+
+// --- Splines (blob type 10, in "TrFm" tables) -----------------------------
+// A curve through the positions: open or closed (0x8), uniform (0x40, the
+// parameters unused) or at the parameters given, oriented along itself
+// (0x80); tangents as the engine computes them for its own curves. Length:
+// as given, or the sum of the chords (a straight curve's arc length). Keys
+// of the script track: (steps along the curve, 0 to 100000, ascending;
+// script selector). Blobs are little-endian in either archive.
+struct ArcSpline {
+  uint32_t flags = 0x40;
+  std::vector<std::array<float, 3>> positions;
+  std::vector<float> parameters;  // one a point, without 0x40
+  float length = 0;
+  float speed = 1;
+  std::vector<std::pair<uint32_t, uint32_t>> keys;
+};
+ArcData ArcSplineBlob(const ArcSpline& spline);

@@ -6,7 +6,7 @@
 #include "R0SoundDesc.h"
 #include "SkInternal.h"
 #include "SkKit.h"
-#include "SqOggEncode.h"
+#include "SoundWriters.h"
 
 #include <FLAC/stream_encoder.h>
 

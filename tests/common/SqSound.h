@@ -1,7 +1,10 @@
-// Test helpers of the sound tests: WAV images written here, and the mixed
-// output that the tests' ALSA configuration (SoundCapture.conf) writes to
-// the raw file SUMQUEST_SOUND_CAPTURE names: 16-bit stereo at 44100 Hz.
+// Test helpers of the sound tests: WAV images and tones (the tools' writers,
+// SoundWriters.h), and the mixed output that the tests' ALSA configuration
+// (SoundCapture.conf) writes to the raw file SUMQUEST_SOUND_CAPTURE names:
+// 16-bit stereo at 44100 Hz.
 #pragma once
+#include "../../tools/SoundWriters.h"
+
 #include <windows.h>
 
 #include <cmath>
@@ -11,37 +14,6 @@
 #include <vector>
 
 constexpr int kSqCaptureRate = 44100;
-
-// A PCM WAV image of interleaved 16-bit samples.
-inline std::string SqWavImage(int rate, int channels, const std::vector<int16_t>& samples) {
-  auto put32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += char(v >> (8 * i)); };
-  auto put16 = [](std::string& s, uint32_t v) { s += char(v); s += char(v >> 8); };
-  uint32_t bytes = uint32_t(samples.size() * 2);
-  std::string w = "RIFF";
-  put32(w, 36 + bytes);
-  w += "WAVEfmt ";
-  put32(w, 16);
-  put16(w, 1);
-  put16(w, channels);
-  put32(w, rate);
-  put32(w, rate * channels * 2);
-  put16(w, channels * 2);
-  put16(w, 16);
-  w += "data";
-  put32(w, bytes);
-  w.append(reinterpret_cast<const char*>(samples.data()), bytes);
-  return w;
-}
-
-// A tone of frames frames, the same on every channel, starting at its peak
-// so that its first frame is easy to find in the output.
-inline std::vector<int16_t> SqTone(int rate, int channels, int frames, double hertz, double amplitude = 12000) {
-  std::vector<int16_t> samples(size_t(frames) * channels);
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      samples[size_t(i) * channels + c] = int16_t(amplitude * std::cos(2 * 3.14159265358979 * hertz * i / rate));
-  return samples;
-}
 
 // The Windows path of the capture file, empty when the tests run without it.
 inline std::string SqCapturePath() {

@@ -1,7 +1,7 @@
 // The input devices' per-frame snapshots: keys from a scripted key-state
 // source, the windowed mouse from window messages, the full-screen mouse
 // and the joypads from scripted DirectInput devices, and the device table.
-#include "../render/InputFakes.h"
+#include "InputFakes.h"
 #include "R0InputDevice.h"
 #include "R0System.h"
 #include "R0SystemConfig.h"

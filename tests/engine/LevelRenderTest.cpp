@@ -3,7 +3,7 @@
 // halves of the window, lit boxes (a translucent one, a caster above a
 // receiver) and a light. The frames are read back from the back buffer, and
 // a change to a second level and back leaves nothing of either behind.
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 #include "ArcSceneLevel.h"
 #include "EvEventManager.h"
 #include "PR_Input.h"

@@ -6,7 +6,7 @@
 
 #include "R0String.h"
 #include "R0Window.h"
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // On the engine's device: the outline frame a media or Shockwave window
 // without a player draws in its place, read back from the back buffer, and
 // real textures and the back buffer printed on the fake printer.
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 #include "R0Loc.h"
 #include "R0MovieSlot.h"
 #include "R0MultiByte.h"

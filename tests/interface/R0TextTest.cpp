@@ -8,7 +8,7 @@
 #include "R0String.h"
 #include "R0PixelFormat.h"
 #include "R0TextureEdit.h"
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 
 #include <cstring>
 #include <string>

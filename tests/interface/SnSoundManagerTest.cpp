@@ -260,6 +260,42 @@ TEST_F(SnSoundManagerTest, GlobalMuteReachesLaterSounds) {
   EXPECT_FALSE(g_SnChannelList.Find(after)->layerSound->mute);
 }
 
+// The play record keeps the plays that started while it was on, with the
+// channel's volume at the start, and nothing of failed plays; switched on
+// again it starts empty.
+TEST_F(SnSoundManagerTest, PlayRecordKeepsThePlaysThatStarted) {
+  Play(1, 3);
+  SnSoundManager::SetPlayRecord(true);
+  EXPECT_EQ(0u, SnSoundManager::GetPlayCount()) << "plays before it was on";
+  SnSoundSettings quiet;
+  quiet.params.volume = 0.25f;
+  SnChannelID channel = 2;
+  ASSERT_EQ(0, SnSoundManager::AttachSound(Sound(7, 3), &channel, &quiet, 3, true, nullptr));
+  ASSERT_EQ(0, SnSoundManager::PlayChannel(2));
+  SnChannelID any = Play(8, 3);
+  EXPECT_EQ(SN_ERR_NO_SOUND, SnSoundManager::PlayChannel(3));
+  EXPECT_EQ(SN_ERR_NO_CHANNEL, SnSoundManager::PlayChannel(9));
+  SnSoundManager::SetPlayRecord(false);
+  Play(9, 3);
+
+  ASSERT_EQ(2u, SnSoundManager::GetPlayCount());
+  const SnPlayRecordEntry* first = SnSoundManager::GetPlay(0);
+  const SnPlayRecordEntry* second = SnSoundManager::GetPlay(1);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(7u, first->sound);
+  EXPECT_EQ(2, first->channel);
+  EXPECT_EQ(0.25f, first->volume);
+  EXPECT_EQ(8u, second->sound);
+  EXPECT_EQ(any, second->channel);
+  EXPECT_EQ(1.0f, second->volume);
+  EXPECT_EQ(nullptr, SnSoundManager::GetPlay(2));
+
+  SnSoundManager::SetPlayRecord(true);
+  EXPECT_EQ(0u, SnSoundManager::GetPlayCount());
+  EXPECT_EQ(nullptr, SnSoundManager::GetPlay(0));
+  SnSoundManager::SetPlayRecord(false);
+}
+
 // An object that is both listener and 3D source, once detached, is read no
 // more: neither for the listener nor for the channel it was the source of.
 TEST_F(SnSoundManagerTest, DetachedObjectLeavesNoReference) {

@@ -5,7 +5,7 @@
 
 #include "R0EditBox.h"
 #include "R0Text.h"
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 
 #include <cmath>
 #include <cstring>

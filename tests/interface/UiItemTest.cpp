@@ -14,7 +14,7 @@
 #include "UiInterface.h"
 #include "UiText.h"
 #include "UiTestForms.h"
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 
 #include <string>
 #include <vector>

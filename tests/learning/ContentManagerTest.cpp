@@ -8,6 +8,7 @@
 #include "CMActivity.h"
 #include "CMContentRecord.h"
 #include "ContentManager.h"
+#include "GenRandom.h"
 #include "LMLesson.h"
 #include "R0Loc.h"
 #include "R0MultiByte.h"
@@ -243,6 +244,25 @@ TEST_F(ContentManagerTest, AGeneratedGroupDeliversItsGeneratorsItems) {
     }
     EXPECT_EQ(correct, std::to_string(a + b)) << text;
     EXPECT_NE(result.GetDataRef(items, ATOM_tsContentParams, row), nullptr) << "finished like a stored item";
+  }
+}
+
+// One scripted source decides the draw as it decides the generators: a
+// source that always gives v takes skill v % 3 and sublevel v % 3 + 1 for
+// every item of an unordered practice over three skills.
+TEST_F(ContentManagerTest, AScriptedSourceDecidesTheSkillsAndSublevels) {
+  struct Case {
+    int value;
+    unsigned long skillAndSubLevel;  // of every item: skill * 100 + sublevel
+  } cases[] = {{0, 401}, {4, 502}, {2, 603}};
+  for (const Case& c : cases) {
+    int value = c.value;
+    GenSetRandomSource([](void* user) { return *static_cast<int*>(user); }, &value);
+    MakeLesson("Practice (Unordered)", {{4, 1, 3}, {5, 1, 3}, {6, 1, 3}});
+    std::vector<unsigned long> ids = Draw(4);
+    GenSetRandomSource(nullptr, nullptr);
+    ASSERT_EQ(ids.size(), 4u) << c.value;
+    for (unsigned long id : ids) EXPECT_EQ(id / 10, c.skillAndSubLevel) << "source " << c.value << ": " << id;
   }
 }
 

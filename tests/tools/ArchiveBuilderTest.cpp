@@ -2,7 +2,7 @@
 // what the manifest language accepts and the errors it reports, and the
 // command-line program run on a manifest, its archive then read by the
 // engine.
-#include "../engine/ArchiveTestSupport.h"
+#include "ArchiveTestSupport.h"
 #include "ArcManifest.h"
 #include "DrawObjectWriter.h"
 #include "ProWriter.h"

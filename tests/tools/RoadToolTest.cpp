@@ -1,6 +1,6 @@
 // sqroad: the program run from beside this one over the road's content
 // folder, its printed steps read back; and a content folder that is missing.
-#include "../learning/RoadFixture.h"
+#include "RoadFixture.h"
 #include "SqRunProgram.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 // scripted clock and clean-up, draw-object resources made by the project's
 // writers, and cameras placed from their creation parameters.
 #pragma once
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 #include "DrawObjectWriter.h"
 #include "ObCamera.h"
 #include "ObDraw.h"

@@ -1,7 +1,7 @@
 // Particles on the engine's device: an emitter of red sprite particles made
 // from its resource, submitted as camera-facing quads and drawn in one
 // frame over a dark clear; the frame is saved beside the test program.
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 #include "ParticleTestSupport.h"
 
 #include "R0GrObject.h"
