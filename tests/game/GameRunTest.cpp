@@ -7,10 +7,8 @@
 #include "GameStart.h"
 #include "SnStandIn.h"
 #include "SqSystemTest.h"
+#include "StartArchive.h"
 #include "VideoSettingsSupport.h"
-
-#include "ArcForms.h"
-#include "RsLevelForms.h"
 
 #include <algorithm>
 
@@ -45,12 +43,7 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST_F(GameRunTest, TheCallbacksComeFirstInStartUpAndShutdownAndTheCardCheckEndsTheRunAtItsFirstFrame) {
-  ArcBytes archive;
-  std::string error;
-  ASSERT_TRUE(ArcBuild(ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_START | RS_LEVEL_GLOBAL)})}), &archive,
-                       nullptr, &error))
-      << error;
-  SqWriteFile(m_folder + "\\BFResource.bfr", std::string(archive.begin(), archive.end()));
+  SqWriteFile(m_folder + "\\BFResource.bfr", SqStartArchive());
   SqWriteProgramIni({}, "[R0Loc]\r\nResourcePath=" + m_folder +
                             "\r\n[Sumquest]\r\nCPUModel=Pentium2 350\r\nRADEON7000=1\r\n");
   SqWriteVideoValues(m_root + "\\VideoSettings", SqVideoBefore());
