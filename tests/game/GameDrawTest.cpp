@@ -1,7 +1,7 @@
 // What the game draws on the real device: its loading picture over the
 // window while a level loads, tried again after a failed load, and label
 // text on a texture in its colours.
-#include "../graphics/GrDeviceFixture.h"
+#include "GrDeviceFixture.h"
 #include "ObjectText.h"
 #include "R0GrFrame.h"
 #include "R0PixelFormat.h"
