@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -186,9 +187,9 @@ TEST_F(ContentReaderTest, AnUnknownOperatorBuildsNothingAndTheBoardKeepsItsNumbe
   UtData content;
   BasicItem(content, {{"Operator1", "Modulo"}}, ONE_FACT);
   EquationCount = 2;
-  set.BoardNumbers[0] = 55;
+  std::fill(set.BoardNumbers, set.BoardNumbers + 6, 55);  // whatever the shuffle moves
   ReadBoardParams(4, &content);
-  EXPECT_EQ(set.BoardNumbers[0], 55);
+  EXPECT_EQ(std::vector<int32_t>(set.BoardNumbers, set.BoardNumbers + 6), std::vector<int32_t>(6, 55));
   EXPECT_EQ(set.BoardCount, 6u);
 }
 
