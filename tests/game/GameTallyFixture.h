@@ -134,14 +134,5 @@ private:
     ASSERT_EQ(store.Save(), 0);
   }
 
-  void MakeContentStore() {
-    UtString folder = GameStr(Leaf(contentRoot));
-    UtData store(R0_LOC_TEMP_ID, &folder, GameStr("ManagedContent"), true, false);
-    store.CreateContainer(store.CreateContainer(nullptr, GameStr("Content"), true), GameStr("Lists"), true);
-    UtDict* subTopic = store.CreateContainer(nullptr, GameStr("SkillTree"), true);
-    for (const char* id : {"1", "2", "3"}) subTopic = store.CreateContainer(subTopic, GameStr(id), true);
-    MakeAdditionSkill(store, subTopic);
-    ASSERT_EQ(store.Save(), 0);
-  }
-
+  void MakeContentStore() { ASSERT_EQ(MakeAdditionContentStore(Leaf(contentRoot)), 0); }
 };
