@@ -199,15 +199,8 @@ static bool BlockFits(const uint8_t* blob, uint32_t length, uint32_t offset, uin
   return true;
 }
 
-static bool MaterialBlockHolds(const uint8_t* block, uint32_t blockLength) {
-  if (blockLength < R0_MATERIAL_BLOCK_HEAD) return false;
-  const uint32_t count = ReadU32(block, 8);
-  return count <= (blockLength - R0_MATERIAL_BLOCK_HEAD) / R0_MATERIAL_BLOCK_ROW &&
-         ReadU32(block, 4) == 4 + count * R0_MATERIAL_BLOCK_ROW;
-}
-
 // Walks a model resource's level chain; false when an entry does not fit.
-// Images run from their start to the next boundary of the Part's order.
+// Images run from their start to the next boundary in the resource's layout order.
 bool R0GrObjectWalkModel(const uint8_t* blob, uint32_t length, R0GrModelImage* images, uint32_t* imageCount) {
   if (length < sizeof(R0GrObjectModelHead)) return false;
   const uint32_t textures = ReadU32(blob, 8), animation = ReadU32(blob, 16);
@@ -331,7 +324,10 @@ static bool HoldsTogether(const uint8_t* blob, uint32_t length) {
   if (!BlockFits(blob, length, ReadU32(blob, 8), RS_BLOB_TEXTURE_BLOCK, &textureLength) ||
       !BlockFits(blob, length, ReadU32(blob, 12), RS_BLOB_MATERIAL_BLOCK, &materialLength))
     return false;
-  if (materialLength && !MaterialBlockHolds(blob + ReadU32(blob, 12), materialLength)) return false;
+  // Both blocks are checked whole here, whatever their flags say, so that
+  // nothing is prepared of a resource that a part of it refuses.
+  if (textureLength && !R0TextureBlockHolds(blob + ReadU32(blob, 8), textureLength)) return false;
+  if (materialLength && !R0MaterialBlockHolds(blob + ReadU32(blob, 12), materialLength)) return false;
   switch (blob[1]) {
     case R0GROBJ_KIND_SPRITE: return length >= sizeof(R0GrObjectSpriteBlob);
     case R0GROBJ_KIND_MODEL:
@@ -355,11 +351,10 @@ int R0GrObjectBlobPrepare(void* blob, uint32_t length) {
   if (bytes[2]) return 1;
   if (!HoldsTogether(bytes, length)) return RS_BLOB_BAD;
   const uint32_t textures = ReadU32(bytes, 8), materials = ReadU32(bytes, 12);
-  // The texture block checks its records before it marks itself; nothing
-  // else can fail after it.
+  // Both blocks held together above, and their preparations set their flags
+  // alone: they cannot refuse now, nor can the set, relocated on a copy.
   if (textures && R0TextureBlockPrepare(bytes + textures, ReadU32(bytes, textures + 4) + 8) < 0) return RS_BLOB_BAD;
-  if (materials) R0MaterialBlockPrepare(bytes + materials, ReadU32(bytes, materials + 4) + 8);
-  // The set relocated on a copy above: in place it cannot fail.
+  if (materials && R0MaterialBlockPrepare(bytes + materials, ReadU32(bytes, materials + 4) + 8) < 0) return RS_BLOB_BAD;
   uint32_t setOffset, setSize;
   SetSpan(bytes, R0GrObjectBlobLength(bytes), &setOffset, &setSize);
   if (setOffset) R0AnimSetRelocate(reinterpret_cast<R0AnimSet*>(bytes + setOffset), setSize);

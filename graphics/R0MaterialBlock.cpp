@@ -51,10 +51,12 @@ static uint32_t LengthOf(const void* blob) {
   return size > UINT32_MAX - sizeof(RsBlobHeader) ? 0 : size + uint32_t(sizeof(RsBlobHeader));
 }
 
+bool R0MaterialBlockHolds(const void* blob, uint32_t length) { return CheckedCount(blob, length) >= 0; }
+
 int R0MaterialBlockPrepare(void* blob, uint32_t length) {
   if (!blob || length < sizeof(RsBlobHeader)) return RS_BLOB_BAD;
   if (HeaderOf(blob).prepared) return 1;
-  if (CheckedCount(blob, length) < 0) return RS_BLOB_BAD;
+  if (!R0MaterialBlockHolds(blob, length)) return RS_BLOB_BAD;
   static_cast<RsBlobHeader*>(blob)->prepared = 1;
   return 0;
 }

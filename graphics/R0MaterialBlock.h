@@ -14,6 +14,9 @@ enum : uint32_t {
   R0_MATERIAL_BLOCK_ROW = 1068,   // seven texture keys and the record
 };
 
+// Whether the block's sizes, count and names hold together in length bytes,
+// whatever its prepared flag says.
+bool R0MaterialBlockHolds(const void* blob, uint32_t length);
 // 0, 1 when prepared already, -3010 for a block that does not hold together.
 int R0MaterialBlockPrepare(void* blob, uint32_t length);
 // Mode 1: a new table (from the global heap; a level frees its own rows and

@@ -19,7 +19,7 @@ static const R0PixelFormatRow kFormats[R0_PIXEL_FORMAT_COUNT] = {
     {2, 0, {Bits(0x7C00, 10), Bits(0x03E0, 5), Bits(0x001F, 0), None}},
     {2, 0, {Bits(0xF800, 11), Bits(0x07C0, 6), Bits(0x003E, 1), Bits(0x1, 0)}},
     {2, 0, {Bits(0x7C00, 10), Bits(0x03E0, 5), Bits(0x001F, 0), Bits(0x8000, 15)}},
-    {2, 0, {Bits(0xF000, 12), Bits(0x0F00, 8), Bits(0x00F0, 4), Bits(0x000F, 0)}},
+    {2, 0, {Bits(0x0F00, 8), Bits(0x00F0, 4), Bits(0x000F, 0), Bits(0xF000, 12)}},  // as A4R4G4B4 keeps them
     {3, 0, {Bits(0xFF0000, 16), Bits(0xFF00, 8), Bits(0xFF, 0), None}},
     {4, 0, {Bits(0xFF0000, 16), Bits(0xFF00, 8), Bits(0xFF, 0), Bits(0xFF000000, 24)}},
     {1, 0, {Bits(0xFF, 0), Bits(0xFF, 0), Bits(0xFF, 0), Bits(0xFF, 0)}},

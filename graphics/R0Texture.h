@@ -114,6 +114,7 @@ R0TextureHandle R0TextureLoadRecord(const void* record, uint32_t size);
 uint32_t        R0TextureGetRecordSize(R0TextureHandle handle);
 uint32_t        R0TextureWriteRecord(R0TextureHandle handle, void* out, uint32_t capacity);  // bytes, 0 on failure
 bool            R0TextureCheckRecord(const void* record, uint32_t size);
+bool            R0TextureBlockHolds(const void* blob, uint32_t length);  // chain and records, whatever the flag
 int             R0TextureBlockPrepare(void* blob, uint32_t length);
 int             R0TextureLoadBlock(void* blob, int mode);
 int             R0TextureLoadBlockFile(uint32_t location, const R0String* name, int mode);

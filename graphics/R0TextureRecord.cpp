@@ -159,11 +159,14 @@ static uint32_t ReadU32(const uint8_t* at) {
   return value;
 }
 
-// The next item's offset; false when the chain leaves the block or turns back.
+// The next item's offset; false when the chain leaves the block or turns
+// back. The next item lies behind this one's link at least (the item walked
+// is never more than a link from the end, so the sum cannot wrap): else
+// the record between them would end before it begins.
 static bool NextItem(const ItemWalk& walk, uint32_t* next, uint32_t* recordSize) {
   *next = ReadU32(walk.block + walk.item);
   const uint32_t end = *next ? *next : walk.total;
-  if (*next && (*next <= walk.item || *next > walk.total - ITEM_LINK)) return false;
+  if (*next && (*next < walk.item + ITEM_LINK || *next > walk.total - ITEM_LINK)) return false;
   *recordSize = end - walk.item - ITEM_LINK;
   return true;
 }
@@ -185,11 +188,14 @@ template <typename Visit> static bool WalkBlock(const void* blob, uint32_t lengt
   return true;
 }
 
+bool R0TextureBlockHolds(const void* blob, uint32_t length) {
+  return WalkBlock(blob, length, [](const uint8_t* record, uint32_t size) { return R0TextureCheckRecord(record, size); });
+}
+
 int R0TextureBlockPrepare(void* blob, uint32_t length) {
   if (!blob || length < sizeof(RsBlobHeader)) return RS_BLOB_BAD;
   if (BlobHeader(blob).prepared) return 1;
-  if (!WalkBlock(blob, length, [](const uint8_t* record, uint32_t size) { return R0TextureCheckRecord(record, size); }))
-    return RS_BLOB_BAD;
+  if (!R0TextureBlockHolds(blob, length)) return RS_BLOB_BAD;
   static_cast<RsBlobHeader*>(blob)->prepared = 1;
   return 0;
 }

@@ -40,7 +40,9 @@ struct SnPlayRecord {
   uint32_t count = 0;
   SnPlayRecordEntry plays[SN_PLAY_RECORD_CAPACITY];
 };
+// Plays kept for tests; static, so no level heap holds them.
 SnPlayRecord g_playRecord;
+
 SnChannelList& g_channels = g_SnChannelList;
 
 bool savesMixer() { return !(g_R0SystemConfig.flags & R0_CONFIG_DISABLE_SAVE_SOUND_SETTING); }

@@ -192,16 +192,18 @@ void PR_MakeViewMatrix(PR_Camera* camera) {
   TranslationRow(&hw->plainViewMatrix, camera->source);
 }
 
+// The projection is built whether or not a device takes it, so that the
+// library's projection always belongs to the camera made active last.
 HRESULT PR_MakeD3DViewMatrix(PR_Camera* camera) {
   PR_HardwareState* hw = PR_GetHardwareState();
-  if (!hw->device) return D3DERR_INVALIDCALL;
-  PR_Matrix view = hw->plainViewMatrix;
-  view.m[3][3] = 1.0f;
-  hw->device->SetTransform(D3DTS_VIEW, reinterpret_cast<const D3DMATRIX*>(&view));
   if (camera->mode & PR_CAMERA_ORTHOGRAPHIC)
     PR_MakeOrthoMatrix(&hw->projection, camera->ortho[0], camera->ortho[1], camera->ortho[2], camera->ortho[3]);
   else
     PRD3DUtil_SetProjectionMatrix(&hw->projection, camera->fieldOfView, camera->aspect, camera->nearZ, camera->farZ);
+  if (!hw->device) return D3DERR_INVALIDCALL;
+  PR_Matrix view = hw->plainViewMatrix;
+  view.m[3][3] = 1.0f;
+  hw->device->SetTransform(D3DTS_VIEW, reinterpret_cast<const D3DMATRIX*>(&view));
   return hw->device->SetTransform(D3DTS_PROJECTION, reinterpret_cast<const D3DMATRIX*>(&hw->projection));
 }
 

@@ -1,4 +1,4 @@
-// The processor feature word of the math Part: what CPUID reports.
+// The processor feature word of the maths library: what CPUID reports.
 #include "PR_Math.h"
 
 #include <cpuid.h>

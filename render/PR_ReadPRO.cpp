@@ -288,6 +288,7 @@ static void BindShaders(int row) {
 }
 
 static void Finish(PR_Object* model) {
+  PR_RegisterPROShaders();
   model->lastKeyTime = s_load.lastKeyTime;
   for (int k = 0; k < s_load.translationCount; ++k) BindShaders(s_load.translation[k]);
   if (s_load.skinned) {
@@ -309,6 +310,7 @@ PR_Object* LoadPRO(R0MemFile* file) {
   s_load.segment = -1;
   s_load.lastKeyTime = -1;
   s_refused = false;
+  PR_DropPROShaders();
   s_load.model = static_cast<PR_Object*>(PR_MemAllocZeroed(sizeof(PR_Object)));
   if (!s_load.model) return nullptr;
   // A root longer than the file is read as far as the file goes.
@@ -320,6 +322,7 @@ PR_Object* LoadPRO(R0MemFile* file) {
   PR_MemFree(s_links);
   s_links = nullptr;
   if (s_refused) {
+    PR_DropPROShaders();
     PR_FreeObject(model);
     return nullptr;
   }

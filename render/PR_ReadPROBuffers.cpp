@@ -1,8 +1,9 @@
 // The ready-made buffer chunks of a PRO segment (layouts 1 and 2 and the
 // skinned layout). A chunk is checked whole - every size against the
-// chunk, every index against its batch, every source vertex against the
-// segment and every palette bone against the model - before anything is
-// built from it.
+// chunk, every index against its batch and every source vertex against
+// the segment - before anything is built from it. Palette bones are not
+// checked: a skinned mesh names the segments of its skeleton, another
+// model, and a bone the skeleton lacks draws with the identity.
 #include "PR_ReadPROInternal.h"
 
 #include <vector>
@@ -18,21 +19,20 @@ static bool ReadIndices(PR_Span& body, PR_ProBatch& batch, uint32_t width, uint3
   return !body.failed;
 }
 
-static bool ReadPalette(PR_Span& body, PR_ProBatch& batch, const PR_Object* model) {
+static bool ReadPalette(PR_Span& body, PR_ProBatch& batch) {
   batch.paletteSize = body.U32();
   if (batch.paletteSize == 0) return !body.failed;
   batch.firstRegister = body.U32();
   if (!body.Holds(batch.paletteSize, 4)) return false;
   batch.palette = body.Here();
-  for (uint32_t i = 0; i < batch.paletteSize; ++i)
-    if (body.U32() >= uint32_t(model->segmentCount)) return false;
-  return !body.failed;
+  return body.Skip(uint64_t(batch.paletteSize) * 4);
 }
 
-// One batch of layout 2 or the skinned layout. limit is the vertex count
-// that the batch's indices address (the first batch's in shared groups).
-static bool ReadBatch2(PR_Span& body, PR_ProBatch& batch, const PR_Segment& segment, const PR_Object* model,
-                       bool ownVertices, uint32_t limit, bool skinned) {
+// One batch of layout 2 or the skinned layout. limit is the vertex count of
+// the chunk's first batch, which the indices address in shared groups and
+// in skinned batches without vertices of their own.
+static bool ReadBatch2(PR_Span& body, PR_ProBatch& batch, const PR_Segment& segment, bool ownVertices,
+                       uint32_t limit, bool skinned) {
   if (ownVertices) {
     if (!body.Holds(batch.vertexCount, 4)) return false;
     batch.sources = body.Here();
@@ -44,10 +44,10 @@ static bool ReadBatch2(PR_Span& body, PR_ProBatch& batch, const PR_Segment& segm
     if (!body.Holds(batch.vertexCount, batch.stride)) return false;
     batch.vertices = body.Here();
     body.Skip(uint64_t(batch.vertexCount) * batch.stride);
-    limit = batch.vertexCount;
+    if (batch.vertexCount || !skinned) limit = batch.vertexCount;
   }
   if (!ReadIndices(body, batch, batch.vertexCount > 65535 ? 4 : 2, limit)) return false;
-  if (!ReadPalette(body, batch, model)) return false;
+  if (!ReadPalette(body, batch)) return false;
   if (skinned) {
     batch.words[0] = body.U32(), batch.words[1] = body.U32();
   } else {
@@ -73,7 +73,8 @@ bool PR_ReadPROBuffers(PR_ProLoad& load, uint16_t id, PR_Span body) {
   const uint32_t groupCount = body.U32();
   if (body.failed || !body.Holds(groupCount, 8)) return false;
   std::vector<PR_ProGroup> groups(groupCount);
-  uint32_t firstVertexCount = 0;
+  uint32_t firstVertexCount = 0;  // of the first group's first batch; of the chunk's first in skinned chunks
+  bool     firstSeen = false;
   for (uint32_t g = 0; g < groupCount; ++g) {
     PR_ProGroup& group = groups[g];
     const uint32_t material = body.U32();
@@ -90,11 +91,12 @@ bool PR_ReadPROBuffers(PR_ProLoad& load, uint16_t id, PR_Span body) {
       batch.indexTotal = uint32_t(batch.indexCount < 0 ? -int64_t(batch.indexCount) : batch.indexCount);
       if (body.failed || (batch.vertexCount && batch.stride == 0)) return false;
       if (skinned && batch.vertexCount && batch.stride < 24) return false;  // a position and a normal each
-      const bool own = !shared || g == 0;
-      if (g == 0 && b == 0) firstVertexCount = batch.vertexCount;
+      // Skinned batches carry their vertex records whatever the flag says.
+      const bool own = skinned || !shared || g == 0;
+      if (!firstSeen && (g == 0 || skinned)) firstVertexCount = batch.vertexCount, firstSeen = true;
       if (!own && firstVertexCount == 0 && batch.indexTotal) return false;  // nothing to share
       const bool ok = layout1 ? ReadBatch1(body, batch)
-                              : ReadBatch2(body, batch, segment, model, own, firstVertexCount, skinned);
+                              : ReadBatch2(body, batch, segment, own, firstVertexCount, skinned);
       if (!ok) return false;
     }
   }

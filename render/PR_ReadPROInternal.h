@@ -44,6 +44,10 @@ struct PR_ProGroup {
 int32_t PR_ProTranslateMaterial(const PR_ProLoad& load, uint32_t m);
 
 bool PR_ReadPROBuffers(PR_ProLoad& load, uint16_t id, PR_Span body);
+// Checks a shader chunk and queues its shaders; the queue joins the
+// library's lists only when the file is taken whole.
 bool PR_ReadPROShaders(uint16_t id, PR_Span body);
+void PR_RegisterPROShaders();
+void PR_DropPROShaders();
 // Builds the current segment's buffer entry from a checked buffer chunk.
 bool PR_BuildPROBuffers(PR_ProLoad& load, uint16_t id, bool shared, const PR_ProGroup* groups, uint32_t count);

@@ -1,7 +1,9 @@
 // The shader chunks of a PRO file: vertex shaders in three layouts, pixel
-// shaders in three. The whole chunk is checked before any shader of it is
-// added to the library's lists, so a refused file adds none; a shader whose
-// name is known already is skipped.
+// shaders in three. Shaders are only queued while the file is read and
+// join the library's lists when the whole file has been taken, so that a
+// refused file adds none (a good copy loaded next would otherwise find its
+// names known and keep the damaged code); a shader whose name is known
+// already is skipped.
 #include "PR_ReadPROInternal.h"
 
 #include "PR_Memory.h"
@@ -118,12 +120,24 @@ static void AddPixelShader(const PR_ProShader& s) {
   if (shader && Compiled(s)) PR_InitializePixelShader(shader);
 }
 
+// The shaders of the file being read, in file order; they point into its
+// image, which outlives the load.
+static std::vector<PR_ProShader> s_queued;
+
 bool PR_ReadPROShaders(uint16_t id, PR_Span body) {
   const uint16_t count = body.U16();
   if (body.failed) return false;
-  std::vector<PR_ProShader> shaders(count);
-  for (PR_ProShader& shader : shaders)
+  for (uint16_t i = 0; i < count; ++i) {
+    PR_ProShader shader = {};
     if (!ReadShader(body, id, shader)) return false;
-  for (const PR_ProShader& shader : shaders) shader.vertex ? AddVertexShader(shader) : AddPixelShader(shader);
+    s_queued.push_back(shader);
+  }
   return true;
 }
+
+void PR_RegisterPROShaders() {
+  for (const PR_ProShader& shader : s_queued) shader.vertex ? AddVertexShader(shader) : AddPixelShader(shader);
+  PR_DropPROShaders();
+}
+
+void PR_DropPROShaders() { std::vector<PR_ProShader>().swap(s_queued); }

@@ -6,6 +6,7 @@
 #include "PR_Error.h"
 #include "PR_Hardware.h"
 #include "PR_Memory.h"
+#include "PR_TextureLevels.h"
 
 #include <cstring>
 
@@ -245,19 +246,47 @@ static void BleedColours(uint8_t* rgba, const uint8_t* indices, int w, int h, in
   }
 }
 
+// The palette's 6-bit components widened to bytes, alpha 255.
+static void ExpandPalette(const uint8_t* palette, uint8_t colours[256][4]) {
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) colours[i][c] = uint8_t(palette[i * 3 + c] * 255 / 63);
+    colours[i][3] = 255;
+  }
+}
+
+static void ExpandIndices(const uint8_t* indices, int pitch, const uint8_t colours[256][4], int w, int h,
+                          uint8_t* out) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) memcpy(out + (size_t(y) * w + x) * 4, colours[indices[y * pitch + x]], 4);
+}
+
+uint8_t* PR_ExpandSurface32(PR_Surface surface, const uint8_t* palette) {
+  const int w = PR_GetSurfaceWidth(surface), h = PR_GetSurfaceHeight(surface);
+  if (w <= 0 || h <= 0 || !palette) return nullptr;
+  int pitch = 0;
+  const uint8_t* indices = static_cast<const uint8_t*>(PR_LockSurface(surface, &pitch));
+  if (!indices) return nullptr;
+  uint8_t* out = static_cast<uint8_t*>(PR_MemAlloc(uint32_t(w * h * 4)));
+  if (out) {
+    uint8_t colours[256][4];
+    ExpandPalette(palette, colours);
+    ExpandIndices(indices, pitch, colours, w, h, out);
+  }
+  PR_UnlockSurface(surface);
+  return out;
+}
+
 // One level of an 8-bit image, expanded through the palette (black is
 // transparent) and packed into the texture's format.
 static void Convert8(D3DFORMAT format, const uint8_t* indices, int indexPitch, const uint8_t* palette, uint8_t* out,
                      int outPitch, int w, int h) {
   uint8_t colours[256][4];
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) colours[i][c] = uint8_t(palette[i * 3 + c] * 255 / 63);
-    colours[i][3] = (palette[i * 3] | palette[i * 3 + 1] | palette[i * 3 + 2]) ? 255 : 0;
-  }
+  ExpandPalette(palette, colours);
+  for (int i = 0; i < 256; ++i)
+    if (!(palette[i * 3] | palette[i * 3 + 1] | palette[i * 3 + 2])) colours[i][3] = 0;
   uint8_t* rgba = static_cast<uint8_t*>(PR_MemAlloc(uint32_t(w * h * 4)));
   if (!rgba) return;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) memcpy(rgba + (size_t(y) * w + x) * 4, colours[indices[y * indexPitch + x]], 4);
+  ExpandIndices(indices, indexPitch, colours, w, h, rgba);
   if (PR_GetHardwareState()->requestedTextureFormat == PR_TEXTURE_RGB555) BleedColours(rgba, indices, w, h, indexPitch);
   const PR_PixelShifts shifts = PR_GetPixelShifts(format);
   const int bytes = FormatBytes(format);
@@ -266,7 +295,7 @@ static void Convert8(D3DFORMAT format, const uint8_t* indices, int indexPitch, c
   PR_MemFree(rgba);
 }
 
-static void Convert32(D3DFORMAT format, const uint8_t* pixels, uint8_t* out, int outPitch, int w, int h) {
+void PR_PackPixels32(D3DFORMAT format, const uint8_t* pixels, uint8_t* out, int outPitch, int w, int h) {
   const PR_PixelShifts shifts = PR_GetPixelShifts(format);
   const int bytes = FormatBytes(format);
   for (int y = 0; y < h; ++y) {
@@ -302,10 +331,8 @@ IDirect3DTexture9* PR_ConvertTexture(PR_Surface surface, const uint8_t* palette,
   return texture;
 }
 
-IDirect3DTexture9* PR_ConvertTexture32(const uint8_t* pixels, int width, int height, int slot, int* levels) {
-  (void)slot;
-  D3DFORMAT format;
-  PR_ChooseTextureFormat(&format, nullptr);
+IDirect3DTexture9* PR_FillTextureLevels(const uint8_t* pixels, int width, int height, D3DFORMAT format, int* levels,
+                                        const PR_LevelFill& fill) {
   int count = 0;
   IDirect3DTexture9* texture = pixels ? CreateTexture(width, height, format, &count) : nullptr;
   if (levels) *levels = count;
@@ -316,7 +343,7 @@ IDirect3DTexture9* PR_ConvertTexture32(const uint8_t* pixels, int width, int hei
     int pitch = 0;
     uint8_t* out = source ? LockLevel(texture, i, &pitch) : nullptr;
     if (out) {
-      Convert32(format, source, out, pitch, width >> i, height >> i);
+      fill(source, out, pitch, width >> i, height >> i);
       texture->UnlockRect(UINT(i));
     }
     PR_MemFree(level);
@@ -325,6 +352,39 @@ IDirect3DTexture9* PR_ConvertTexture32(const uint8_t* pixels, int width, int hei
       return nullptr;
     }
   }
+  return texture;
+}
+
+static IDirect3DTexture9* PackLevels(const uint8_t* pixels, int width, int height, D3DFORMAT format, int* levels) {
+  return PR_FillTextureLevels(pixels, width, height, format, levels,
+                              [format](const uint8_t* source, uint8_t* out, int pitch, int w, int h) {
+                                PR_PackPixels32(format, source, out, pitch, w, h);
+                              });
+}
+
+IDirect3DTexture9* PR_ConvertTexture32(const uint8_t* pixels, int width, int height, int slot, int* levels) {
+  (void)slot;
+  D3DFORMAT format;
+  PR_ChooseTextureFormat(&format, nullptr);
+  return PackLevels(pixels, width, height, format, levels);
+}
+
+// The colour image and the alpha image meet in one block of 32-bit pixels,
+// alpha the grey of the alpha image's texel, and go the 32-bit way.
+IDirect3DTexture9* PR_ConvertTextureWithAlpha(PR_Surface colour, const uint8_t* palette, PR_Surface alpha,
+                                              const uint8_t* alphaPalette, int* levels) {
+  if (levels) *levels = 0;
+  const int width = PR_GetSurfaceWidth(colour), height = PR_GetSurfaceHeight(colour);
+  if (PR_GetSurfaceWidth(alpha) != width || PR_GetSurfaceHeight(alpha) != height) return nullptr;
+  uint8_t* pixels = PR_ExpandSurface32(colour, palette);
+  uint8_t* greys = pixels ? PR_ExpandSurface32(alpha, alphaPalette) : nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  if (greys) {
+    for (size_t i = 0; i < size_t(width) * height; ++i) pixels[i * 4 + 3] = PR_Grey(greys + i * 4);
+    texture = PackLevels(pixels, width, height, D3DFMT_A4R4G4B4, levels);
+  }
+  PR_MemFree(greys);
+  PR_MemFree(pixels);
   return texture;
 }
 

@@ -17,6 +17,12 @@ enum {
   PR_TEXTURE_NONE = 8,
   PR_TEXTURE_PALETTIZED = 11,
   PR_TEXTURE_RGBA8888 = 16,
+  // Bump maps (PR_BumpMap.h): du, dv in V8U8, with the height as luminance
+  // in L6V5U5 or X8L8V8U8, and normals in A8R8G8B8.
+  PR_TEXTURE_BUMP_DUDV = 13,
+  PR_TEXTURE_BUMP_LUMINANCE6 = 14,
+  PR_TEXTURE_BUMP_LUMINANCE8 = 15,
+  PR_TEXTURE_BUMP_DOT3 = 17,
 };
 
 enum { PR_MIPMAP_POINT = 0, PR_MIPMAP_BOX = 1 };
@@ -33,6 +39,12 @@ int  PR_ChooseTextureFormat(D3DFORMAT* format, int* bytesPerPixel);
 // of mip-map levels made. Null when the texture cannot be made.
 IDirect3DTexture9* PR_ConvertTexture(PR_Surface surface, const uint8_t* palette, int slot, int* levels);
 IDirect3DTexture9* PR_ConvertTexture32(const uint8_t* pixels, int width, int height, int slot, int* levels);
+// An RGBA4444 texture from an 8-bit colour surface and an 8-bit alpha
+// surface of the same size, each with its palette: a texel's alpha is the
+// grey of its alpha texel (the mean of the widened components), and black
+// stays opaque. Null for surfaces of different sizes.
+IDirect3DTexture9* PR_ConvertTextureWithAlpha(PR_Surface colour, const uint8_t* palette, PR_Surface alpha,
+                                              const uint8_t* alphaPalette, int* levels);
 
 int        PR_GetMipLevels(int width, int height);
 PR_Surface PR_MipMapCreate(PR_Surface surface, int level, int mode, const uint8_t* palette);

@@ -257,12 +257,12 @@ ArcData ArcIdBlock(std::vector<std::pair<uint32_t, uint32_t>> pairs, bool little
 
 // --- Sounds ---------------------------------------------------------------
 
-// A kind-0 animation controller whose keys are (milliseconds, selector):
-// the 72-byte head, the key offsets, then 16 bytes a key.
-static ArcData eventTable(const std::vector<std::pair<uint32_t, uint32_t>>& events) {
+// An animation controller in its flat form whose keys are (time,
+// selector): the 72-byte head, the key offsets, then 16 bytes a key.
+static ArcData keyTable(uint32_t kind, const std::vector<std::pair<uint32_t, uint32_t>>& events) {
   const uint32_t n = uint32_t(events.size());
   ArcData table;
-  table.U32(0).U16(0).U16(0).U32(0).U32(0);                   // kind, index, key, flags
+  table.U32(kind).U16(0).U16(0).U32(0).U32(0);                // kind, index, key, flags
   table.F32(0).F32(0).F32(0).F32(0).U32(0xFFFFFFFF).U32(0);   // blend, start, end, time, position, step
   table.U32(0).U32(0).U16(0).U16(0).U32(0).F32(0);            // track set, owner, ownership, length, rate
   table.U32(0).U32(n).U32(n ? 72 : 0);                        // default key, key count, keys
@@ -272,7 +272,7 @@ static ArcData eventTable(const std::vector<std::pair<uint32_t, uint32_t>>& even
 }
 
 ArcData ArcSoundEntry(const ArcSound& sound) {
-  const ArcBytes table = sound.events.empty() ? ArcBytes() : eventTable(sound.events).Render(false);
+  const ArcBytes table = sound.events.empty() ? ArcBytes() : keyTable(0, sound.events).Render(false);
   const uint32_t tableSize = uint32_t(table.size()), dataSize = uint32_t(sound.data.size());
   ArcData description;  // always little-endian
   description.U16(0).U16(0).U32(0xFFFFFFFF).U32(0).U32(tableSize).U32(28).U32(dataSize).U32(28 + tableSize);
@@ -323,11 +323,12 @@ ArcData ArcSplineBlob(const ArcSpline& spline) {
     out[s] = cutToChord(tangent[s], chord);
     in[(s + 1) % n] = cutToChord(tangent[(s + 1) % n], chord);
   }
+  const ArcBytes track = spline.keys.empty() ? ArcBytes() : keyTable(4, spline.keys).Render(false);
+  const uint32_t trackAt = track.empty() ? 0 : 40 + 52 * n;
   ArcData blob;
-  const uint32_t size = 32 + 16 * n + 36 * n;
-  blob.U8(10).U8(0).U8(0).U8(0).U32(size);
+  blob.U8(10).U8(0).U8(0).U8(0).U32(32 + 52 * n + uint32_t(track.size()));
   blob.U32(spline.flags | 0x10).U32(n).F32(spline.length > 0 ? spline.length : chords).U32(0);
-  blob.U32(40).F32(spline.speed).F32(0).U32(0);
+  blob.U32(40).F32(spline.speed).F32(0).U32(trackAt);
   for (uint32_t i = 0; i < n; ++i) {
     const float span = i == 0 ? (n > 1 ? parameter(1) : 0) : i + 1 == n ? parameter(0) - parameter(i)
                                                                        : parameter(i + 1) - parameter(i);
@@ -335,5 +336,5 @@ ArcData ArcSplineBlob(const ArcSpline& spline) {
   }
   for (uint32_t i = 0; i < n; ++i)
     for (const Point& v : {p[i], in[i], out[i]}) blob.F32(v[0]).F32(v[1]).F32(v[2]);
-  return ArcData().Raw(blob.Render(false));
+  return ArcData().Raw(blob.Render(false)).Raw(track);
 }

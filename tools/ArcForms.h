@@ -160,13 +160,15 @@ ArcData ArcSoundSettingsEntry(const ArcSoundSettings& settings);
 // A curve through the positions: open or closed (0x8), uniform (0x40, the
 // parameters unused) or at the parameters given, oriented along itself
 // (0x80); tangents as the engine computes them for its own curves. Length:
-// as given, or the sum of the chords (a straight curve's arc length). Blobs
-// are little-endian in either archive.
+// as given, or the sum of the chords (a straight curve's arc length). Keys
+// of the script track: (steps along the curve, 0 to 100000, ascending;
+// script selector). Blobs are little-endian in either archive.
 struct ArcSpline {
   uint32_t flags = 0x40;
   std::vector<std::array<float, 3>> positions;
   std::vector<float> parameters;  // one a point, without 0x40
   float length = 0;
   float speed = 1;
+  std::vector<std::pair<uint32_t, uint32_t>> keys;
 };
 ArcData ArcSplineBlob(const ArcSpline& spline);

@@ -58,7 +58,8 @@ static void WriteBatch(PwBytes& out, const PwBuffers& buffers, size_t group, con
     for (uint32_t i : b.indices) out.U16(uint16_t(i));
     return;
   }
-  if (!buffers.shared || group == 0) {
+  // Skinned batches carry their vertex records whatever the shared flag says.
+  if (buffers.chunk == 0x1051 || !buffers.shared || group == 0) {
     for (uint32_t s : b.sources) out.U32(s);
     out.Raw(b.vertices.data(), b.vertices.size());
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct ClContactSet;
+struct MpFrustum;
 struct MpSegment;
 
 struct ClAabbTreeNode {
@@ -115,6 +116,11 @@ int ClAabbTreeGetTriangle(const ClAabbTree* tree, uint32_t index, ClTriangle* ou
 // Every leaf whose box overlaps the box; a callback returning 0 stops the
 // walk (the result is then 0, else 1).
 int ClAabbTreeQueryBox(const ClAabbTree* tree, const MpAabb* box, ClAabbTreeLeafCallback callback, void* context);
+// Every leaf whose box the frustum does not have wholly outside, below a
+// node wholly inside without further tests; the callback's result is
+// ignored. 1.
+int ClAabbTreeQueryFrustum(const ClAabbTree* tree, const MpFrustum* frustum, ClAabbTreeLeafCallback callback,
+                           void* context);
 int ClAabbTreeForEachLeaf(const ClAabbTree* tree, ClAabbTreeLeafCallback callback, void* context);  // the leaf count
 // The leaf reached through the first child containing the box's minimum
 // corner; -1 outside the root, 0 when an inner node has no containing child.

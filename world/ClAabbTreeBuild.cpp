@@ -155,6 +155,8 @@ static bool Compact(ClAabbTree* tree, const uint8_t* inUse, ClAabbTreeRecord* re
     R0MemoryFree(tree->nodes);
     tree->nodes = out;
     tree->nodeCount = kept;
+    // The dropped leaves leave the count with their nodes.
+    tree->leafCount = uint32_t(ClAabbTreeForEachLeaf(tree, nullptr, nullptr));
     for (uint32_t r = 0; r < recordCount; r++) {
       if (records[r].leaf >= 0) records[r].leaf = map[records[r].leaf];
     }

@@ -1,9 +1,10 @@
-// Walking a tree (by box, every leaf, the leaf under a point), the mesh
-// queries, which hand each triangle of the leaves they reach to the shared
-// per-triangle steps, and debug drawing.
+// Walking a tree (by box, by view frustum, every leaf, the leaf under a
+// point), the mesh queries, which hand each triangle of the leaves they
+// reach to the shared per-triangle steps, and debug drawing.
 #include "ClAabbTree.h"
 
 #include "ClMeshQuery.h"
+#include "MpFrustum.h"
 #include "R0GrDebugDraw.h"
 #include "MpGeometryUtil.h"
 
@@ -35,13 +36,25 @@ static bool Walk(const ClAabbTree* tree, int32_t start, Test test, Leaf leaf) {
   }
 }
 
+// A classification (-1 outside, 1 inside, anything else across) as the
+// walk's answer.
+static int Descend(int classification) { return classification == -1 ? -1 : classification == 1 ? 1 : 0; }
+
 int ClAabbTreeQueryBox(const ClAabbTree* tree, const MpAabb* box, ClAabbTreeLeafCallback callback, void* context) {
-  auto test = [box](const ClAabbTreeNode& n) {
-    int c = MpAabbClassify(box, &n.box);
-    return c == -1 ? -1 : c == 1 ? 1 : 0;
-  };
+  auto test = [box](const ClAabbTreeNode& n) { return Descend(MpAabbClassify(box, &n.box)); };
   auto leaf = [&](const ClAabbTreeNode& n, int32_t i) { return callback(tree, &n, i, context) != 0; };
   return Walk(tree, 0, test, leaf) ? 1 : 0;
+}
+
+int ClAabbTreeQueryFrustum(const ClAabbTree* tree, const MpFrustum* frustum, ClAabbTreeLeafCallback callback,
+                           void* context) {
+  auto test = [frustum](const ClAabbTreeNode& n) { return Descend(MpFrustumTestBox(frustum, &n.box)); };
+  auto leaf = [&](const ClAabbTreeNode& n, int32_t i) {
+    callback(tree, &n, i, context);
+    return true;
+  };
+  Walk(tree, 0, test, leaf);
+  return 1;
 }
 
 int ClAabbTreeForEachLeaf(const ClAabbTree* tree, ClAabbTreeLeafCallback callback, void* context) {

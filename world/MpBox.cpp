@@ -1,6 +1,9 @@
-// Planes of the geometry family, and boxes, which test other geometry
-// through their six inward planes.
+// Planes of the geometry family, the joint verdict of a set of planes, and
+// boxes, which test other geometry through their six inward planes and clip
+// one another.
 #include "MpGeometry.h"
+
+#include "MpPointSet.h"
 
 #include "R0GrDebugDraw.h"
 
@@ -71,6 +74,10 @@ static int ClassifyPoints(const MpPlane* plane, const MpVector3D* points, int n,
 
 int MpPlane::IntersectTriangle(const MpTriangle* triangle) const { return ClassifyPoints(this, triangle->p, 3, true); }
 
+int MpPlane::IntersectPointSet(const MpPointSet* set) const {
+  return ClassifyPoints(this, set->points, set->count, true);
+}
+
 int MpPlane::IntersectBox(const MpBox* box) const {
   MpVector3D corners[8];
   box->GetCorners(corners);
@@ -106,6 +113,27 @@ int MpPlane::Transform(const MpMatrix43* m) {
   return 0;
 }
 
+// Sets of planes --------------------------------------------------------------
+
+template <class Answer> static int PlanesVerdict(const MpPlane* planes, int count, Answer answer) {
+  bool allInside = true;
+  for (int i = 0; i < count; i++) {
+    int a = answer(planes[i]);
+    if (a == -1) return -1;
+    allInside = allInside && a == 1;
+  }
+  return allInside ? 1 : -3;
+}
+
+int MpPlanesIntersect(const MpPlane* planes, int count, const MpGeometry* other) {
+  // The base dispatch: the plane's own handlers decide.
+  return PlanesVerdict(planes, count, [other](const MpPlane& plane) { return plane.MpGeometry::Intersect(other); });
+}
+
+int MpPlanesClassifyPoint(const MpPlane* planes, int count, const MpVector3D* p) {
+  return PlanesVerdict(planes, count, [p](const MpPlane& plane) { return plane.ClassifyPoint(p); });
+}
+
 // Boxes ------------------------------------------------------------------------
 
 void MpBox::Set(float x0, float y0, float z0, float x1, float y1, float z1) {
@@ -133,13 +161,7 @@ void MpBox::GetPlanes(MpPlane out[6]) const {
 int MpBox::Intersect(const MpGeometry* other) const {
   MpPlane planes[6];
   GetPlanes(planes);
-  bool allInside = true;
-  for (const MpPlane& plane : planes) {
-    int answer = plane.MpGeometry::Intersect(other);
-    if (answer == -1) return -1;
-    allInside = allInside && answer == 1;
-  }
-  return allInside ? 1 : -3;
+  return MpPlanesIntersect(planes, 6, other);
 }
 
 int MpBox::ClassifyPoint(const MpVector3D* p) const {
@@ -159,6 +181,18 @@ int MpBox::IntersectBox(const MpBox* other) const {
     if (ClassifyPoint(&corners[i]) != first) return -3;
   }
   return first == 1 ? 1 : -4;
+}
+
+int MpBox::Clip(const MpBox* other, MpBox* out) const {
+  if (IntersectBox(other) == -1) return -1;
+  if (ClassifyPoint(&other->minimum) == 1 && ClassifyPoint(&other->maximum) == 1) {
+    out->CopyFrom(other);
+    return 1;
+  }
+  out->Set(std::fmax(minimum.x, other->minimum.x), std::fmax(minimum.y, other->minimum.y),
+           std::fmax(minimum.z, other->minimum.z), std::fmin(maximum.x, other->maximum.x),
+           std::fmin(maximum.y, other->maximum.y), std::fmin(maximum.z, other->maximum.z));
+  return -3;
 }
 
 int MpBox::DebugDraw(int mode) const {

@@ -2,6 +2,7 @@
 #include "MpGeometry.h"
 
 #include "MpGeometryUtil.h"
+#include "MpPointSet.h"
 #include "R0GrDebugDraw.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@ static constexpr float kEpsilon = 0.00001f;
 int MpGeometry::Intersect(const MpGeometry* other) const {
   switch (other->GetType()) {
     case MP_GEOMETRY_LINE: return IntersectLine(static_cast<const MpLine3D*>(other));
+    case MP_GEOMETRY_POINT_SET: return IntersectPointSet(static_cast<const MpPointSet*>(other));
     case MP_GEOMETRY_TRIANGLE: return IntersectTriangle(static_cast<const MpTriangle*>(other));
     case MP_GEOMETRY_BOX: return IntersectBox(static_cast<const MpBox*>(other));
     case MP_GEOMETRY_SPHERE: return IntersectSphere(static_cast<const MpSphere*>(other));

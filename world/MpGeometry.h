@@ -1,8 +1,8 @@
-// The geometry family: small primitives (line, plane, triangle, box, sphere)
-// behind one virtual interface, with a type code, point classification,
-// pairwise intersection by double dispatch, debug drawing and a transform
-// of stored reference values into current ones. MpShape holds one of them,
-// owned or borrowed.
+// The geometry family: small primitives (line, plane, triangle, box, sphere;
+// point sets in MpPointSet.h) behind one virtual interface, with a type
+// code, point classification, pairwise intersection by double dispatch,
+// debug drawing and a transform of stored reference values into current
+// ones. MpShape holds one of them, owned or borrowed.
 //
 // Classification: 1 inside (or in front), -1 outside (or behind), 0 on the
 // surface. Intersection: -1 apart, 1 the other wholly inside (in front of a
@@ -16,12 +16,14 @@
 
 class MpLine3D;
 class MpTriangle;
+class MpPointSet;
 class MpBox;
 class MpSphere;
 
 enum : int {
   MP_GEOMETRY_LINE = 0,
   MP_GEOMETRY_PLANE = 1,  // a code of its own: a plane is never read as a line
+  MP_GEOMETRY_POINT_SET = 2,
   MP_GEOMETRY_TRIANGLE = 3,
   MP_GEOMETRY_BOX = 4,
   MP_GEOMETRY_SPHERE = 5,
@@ -39,6 +41,7 @@ public:
   virtual int ClassifyPoint(const MpVector3D*) const { return -1; }
   virtual int IntersectLine(const MpLine3D*) const { return -1; }
   virtual int IntersectTriangle(const MpTriangle*) const { return -1; }
+  virtual int IntersectPointSet(const MpPointSet*) const { return -1; }
   virtual int IntersectBox(const MpBox*) const { return -1; }
   virtual int IntersectSphere(const MpSphere*) const { return -1; }
   virtual int DebugDraw(int) const { return 0; }  // mode 2 lines, 1 solid
@@ -68,12 +71,21 @@ public:
   int ClassifyPoint(const MpVector3D* p) const override;
   int IntersectLine(const MpLine3D* line) const override;
   int IntersectTriangle(const MpTriangle* triangle) const override;
+  int IntersectPointSet(const MpPointSet* set) const override;  // as a triangle's, over every point
   int IntersectBox(const MpBox* box) const override;
   int IntersectSphere(const MpSphere* sphere) const override;
   int Transform(const MpMatrix43* m) override;
   void SetPointNormal(const MpVector3D* point, const MpVector3D* normal);
   void SetNormalDistance(const MpVector3D* normal, float distance);
   void SetFromTriangle(const MpVector3D* p0, const MpVector3D* p1, const MpVector3D* p2);
+  // From the first three points; 1 and nothing set when there are fewer.
+  int SetFromPointSet(const MpPointSet* set);
+  // The points in order into the front list (points on the plane included)
+  // and the back list, each crossing between neighbours of different sides
+  // into both, a point equal to the last one its list took left out; the
+  // edge from the last point back to the first is not cut. 0, or -4 without
+  // memory (a list that could not be made is left empty).
+  int SplitPointSet(const MpPointSet* set, MpPointSet* front, MpPointSet* back) const;
   float SignedDistance(const MpVector3D* p) const { return MpVector3DDot(&normal, p) + d; }
   // 1 and the crossing of the unbounded line (out may be null); 0 when the
   // line runs along the plane, or meets a one-sided plane from behind.
@@ -93,6 +105,7 @@ public:
   int DebugDraw(int mode) const override;
   int Transform(const MpMatrix43* m) override;
   void Set(const MpVector3D* a, const MpVector3D* b, const MpVector3D* c);
+  int SetFromPointSet(const MpPointSet* set);  // its first three points; 1 and nothing set with fewer
   void GetNormal(MpVector3D* out) const;  // normalise((p1 - p0) x (p2 - p1))
   float GetArea() const;
   void GetBounds(MpBox* box) const;
@@ -130,6 +143,10 @@ public:
   void GetCorners(MpVector3D out[8]) const;
   void GetPlanes(MpPlane out[6]) const;
   void CopyFrom(const MpBox* other) { *this = *other; }
+  // The part of the other inside this box into out: 1 and a copy of the
+  // other when both its corners lie inside, -3 and the overlap when the two
+  // only overlap, -1 (out untouched) when they are apart.
+  int Clip(const MpBox* other, MpBox* out) const;
 
   MpVector3D minimum{}, maximum{}, referenceMinimum{}, referenceMaximum{};
 };
@@ -150,6 +167,11 @@ public:
   float radius = 0;
   MpVector3D referenceCentre{};
 };
+
+// The planes' joint verdict, as a box's or a frustum's: -1 at the first
+// plane answering -1, 1 when every plane answers 1, else -3.
+int MpPlanesIntersect(const MpPlane* planes, int count, const MpGeometry* other);
+int MpPlanesClassifyPoint(const MpPlane* planes, int count, const MpVector3D* p);
 
 // Holds one geometry, owned (deleted with the holder) or borrowed.
 class MpShape {

@@ -104,6 +104,10 @@ int MpVector3DNormalizeFast(const MpVector3D* v, MpVector3D* out) {
 }
 
 bool MpVector3DEqual(const MpVector3D* a, const MpVector3D* b) { return Equal(a, b); }
+
+bool MpVector3DEqualPerAxis(const MpVector3D* a, const MpVector3D* b) {
+  return std::fabs(a->x - b->x) < kEpsilon && std::fabs(a->y - b->y) < kEpsilon && std::fabs(a->z - b->z) < kEpsilon;
+}
 float MpVector3DDistanceSquared(const MpVector3D* a, const MpVector3D* b) { return DistanceSquared(a, b); }
 float MpVector3DDistance(const MpVector3D* a, const MpVector3D* b) { return Distance(a, b); }
 

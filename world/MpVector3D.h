@@ -50,6 +50,7 @@ float MpVector3DLength(const MpVector3D* v);
 int MpVector3DNormalize(const MpVector3D* v, MpVector3D* out);
 int MpVector3DNormalizeFast(const MpVector3D* v, MpVector3D* out);  // no length test
 bool MpVector3DEqual(const MpVector3D* a, const MpVector3D* b);     // squared distance below 0.00001
+bool MpVector3DEqualPerAxis(const MpVector3D* a, const MpVector3D* b);  // every axis within 0.00001
 float MpVector3DDistanceSquared(const MpVector3D* a, const MpVector3D* b);
 float MpVector3DDistance(const MpVector3D* a, const MpVector3D* b);  // 0 up to a squared distance of 0.00001
 // A direction drawn from the maths' random source (MpRandom.h); (0, 1, 0)

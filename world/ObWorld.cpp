@@ -8,7 +8,6 @@
 #include "EvEventManager.h"
 #include "EvEventQueue.h"
 #include "GrGraphicsManager.h"
-#include "MpFrustum.h"
 #include "ObCamera.h"
 #include "R0GrObject.h"
 #include "R0ShadowMap.h"
@@ -163,22 +162,6 @@ static void VisitLeaf(ObSectorWalk* walk, int32_t index) {
   }
 }
 
-// Every leaf inside or straddling the frustum; below a node wholly inside,
-// every leaf without further tests.
-static void WalkFrustum(const ClAabbTree* tree, int32_t index, const MpFrustum* frustum, bool inside,
-                        ObSectorWalk* walk) {
-  const ClAabbTreeNode& node = tree->nodes[index];
-  if (!inside) {
-    const int test = MpFrustumTestBox(frustum, &node.box);
-    if (test == MP_FRUSTUM_OUTSIDE) return;
-    inside = test == MP_FRUSTUM_INSIDE;
-  }
-  if (node.firstChild < 0) return VisitLeaf(walk, index);
-  for (int32_t child = node.firstChild; child >= 0 && uint32_t(child) < tree->nodeCount;
-       child = tree->nodes[child].nextSibling)
-    WalkFrustum(tree, child, frustum, inside, walk);
-}
-
 static int VisitBoxLeaf(const ClAabbTree* tree, const ClAabbTreeNode* leaf, int32_t, void* context) {
   VisitLeaf(static_cast<ObSectorWalk*>(context), int32_t(leaf - tree->nodes));
   return 1;
@@ -187,7 +170,7 @@ static int VisitBoxLeaf(const ClAabbTree* tree, const ClAabbTreeNode* leaf, int3
 int ObWorld::UpdateVisibleSectors(ObCamera* camera) {
   if (!camera || !sectorTree || !visibleSectorIds) return 0;
   ObSectorWalk walk = {this, camera, EvEventManager::GetMilliseconds(), visibleSectorIds, sectorTree->nodeCount};
-  if (sectorTree->nodeCount) WalkFrustum(sectorTree, 0, camera->GetFrustum(), false, &walk);
+  ClAabbTreeQueryFrustum(sectorTree, camera->GetFrustum(), VisitBoxLeaf, &walk);
   visibleSectorCount = sectorTree->nodeCount - walk.remaining;
   return 0;
 }

@@ -23,6 +23,11 @@ static uint16_t* MakeIndices(uint32_t count) {
   return indices;
 }
 
+// One particle fewer for its emitter, which never counts below 0.
+static void CountOut(R0Emitter* emitter) {
+  if (emitter && emitter->live) emitter->live--;
+}
+
 // Every particle free, chained in index order, each holding its own index.
 static void ChainAllFree() {
   R0ParticleSystem& s = g_R0Particles;
@@ -58,11 +63,22 @@ int R0ParticleSystemInit(uint32_t count, uint32_t slots) {
   return 0;
 }
 
+// A level's end frees the particles of every emitter, the global ones'
+// too: each is counted out of its emitter first, so that a stopped global
+// emitter can still see its last particle gone.
+static void CountOutLiveParticles() {
+  R0ParticleSystem& s = g_R0Particles;
+  for (int32_t i = s.liveHead; i >= 0; i = s.pool[i].next) CountOut(s.pool[i].emitter);
+}
+
 void R0ParticleSystemShutDown() {
   R0ParticleSystem& s = g_R0Particles;
   if (!s.pool) return;
   const bool global = R0MemoryGetHeapID() == R0_HEAP_GLOBAL;
-  if (!global) ChainAllFree();
+  if (!global) {
+    CountOutLiveParticles();
+    ChainAllFree();
+  }
   for (uint32_t i = 0; i < s.slotCount; ++i) R0EmitterSlotFree(int(i));
   if (!global) return;
   R0MemoryFreeToHeap(s.pool, R0_HEAP_GLOBAL);
@@ -167,7 +183,7 @@ int R0ParticleKill(int32_t index) {
   R0Particle* p = R0ParticleGet(index);
   R0Emitter* emitter = p ? p->emitter : nullptr;
   if (!R0ParticleFree(index)) return 0;
-  if (emitter && emitter->live) emitter->live--;
+  CountOut(emitter);
   return 1;
 }
 

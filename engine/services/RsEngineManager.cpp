@@ -59,6 +59,7 @@ void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId) {
   slot->fonts.clear();
   RsRemoveStringData(&slot->resident);
   R0StringTableForgetHeap(RsLevelSlotHeap(slot->index));
+  RsResourceForgetPreparedBlobs(RsLevelSlotHeap(slot->index));
   RsStoreCloseFiles(&slot->onDemand);
   slot->resident.blocks = nullptr;
   slot->resident.tables = nullptr;

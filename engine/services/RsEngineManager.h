@@ -98,9 +98,12 @@ R0HeapID     RsLevelSlotHeap(uint8_t slot);
 // loading heap, and the slots change roles the same way.
 void RsLevelSwap();
 // Empties a slot: its fonts are destroyed, its string table removed and
-// every string table in its heap forgotten, its files closed and its lists
-// forgotten (the blocks go with the level heap).
+// every string table in its heap forgotten, as is every blob of the heap
+// that a lookup prepared, its files closed and its lists forgotten (the
+// blocks go with the level heap).
 void RsLevelSlotReset(RsLevelSlot* slot, uint16_t levelId);
+// Forgets the resident blobs of a heap that lookups prepared (RsLookup.cpp).
+void RsResourceForgetPreparedBlobs(R0HeapID heap);
 // Both slots empty, slot 0 active, both heap ids 1, no extension manager.
 void RsLevelResetAll();
 

@@ -28,19 +28,73 @@ static void* builtInObjectRecord(RsFormType type, uint32_t index) {
 }
 
 // A lookup in an on-demand store of entries counted per fetch.
-static int fetch(RsOnDemandStore* store, RsResourceHandle* handle, RsTableEntry** entry) {
-  RsTableEntry* used = nullptr;
-  handle->data = RsStoreFetchEntry(store, handle->formType, handle->id & RS_ID_INDEX_MASK, &used);
-  if (used) {
-    handle->length = used->length;
-    if (entry) *entry = used;
-  }
+static int fetch(RsOnDemandStore* store, RsResourceHandle* handle, RsTableEntry** used) {
+  handle->data = RsStoreFetchEntry(store, handle->formType, handle->id & RS_ID_INDEX_MASK, used);
+  if (*used) handle->length = (*used)->length;
   return handle->data ? 0 : RS_RESOURCE_NOT_FOUND;
 }
 
 static int findResident(RsResidentStore* store, RsResourceHandle* handle) {
   handle->data = RsStoreFindEntry(store, handle->formType, handle->id & RS_ID_INDEX_MASK, &handle->length);
   return handle->data ? 0 : RS_RESOURCE_NOT_FOUND;
+}
+
+// Blobs prepared here. In a form whose entries met the blob check when they
+// were read, a prepared flag can only be the engine's; elsewhere it may be
+// the archive's own, over offsets never made into addresses, so there it
+// counts only when the engine set it: an on-demand entry keeps that mark
+// in its entry (which every load and release clears), a resident one is
+// listed here by address until its level slot lets go of its heap.
+enum : uint32_t { MARKED_BY_LOOKUP = 1 };
+
+struct MarkedBlobs {
+  const void** data;
+  uint32_t count, capacity;
+};
+static MarkedBlobs s_marked;
+
+static bool isMarked(const void* blob) {
+  for (uint32_t i = 0; i < s_marked.count; ++i)
+    if (s_marked.data[i] == blob) return true;
+  return false;
+}
+
+static bool roomForMark() {
+  if (s_marked.count < s_marked.capacity) return true;
+  const uint32_t grown = s_marked.capacity ? 2 * s_marked.capacity : 64;
+  void* block = R0MemoryReallocInHeap(s_marked.data, grown * uint32_t(sizeof(void*)), R0_HEAP_GLOBAL);
+  if (!block) return false;
+  s_marked.data = static_cast<const void**>(block);
+  s_marked.capacity = grown;
+  return true;
+}
+
+void RsResourceForgetPreparedBlobs(R0HeapID heap) {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < s_marked.count; ++i)
+    if (R0MemoryFindHeap(s_marked.data[i]) != int(heap)) s_marked.data[kept++] = s_marked.data[i];
+  s_marked.count = kept;
+}
+
+static bool blobsChecked(RsManager* manager, RsFormType type) {
+  RsFormRegRow* row = nullptr;
+  return manager && manager->FindForm(type, &row) == 0 && row->fixup == RsResourceBlobFixup;
+}
+
+// Prepares a found entry as a blob; false when it says prepared and no one
+// but the archive can have said so.
+static bool prepareFound(RsResourceHandle* handle, RsTableEntry* used, bool checked) {
+  void* blob = handle->data;
+  if (checked) return RsResourcePrepare(blob, handle->length), true;
+  if (handle->length < sizeof(RsBlobHeader)) return true;  // no blob: its preparation would refuse it
+  if (RsResourceIsPrepared(blob)) return used ? used->reserved[0] == MARKED_BY_LOOKUP : isMarked(blob);
+  // A preparation that could not be remembered is not made.
+  if (!used && !roomForMark()) return true;
+  RsResourcePrepare(blob, handle->length);
+  if (!RsResourceIsPrepared(blob)) return true;
+  if (used) used->reserved[0] = MARKED_BY_LOOKUP;
+  else s_marked.data[s_marked.count++] = blob;
+  return true;
 }
 
 int RsResourceManager::FindResource(RsResourceHandle* handle, RsTableEntry** entry) {
@@ -50,21 +104,32 @@ int RsResourceManager::FindResource(RsResourceHandle* handle, RsTableEntry** ent
   RsExtensionManager* extension = RsGetExtensionManager();
   if ((handle->id & RS_ID_EXTENSION) && !extension) return RS_RESOURCE_NOT_FOUND;
   int result;
+  RsTableEntry* used = nullptr;
+  RsManager* manager = RsGetEngineManager();
   if (store == 0x4) {
     handle->data = builtInObjectRecord(handle->formType, handle->id & RS_ID_INDEX_MASK);
     result = handle->data ? 0 : RS_RESOURCE_NOT_FOUND;
   } else if (handle->id & RS_ID_EXTENSION) {
-    if (store == 0x1) result = fetch(&extension->m_onDemand2, handle, entry);
-    else if (store == 0x2 || store == 0x8) result = extension->Find(handle, entry);
+    manager = extension;
+    if (store == 0x1) result = fetch(&extension->m_onDemand2, handle, &used);
+    else if (store == 0x2 || store == 0x8) result = extension->Find(handle, &used);
     else result = findResident(&extension->m_resident2, handle);
   } else {
     RsLevelSlot* slot = RsLevelGetCallerSlot();
-    if (store == 0x1) result = fetch(&slot->onDemand, handle, entry);
-    else if (store == 0x2 || store == 0x8) result = RsGetEngineManager()->Find(handle, entry);
+    if (store == 0x1) result = fetch(&slot->onDemand, handle, &used);
+    else if (store == 0x2 || store == 0x8) result = RsGetEngineManager()->Find(handle, &used);
     else result = findResident(&slot->resident, handle);
   }
   if (result < 0) return RS_RESOURCE_NOT_FOUND;
-  if (handle->id & RS_ID_PREPARE) RsResourcePrepare(handle->data, handle->length);
+  // The program's own records need no check.
+  if ((handle->id & RS_ID_PREPARE) &&
+      !prepareFound(handle, used, store == 0x4 || blobsChecked(manager, handle->formType))) {
+    if (used) RsTableEntryRelease(used);
+    handle->data = nullptr;
+    handle->length = 0;
+    return RS_RESOURCE_NOT_FOUND;
+  }
+  if (entry && used) *entry = used;
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "RsInterfaceForms.h"
 #include "RsLevelForms.h"
 #include "RsObjectData.h"
+#include "RsObjectRecords.h"
 #include "RsResourceManager.h"
 #include "SqTestGame.h"
 #include "SqTestDevice.h"
@@ -305,6 +306,60 @@ TEST_F(ResourceManagerTest, LookupsGoToTheStoreTheIdNames) {
   RsResourceManager::UnlockResource(&counted);
   EXPECT_EQ(entry->refCount, 0u);
   EXPECT_EQ(entry->data, nullptr);
+}
+
+// A form whose entries no blob check meets at reading ("PtFm"): entry 0 an
+// empty texture block as stored, entry 1 the same block claiming to be
+// prepared already, its offsets as they lie in the archive.
+ArcChunk UncheckedBlobs(uint32_t pool) {
+  Entries entries = {ArcData().U8(7).Zeros(3).U32(4).U32(0), ArcData().U8(7).U8(0).U8(1).U8(0).U32(4).U32(0)};
+  ArcChunk form = ArcMakeTable("PtFm", true, pool, 0, entries);
+  form.version = ArcVersion(9, 0);
+  return form;
+}
+
+// A lookup that prepares takes a blob's prepared flag only from the engine:
+// one stored as prepared in a form without a blob check is not handed out,
+// resident or on demand, nor to an object record's handle; a blob stored as
+// it should be is prepared once and found again, and again once reloaded.
+TEST_F(ResourceManagerTest, OnlyBlobsTheEnginePreparedCountAsPrepared) {
+  WriteArchive("Unchecked.bfr", ArcMakeCat({UncheckedBlobs(RS_POOL_GLOBAL), UncheckedBlobs(RS_POOL_GLOBAL_ON_DEMAND)}));
+  ASSERT_EQ(RsResourceManager::LoadResourceFile(UtString("Unchecked.bfr", R0_STRING_ANSI)), RS_ARCHIVE_KEPT_OPEN);
+  auto find = [](uint32_t id, RsTableEntry** entry = nullptr) {
+    RsResourceHandle handle{RsMakeFormType("PtFm"), id, nullptr, 0};
+    const int result = RsResourceManager::FindResource(&handle, entry);
+    EXPECT_EQ(result < 0, handle.data == nullptr) << std::hex << id;
+    return result < 0 ? -1 : int(static_cast<const uint8_t*>(handle.data)[2]);  // the flag, or -1 when refused
+  };
+  const struct {
+    uint32_t id;
+    int flag;  // after the lookup, -1 when refused
+  } cases[] = {
+      {0x80000000 | 0x10000 | 0, 1}, {0x80000000 | 0x10000 | 0, 1},  // prepared, then found prepared
+      {0x80000000 | 0x10000 | 1, -1},                                 // the archive's flag
+      {0x80000000 | 1, 1},                                            // no preparation asked: as stored
+  };
+  for (const auto& c : cases) EXPECT_EQ(find(c.id), c.flag) << std::hex << c.id;
+
+  RsTableEntry* entry = nullptr;
+  const uint32_t onDemand = 0x20000000 | 0x10000;
+  EXPECT_EQ(find(onDemand | 1, &entry), -1);
+  EXPECT_EQ(entry, nullptr);
+  EXPECT_EQ(find(onDemand, &entry), 1);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(find(onDemand), 1);
+  EXPECT_EQ(entry->refCount, 2u);
+  RsResourceHandle counted{RsMakeFormType("PtFm"), onDemand, nullptr, 0};
+  RsResourceManager::UnlockResource(&counted);
+  RsResourceManager::UnlockResource(&counted);
+  EXPECT_EQ(find(onDemand), 1) << "read again, prepared again";
+  RsResourceManager::UnlockResource(&counted);
+
+  RsObjectHandle parts[2] = {{RsMakeFormType("PtFm"), 0x80000000 | 0x10000, nullptr},
+                             {RsMakeFormType("PtFm"), 0x80000000 | 0x10000 | 1, nullptr}};
+  EXPECT_LT(RsResourceManager::LockResources(parts, 2, nullptr), 0);
+  EXPECT_NE(parts[0].data, nullptr);
+  EXPECT_EQ(parts[1].data, nullptr);
 }
 
 TEST_F(ResourceManagerTest, NamesResolveInTheExtensionThenTheGlobalThenTheActiveLevelsBlocks) {

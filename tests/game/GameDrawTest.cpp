@@ -1,8 +1,13 @@
 // What the game draws on the real device: its loading picture over the
-// window while a level loads, tried again after a failed load, and label
-// text on a texture in its colours.
+// window while a level loads, tried again after a failed load, label text
+// on a texture in its colours, and the alpha of a drawn object's materials.
+#include "ArcSceneLevel.h"
+#include "GameObjects.h"
 #include "GrDeviceFixture.h"
+#include "ObDraw.h"
 #include "ObjectText.h"
+#include "R0GrObject.h"
+#include "R0MaterialHandle.h"
 #include "R0GrFrame.h"
 #include "R0PixelFormat.h"
 #include "R0SurfaceBlit.h"
@@ -105,6 +110,30 @@ TEST_F(GameDrawTest, ObjectTextIsBlueOnWhiteOverTheWholeTexture) {
   EXPECT_GT(blue, 10);
   EXPECT_EQ(other, 0);
   R0TextureRelease(target);
+}
+
+TEST_F(GameDrawTest, ObjectAlphaSetsEveryOwnMaterialUpToAHundredPercent) {
+  m_level5 = ArcSceneLevel({ArcBoxObject(0x5201, 1, 1, 1, {255, 0, 0, 255})}, {ArcSceneDrawn(0, 20, {0, 0, 0})});
+  WriteArchives({});
+  Start(5);
+  SqScopedHeapId level(RsLevelGetActiveHeap());
+  ObDraw* box = GetDrawObject(20);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->GetDrawObject(), nullptr);
+  uint32_t count = R0GrObjectGetMaterialCount(box->GetDrawObject());
+  ASSERT_GT(count, 0u);
+  auto colour = [&](uint32_t i) {
+    std::array<float, 4> rgba;
+    R0MaterialHandleGetColor(box->GetOwnMaterialAt(int(i)), rgba.data());
+    return rgba;
+  };
+  const std::array<float, 4> red = {1, 0, 0, 1}, halfRed = {1, 0, 0, 0.5f};
+  SetObjectAlpha(box, 170);
+  for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(colour(i), red) << i;
+  SetObjectAlpha(box, 50);
+  for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(colour(i), halfRed) << i;
+  SetObjectAlpha(box, 100);
+  for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(colour(i), red) << i;
 }
 
 }  // namespace

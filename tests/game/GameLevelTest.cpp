@@ -6,6 +6,7 @@
 #include "GameStart.h"
 #include "Hero.h"
 #include "LevelMusic.h"
+#include "R0GrFont.h"
 #include "ObPosition.h"
 #include "StandardObjects.h"
 #include "StepLists.h"
@@ -21,6 +22,22 @@ protected:
     GameLevelTest::SetUp();
     WriteArchives({});
   }
+  void TearDown() override {
+    R0MemorySetHeapID(R0_HEAP_GLOBAL);
+    GameLevelTest::TearDown();
+  }
+  // The level active, a standard camera and positioned object made in it.
+  void StartWithObjects(uint16_t levelId) {
+    Start(levelId);
+    R0MemorySetHeapID(RsLevelGetActiveHeap());
+    m_camera = RsResourceManager::CreateObject(0x40500002);
+    m_position = RsResourceManager::CreateObject(0x40200001);
+    ASSERT_NE(m_camera, nullptr);
+    ASSERT_NE(m_position, nullptr);
+  }
+  ObBase* m_camera = nullptr;
+  ObBase* m_position = nullptr;
+
   static const ObjectBinding* Binding(uint32_t id) {
     ObjectBinding* found = nullptr;
     RsResourceManager::FindObjectBinding(id, &found, RS_BINDING_BY_TYPE);
@@ -32,16 +49,11 @@ protected:
 // takes level 0's row, the positioned object (which level 0 lacks) none,
 // and an id below the shared range only the level's own.
 TEST_F(GameBindings, AMissionWorldTakesLevelZerosRowsForTheIdsItLacks) {
-  Start(5);
-  SqScopedHeapId level(RsLevelGetActiveHeap());
-  ObBase* camera = RsResourceManager::CreateObject(0x40500002);
-  ObBase* position = RsResourceManager::CreateObject(0x40200001);
-  ASSERT_NE(camera, nullptr);
-  ASSERT_NE(position, nullptr);
-  EXPECT_EQ(camera->initCallback, CameraObjectInit);
-  EXPECT_EQ(camera->steps, FreeCameraStepList);
-  EXPECT_EQ(position->initCallback, nullptr);
-  EXPECT_EQ(position->steps, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartWithObjects(5));
+  EXPECT_EQ(m_camera->initCallback, CameraObjectInit);
+  EXPECT_EQ(m_camera->steps, FreeCameraStepList);
+  EXPECT_EQ(m_position->initCallback, nullptr);
+  EXPECT_EQ(m_position->steps, nullptr);
 
   ASSERT_NE(Binding(0x204000AA), nullptr);
   EXPECT_EQ(Binding(0x204000AA)->init, HeroInit);
@@ -54,30 +66,25 @@ TEST_F(GameBindings, AMissionWorldTakesLevelZerosRowsForTheIdsItLacks) {
 // The ride's own rows win: its camera steps, the positioned object's row,
 // and the hero's row of nothing, which leaves the hero no behaviour.
 TEST_F(GameBindings, AVehicleRideBindsItsOwnCameraAndMasksTheHero) {
-  Start(2);
-  SqScopedHeapId level(RsLevelGetActiveHeap());
-  ObBase* camera = RsResourceManager::CreateObject(0x40500002);
-  ObBase* object = RsResourceManager::CreateObject(0x40200001);
-  ASSERT_NE(camera, nullptr);
-  ASSERT_NE(object, nullptr);
-  EXPECT_EQ(camera->steps, VehicleCameraStepList);
-  EXPECT_EQ(object->initCallback, PositionInit);
+  ASSERT_NO_FATAL_FAILURE(StartWithObjects(2));
+  EXPECT_EQ(m_camera->steps, VehicleCameraStepList);
+  EXPECT_EQ(m_position->initCallback, PositionInit);
 
   const ObjectBinding* hero = Binding(0x204000AA);
   ASSERT_NE(hero, nullptr);
-  EXPECT_EQ(RsResourceManager::ApplyObjectBinding(object, hero), 0);
-  EXPECT_EQ(object->initCallback, nullptr);
-  EXPECT_EQ(object->steps, nullptr);  // the positioned object had none to keep
+  EXPECT_EQ(RsResourceManager::ApplyObjectBinding(m_position, hero), 0);
+  EXPECT_EQ(m_position->initCallback, nullptr);
+  EXPECT_EQ(m_position->steps, nullptr);  // the positioned object had none to keep
 }
 
 class GlobalLevel : public GameLevelTest {};
 
 // Track t's table has t + 1 rows.
-std::map<uint32_t, Bytes> SequenceTables() {
-  std::map<uint32_t, Bytes> tables;
+std::map<uint32_t, ArcData> SequenceTables() {
+  std::map<uint32_t, ArcData> tables;
   for (uint32_t track = 0; track < GAME_TRACK_COUNT; ++track)
     tables[(LEVEL_SEQUENCE_FIRST_TABLE & 0xFFFF) + track] =
-        TableBlock(SqU32Table(std::vector<std::vector<unsigned long>>(track + 1, {track}), 1), ToLittle());
+        SqU32Table(std::vector<std::vector<uint32_t>>(track + 1, {track}), 1);
   return tables;
 }
 
@@ -136,7 +143,7 @@ int s_draw = 0;
 int Draw() { return s_draw; }
 
 TEST_F(GameLevelTest, LevelMusicTakesTheLastMatchingRowAndDrawsBetweenTwoSounds) {
-  WriteArchives({{MUSIC_TABLE & 0xFFFF, Hex(MUSIC_TABLE_BYTES)}});
+  WriteArchives({{MUSIC_TABLE & 0xFFFF, Block(Hex(MUSIC_TABLE_BYTES))}});
   Start(5);
   SqScopedHeapId level(RsLevelGetActiveHeap());
   GameSetRandomSource(Draw);
@@ -161,6 +168,48 @@ TEST_F(GameLevelTest, WithoutAMusicTableTheDefaultPlays) {
   Start(2);
   SqScopedHeapId level(RsLevelGetActiveHeap());
   EXPECT_EQ(LevelMusicChoice(0), DEFAULT_MUSIC);
+}
+
+// Font 0x82300000 is the global archive's first font entry.
+TEST_F(GameLevelTest, LabelFontsAreMadeOnceALevelFromTheFontResource) {
+  m_globalForms.push_back(Table("FtFm", true, RS_POOL_GLOBAL, 0, {ArcFontEntry("Arial")}));
+  WriteArchives({});
+  Start(5);
+  SqScopedHeapId level(RsLevelGetActiveHeap());
+  MakeLabelFonts();
+  struct Size {
+    R0GrFont* font;
+    LONG width, height;
+  };
+  const Size sizes[] = {{LabelFontFirst(), 8, 48}, {LabelFontSecond(), 6, 28}, {LabelFont(1), 11, 96},
+                        {LabelFont(2), 12, 64},    {LabelFont(3), 6, 48},       {LabelFont(4), 10, 48},
+                        {LabelFont(5), 6, 48}};
+  for (const Size& size : sizes) {
+    ASSERT_NE(size.font, nullptr);
+    LOGFONTA face = {};
+    ASSERT_NE(GetObjectA(size.font->font, sizeof face, &face), 0);
+    EXPECT_EQ(face.lfWidth, size.width);
+    EXPECT_EQ(std::abs(face.lfHeight), size.height);
+    EXPECT_EQ(face.lfWeight, FW_BOLD);
+  }
+  EXPECT_EQ(LabelFont(0), LabelFontFirst());
+  EXPECT_EQ(LabelFont(6), nullptr);
+
+  R0GrFont* first = LabelFontFirst();
+  MakeLabelFonts();
+  EXPECT_EQ(LabelFontFirst(), first);  // made once
+  LabelFontsClear();
+  MakeLabelFonts();
+  EXPECT_NE(LabelFontFirst(), nullptr);  // made again, as in a new level
+}
+
+TEST_F(GameLevelTest, WithoutTheFontResourceTheLabelFontsStayNull) {
+  WriteArchives({});
+  Start(5);
+  SqScopedHeapId level(RsLevelGetActiveHeap());
+  MakeLabelFonts();
+  EXPECT_EQ(LabelFontFirst(), nullptr);
+  EXPECT_EQ(LabelFont(3), nullptr);
 }
 
 }  // namespace

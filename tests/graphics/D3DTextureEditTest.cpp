@@ -13,6 +13,8 @@
 #include "SqImageFixtures.h"
 #include "SqTestFiles.h"
 
+#include <d3dx9.h>
+
 namespace {
 
 class TextureEditTest : public PR_DeviceFixture {
@@ -101,6 +103,54 @@ TEST_F(TextureEditTest, FillsAlphaEditsAndHitTests) {
   EXPECT_EQ(Pixels(oneBit)[0] & 0x8000, 0x8000u);
   ASSERT_EQ(R0TextureSetAlpha(oneBit, 0), 0);
   EXPECT_EQ(Pixels(oneBit)[0] & 0x8000, 0u);
+}
+
+// Format 6 is made as A4R4G4B4, the format the device start asks loaded
+// images in: the engine's pixel reads, writes and hit tests agree with
+// D3DX's conversions to and from A8R8G8B8. Channels are multiples of 17,
+// exact in four bits.
+TEST_F(TextureEditTest, FormatSixPixelsAreTheDevicesA4R4G4B4) {
+  PR_GetHardwareState()->requestedTextureFormat = PR_TEXTURE_RGBA4444;
+  PngSpec spec{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}};
+  Append(spec.rows, {0x11, 0x44, 0x77, 0xCC});
+  const Bytes png = WritePng(spec);
+  const R0TextureHandle loaded = R0TextureCreateFromMemory("loaded.png", png.data(), uint32_t(png.size()), false);
+  ASSERT_NE(loaded, 0u);
+  EXPECT_EQ(R0TextureGetPixelFormat(loaded), 6u);
+  EXPECT_EQ(Pixels(loaded)[0], 0xC147u);
+
+  const R0TextureHandle handle = Make("argb4444", 2, 1, 6);
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(R0TextureGetD3DTexture(handle)->GetSurfaceLevel(0, &surface), D3D_OK);
+  const uint32_t source[2] = {0x00FF88FF, 0xCC114477};  // A8R8G8B8: see-through magenta, then a translucent blue
+  const RECT whole = {0, 0, 2, 1};
+  ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, source, D3DFMT_A8R8G8B8, 8, nullptr, &whole,
+                                      D3DX_FILTER_POINT, 0),
+            D3D_OK);
+  const int expected[2][4] = {{0xFF, 0x88, 0xFF, 0}, {0x11, 0x44, 0x77, 0xCC}};
+  for (int x = 0; x < 2; ++x) {
+    float colour[4];
+    ASSERT_EQ(R0TextureGetPixel(handle, x, 0, colour), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(int(colour[i] * 255 + 0.5f), expected[x][i]) << x << " channel " << i;
+  }
+  EXPECT_FALSE(R0TextureHitTest(handle, 0, 0)) << "alpha 0, whatever the blue";
+  EXPECT_TRUE(R0TextureHitTest(handle, 1, 0));
+
+  // Written by the engine, read by D3DX (half a step up: writes truncate).
+  const float written[4] = {(0x22 + 8) / 255.0f, (0x99 + 8) / 255.0f, 0, (0x55 + 8) / 255.0f};
+  ASSERT_EQ(R0TextureSetPixel(handle, 0, 0, written), 0);
+  IDirect3DSurface9* wide = nullptr;
+  ASSERT_EQ(PR_GetHardwareState()->device->CreateOffscreenPlainSurface(2, 1, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &wide,
+                                                                        nullptr),
+            D3D_OK);
+  ASSERT_EQ(D3DXLoadSurfaceFromSurface(wide, nullptr, nullptr, surface, nullptr, nullptr, D3DX_FILTER_POINT, 0), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(wide->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(PR_Pixel32(locked.pBits, locked.Pitch, 0, 0), 0x55229900u);
+  EXPECT_EQ(PR_Pixel32(locked.pBits, locked.Pitch, 1, 0), 0xCC114477u);
+  wide->UnlockRect();
+  wide->Release();
+  surface->Release();
 }
 
 TEST_F(TextureEditTest, MasksKeysAndPixelMaps) {

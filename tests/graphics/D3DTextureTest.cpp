@@ -57,6 +57,24 @@ Bytes ReadWhole(const std::string& path) {
   return bytes;
 }
 
+// A block whose only item links to k bytes past itself, inside its own
+// link, with a record whose one level lies just past the block's end (the
+// level's bytes follow the block, uncounted). Taken to run up to that link,
+// the record's size wraps and the level seems inside it; read from k bytes
+// on, the link is 0 (the key's low bytes) and the record there is empty.
+Bytes ShortLinkBlock(uint8_t k) {
+  Bytes record = TextureRecordByHand();
+  const Bytes level(record.begin() + 92, record.end());
+  record.resize(100);  // the head and 8 bytes of zeros
+  const uint32_t key = 0x12000000, offset = 100;
+  memcpy(&record[0], &key, 4);
+  memcpy(&record[4], &offset, 4);
+  Bytes block = TextureBlockOf({record});
+  block[12] = uint8_t(12 + k);
+  block.insert(block.end(), level.begin(), level.end());
+  return block;
+}
+
 R0TextureHandle FromMemory(const std::string& name, const Bytes& file) {
   return R0TextureCreateFromMemory(name.c_str(), file.data(), uint32_t(file.size()), false);
 }
@@ -341,6 +359,16 @@ TEST_F(TextureTest, BadRecordsAndBlocksAreRefusedWhole) {
   const uint32_t past = uint32_t(beyond.size());
   memcpy(&beyond[8], &past, 4);
   EXPECT_EQ(R0TextureBlockPrepare(beyond.data(), uint32_t(beyond.size())), RS_BLOB_BAD);
+  // A link that leaves no room for its item's own link.
+  for (uint8_t k : {1, 2, 3}) {
+    Bytes shortLink = ShortLinkBlock(k);
+    const uint32_t declared = 116;
+    ASSERT_EQ(shortLink.size(), declared + 24);
+    EXPECT_EQ(R0TextureBlockPrepare(shortLink.data(), declared), RS_BLOB_BAD) << int(k);
+    EXPECT_EQ(R0TextureLoadBlock(shortLink.data(), 2), RS_BLOB_BAD) << int(k);
+    EXPECT_EQ(shortLink[2], 0) << int(k);
+    EXPECT_EQ(R0TextureFindByKey(0x12000000), 0u) << int(k);
+  }
 
   // Every prefix is refused; no single corrupted byte makes a crash.
   const Bytes block = TextureBlockOf({good, good});

@@ -163,6 +163,36 @@ TEST_F(R0GrObjectTest, BadResourcesAreRefusedWholeAndCorruptionsDoNotCrash) {
   PR_SetErrorHandler(handler);
 }
 
+// A texture or material block that its own preparation refuses refuses the
+// resource: nothing of it is marked and no object is made without the part.
+TEST_F(R0GrObjectTest, ARefusedBlockRefusesTheResourceWhole) {
+  Bytes unnamed = CubeBlob();
+  uint32_t materials;
+  memcpy(&materials, &unnamed[12], 4);
+  memset(&unnamed[materials + 12 + 28 + offsetof(R0Material, name)], 'A', sizeof(R0Material::name));
+  // The item's link points 2 bytes on, into itself: its record's size would
+  // wrap, and the record read from there is empty (its key's low bytes 0).
+  Bytes keyed = TextureRecordByHand();
+  keyed[0] = keyed[1] = 0, keyed[3] = 0x12;
+  DwModel model;
+  model.pro = Pro(Cube("cube", 20));
+  model.blocks = Materials();
+  model.blocks.textureBlock = TextureBlockOf({keyed});
+  model.blocks.textureBlock[12] = 14;
+  const Bytes shortLink = DwWriteModel(model);
+  const struct {
+    const char* what;
+    const Bytes& blob;
+  } cases[] = {{"a material name without its end", unnamed}, {"a texture link inside its item", shortLink}};
+  for (const auto& c : cases) {
+    Bytes bad = c.blob;
+    EXPECT_EQ(R0GrObjectBlobPrepare(bad.data(), uint32_t(bad.size())), RS_BLOB_BAD) << c.what;
+    EXPECT_EQ(R0GrObjectCreateFromResource(bad.data(), nullptr), nullptr) << c.what;
+    EXPECT_EQ(bad, c.blob) << c.what;
+  }
+  EXPECT_EQ(R0TextureFindByKey(0x12000000), 0u);
+}
+
 // One model and one slot list for every object of a blob; own changes stay
 // private, slot-wide ones reach all; applied marks once a frame.
 TEST_F(R0GrObjectTest, ObjectsOfOneBlobShareModelAndSlotsButKeepTheirOwnChanges) {

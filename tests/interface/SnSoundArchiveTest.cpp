@@ -4,7 +4,7 @@
 // default play and its channel stealing, settings from the resource, a
 // description's events reaching the sync queue, objects deleted while the
 // manager follows them, and sounds that are not attached.
-#include "ArcBuilder.h"
+#include "ArcForms.h"
 #include "NoMixer.h"
 #include "ObPosition.h"
 #include "R0Loc.h"
@@ -25,40 +25,13 @@ constexpr int kRate = 22050;
 constexpr uint32_t kStore = 0x80000000;  // ids of the engine's own archives
 constexpr uint32_t kNoSettings = 0xFFFFFFFF;
 
-// A flat event table: a kind-0 controller whose keys are (milliseconds,
-// script selector), written out field by field.
-ArcData EventTable(const std::vector<std::pair<uint32_t, uint32_t>>& events) {
-  uint32_t n = uint32_t(events.size());
-  ArcData table;
-  table.U32(0).U16(0).U16(0).U32(0).U32(0);             // kind, index, key, flags
-  table.F32(0).F32(0).F32(0).F32(0).U32(0xFFFFFFFF).U32(0);  // blend, start, end, time, position, step
-  table.U32(0).U32(0).U16(0).U16(0).U32(0).F32(0);      // track set, owner, ownership, length, rate
-  table.U32(0).U32(n).U32(n ? 72 : 0);                  // default key, key count, keys
-  for (uint32_t i = 0; i < n; ++i) table.U32(72 + 4 * n + 16 * i);
-  for (const auto& [ms, selector] : events) table.U32(ms).U32(selector).U32(0).U32(0);
-  return table;
-}
-
-// A sound resource: its record and a description embedding a tone.
+// A sound resource: its record and a description embedding a tone, with
+// (milliseconds, script selector) events.
 ArcData SoundEntry(uint32_t settingsId, uint16_t defaultChannel, uint16_t priority, int ms,
-                   const ArcData& events = ArcData()) {
+                   const std::vector<std::pair<uint32_t, uint32_t>>& events = {}) {
   std::string wav = SqWavImage(kRate, 1, SqTone(kRate, 1, kRate * ms / 1000, 440, 3000));
-  ArcBytes table = events.Render(false);
-  ArcData entry;
-  entry.U32(settingsId).U16(defaultChannel).U16(priority).U16(0).Zeros(2).U32(0).Zeros(4);
-  entry.U16(0).U16(0).U32(0xFFFFFFFF).U32(0).U32(uint32_t(table.size())).U32(28);
-  entry.U32(uint32_t(wav.size())).U32(28 + uint32_t(table.size()));
-  entry.Raw(table).Raw(ArcBytes(wav.begin(), wav.end()));
-  return entry;
+  return ArcSoundEntry({settingsId, defaultChannel, priority, std::vector<uint8_t>(wav.begin(), wav.end()), events});
 }
-
-// Settings: loop count, level 0-255, flags, distances, a position.
-ArcData SettingsEntry(uint16_t loops, uint16_t level, uint16_t flags, float minimum, float maximum) {
-  ArcData entry;
-  entry.U16(loops).U16(level).U16(flags).U16(0).F32(minimum).F32(maximum).F32(5).F32(6).F32(7);
-  return entry;
-}
-
 
 // Ids of the archive's sounds.
 enum : uint32_t {
@@ -85,11 +58,12 @@ protected:
         SoundEntry(kNoSettings, 0xFFFF, 1, 2000),
         SoundEntry(kNoSettings, 0xFFFF, 9, 2000),
         SoundEntry(kStore + 0, 0xFFFF, 5, 2000),
-        SoundEntry(kNoSettings, 0xFFFF, 5, 2000, EventTable({{0, 7}, {100, 9}, {5000, 11}})),
+        SoundEntry(kNoSettings, 0xFFFF, 5, 2000, {{0, 7}, {100, 9}, {5000, 11}}),
         SoundEntry(kNoSettings, 3, 5, 2000),
     };
     ArcChunk top = ArcMakeCat({ArcMakeTable("SnFm", true, 1, 0, sounds),
-                               ArcMakeTable("SsFm", true, 1, 0, {SettingsEntry(0, 51, SN_PARAM_3D, 2.0f, 50.0f)})});
+                               ArcMakeTable("SsFm", true, 1, 0,
+                                            {ArcSoundSettingsEntry({0, 51, SN_PARAM_3D, 2.0f, 50.0f, {5, 6, 7}})})});
     for (ArcChunk& form : top.children) form.version = ArcVersion(2, 0);
     ArcBytes bytes;
     std::string error;

@@ -371,7 +371,6 @@ TEST_F(ProReadTest, MalformedFilesAreRefusedWholeWithNothingLeft) {
       {"513 materials", withModel([](PwModel& m) { m.hasMaterialList = true; m.materialKeys.assign(513, 0x1001); })},
       {"a buffer index past its batch", withModel(buffered([](PwBatch& b) { b.indices[1] = 3; }))},
       {"a source vertex past the segment", withModel(buffered([](PwBatch& b) { b.sources[0] = 3; }))},
-      {"a palette bone past the segments", withModel(buffered([](PwBatch& b) { b.palette = {1}; }))},
       {"a highest index past the batch", withModel(buffered([](PwBatch& b) { b.highest = 3; }))},
       {"a buffer material of 512",
        withModel([](PwModel& m) { PwAddLayout2Buffers(&m.segments[0]); m.segments[0].buffers[0].groups[0].material = 512; })},

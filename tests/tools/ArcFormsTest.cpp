@@ -21,12 +21,22 @@ namespace {
 
 constexpr uint32_t kFirst = 0x80000000;  // the first entry of a resident table of pool 1
 
-TEST(ArcForms, DictionaryBlockMatchesItsLayoutByteForByte) {
+TEST(ArcForms, DictionaryAndTableBlocksMatchTheirLayoutsByteForByte) {
   // "Level" = 3 and "__name" = "Root", big-endian, ordered by key id.
-  ArcData block = ArcDictBlock({{Key("__name"), ArcValue::Text("Root")}, {Key("Level"), ArcValue::U(3)}});
-  EXPECT_EQ(block.Render(true), Hex("00000002 00000000 01000000"
-                                    "5B2BE317 00000002 00000000 00000004 00000003"
-                                    "893EE281 00000008 00000000 00000008 00000004 526F6F74"));
+  ArcData dict = ArcDictBlock({{Key("__name"), ArcValue::Text("Root")}, {Key("Level"), ArcValue::U(3)}});
+  EXPECT_EQ(dict.Render(true), Hex("00000002 00000000 01000000"
+                                   "5B2BE317 00000002 00000000 00000004 00000003"
+                                   "893EE281 00000008 00000000 00000008 00000004 526F6F74"));
+  // Two rows: an unsigned column with the default 5 (key 1), a text column (key 7).
+  ArcData table = ArcTableBlock({{1, ArcValue::U32, {ArcValue::U(10), ArcValue::U(20)}, ArcValue::U(5)},
+                                 {7, ArcValue::STRING, {ArcValue::Text("ab"), ArcValue::Text("")}, std::nullopt}},
+                                true);
+  EXPECT_EQ(table.Render(false), Hex("02000000 00000000 02000000"
+                                     "01000000 02000000 1C000000 02000000 05000000 0A000000 14000000 01000000"
+                                     "00000000 08000000 2C000000 02000000"
+                                     "10000000 02000000 00000000 61620000"  // value size, length, ANSI, "ab" and pad
+                                     "0C000000 00000000 00000000"           // the empty text
+                                     "07000000"));
 }
 
 class ArcFormsArchive : public ArchiveTest {};
@@ -159,7 +169,8 @@ TEST_F(ArcFormsArchive, SoundsAndTheirSettingsReadBackThroughTheEngine) {
 }
 
 // The blob prepared by the engine evaluates as the engine's own curve
-// through the same points: open at given parameters, and closed uniform.
+// through the same points: open at given parameters, and closed uniform;
+// the keys of its script track are found where they were put.
 TEST(ArcForms, SplineBlobsEvaluateAsTheEnginesOwnCurves) {
   struct Case {
     uint32_t flags;
@@ -176,7 +187,7 @@ TEST(ArcForms, SplineBlobsEvaluateAsTheEnginesOwnCurves) {
     MpSpline* engine = MpSplineCreate(uint32_t(positions.size()), positions.data(), nullptr,
                                       c.parameters.empty() ? nullptr : c.parameters.data(), c.flags, 25);
     ASSERT_NE(engine, nullptr);
-    ArcBytes blob = ArcSplineBlob({c.flags, c.points, c.parameters, 25, 1}).Render(false);
+    ArcBytes blob = ArcSplineBlob({c.flags, c.points, c.parameters, 25, 1, {}}).Render(false);
     ASSERT_EQ(MpSplinePrepare(blob.data(), uint32_t(blob.size())), 0);
     MpSpline* curve = MpSplineFromResource(blob.data());
     ASSERT_NE(curve, nullptr);
@@ -191,9 +202,22 @@ TEST(ArcForms, SplineBlobsEvaluateAsTheEnginesOwnCurves) {
     }
     MpSplineFree(engine);
   }
-  ArcBytes straight = ArcSplineBlob({MP_SPLINE_UNIFORM, {{0, 0, 0}, {0, 0, 1933}}, {}, 0, 1}).Render(false);
+  // A straight curve with keys on its script track.
+  ArcBytes straight =
+      ArcSplineBlob({MP_SPLINE_UNIFORM, {{0, 0, 0}, {0, 0, 1933}}, {}, 0, 1, {{20000, 20}, {60000, 60}}}).Render(false);
   ASSERT_EQ(MpSplinePrepare(straight.data(), uint32_t(straight.size())), 0);
-  EXPECT_EQ(MpSplineGetLength(MpSplineFromResource(straight.data())), 1933.0f) << "the chords' sum";
+  MpSpline* curve = MpSplineFromResource(straight.data());
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(MpSplineGetLength(curve), 1933.0f) << "the chords' sum";
+  int32_t steps = 0;
+  const R0AnimKey* key = MpSplineFindScriptKeySteps(curve, 0, 50000, &steps);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->selector, 20u);
+  EXPECT_EQ(key->time, 20000u);
+  key = MpSplineFindScriptKeySteps(curve, 25000, 50000, &steps);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->selector, 60u);
+  EXPECT_EQ(MpSplineFindScriptKeySteps(curve, 61000, 1000, &steps), nullptr);
 }
 
 }  // namespace

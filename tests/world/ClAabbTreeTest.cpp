@@ -87,7 +87,7 @@ TEST(ClAabbTreeBuild, CompactionKeepsWhatLeadsToTrianglesAndRefitBoundsThem) {
   const Soup corners({{0, 0, 0}, {9, 2, 9}});
   TreePtr tree = corners.Build(1, 2);
   ASSERT_TRUE(tree);
-  EXPECT_EQ(tree->leafCount, 8u);
+  EXPECT_EQ(tree->leafCount, 2u);
   ASSERT_EQ(tree->nodeCount, 3u);
   EXPECT_EQ(tree->nodes[0].firstChild, 1);
   EXPECT_EQ(tree->nodes[1].nextSibling, 2);

@@ -61,18 +61,25 @@ inline int SeededRandom() {
   return int((g_particleSeed >> 16) & 0x7FFF);
 }
 
+// A fresh pool and the seeded random source, and both put back after.
+inline void ParticleTestBegin() {
+  R0ParticleSystemShutDown();
+  ASSERT_EQ(R0ParticleSystemInit(R0_PARTICLE_COUNT, R0_EMITTER_SLOT_COUNT), 0);
+  g_particleSeed = 1;
+  MpRandomSetSource(SeededRandom);
+}
+
+inline void ParticleTestEnd() {
+  R0ParticleSystemShutDown();
+  MpRandomSetSource(nullptr);
+}
+
 class ParticleTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    R0ParticleSystemShutDown();
-    ASSERT_EQ(R0ParticleSystemInit(R0_PARTICLE_COUNT, R0_EMITTER_SLOT_COUNT), 0);
-    g_particleSeed = 1;
-    MpRandomSetSource(SeededRandom);
-  }
+  void SetUp() override { ParticleTestBegin(); }
   void TearDown() override {
     for (R0Emitter* e : made) R0EmitterDelete(e);
-    R0ParticleSystemShutDown();
-    MpRandomSetSource(nullptr);
+    ParticleTestEnd();
   }
   // Definitions live as long as the test's emitters, which go first.
   Definition& NewDefinition() { return definitions.emplace_back(); }
