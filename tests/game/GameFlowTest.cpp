@@ -31,18 +31,18 @@ struct Row {
   long subModePlusOne, packet;
 };
 
-UtTable SequenceTable(const std::vector<Row>& rows) {
-  UtTable table;
-  for (uint32_t c = 0; c < 3; ++c) table.AddColumn<UtString>(200 + c);
-  for (uint32_t c = 3; c < 6; ++c) table.AddColumn<long>(200 + c);
-  for (uint32_t r = 0; r < rows.size(); ++r) {
-    table.SetStringCell(r, 0, UtString(rows[r].kind, R0_STRING_ANSI));
-    table.SetStringCell(r, 1, UtString(rows[r].mission, R0_STRING_ANSI));
-    table.SetStringCell(r, 2, UtString(rows[r].level, R0_STRING_ANSI));
-    table.SetS32Cell(r, 3, rows[r].subModePlusOne);
-    table.SetS32Cell(r, 5, rows[r].packet);
+// Track 0's table block: kind, mission and level name, then sub-mode + 1,
+// an unread column and the packet.
+ArcData SequenceTable(const std::vector<Row>& rows) {
+  std::vector<ArcColumn> columns;
+  for (uint32_t c = 0; c < 6; ++c) columns.push_back({200 + c, c < 3 ? ArcValue::STRING : ArcValue::S32, {}, {}});
+  for (const Row& row : rows) {
+    const char* texts[3] = {row.kind, row.mission, row.level};
+    for (uint32_t c = 0; c < 3; ++c) columns[c].cells.push_back(ArcValue::Text(texts[c]));
+    const long numbers[3] = {row.subModePlusOne, 0, row.packet};
+    for (uint32_t c = 3; c < 6; ++c) columns[c].cells.push_back(ArcValue::S(int32_t(numbers[c - 3])));
   }
-  return table;
+  return ArcTableBlock(columns, true);
 }
 
 std::set<int> s_down;
@@ -88,7 +88,7 @@ protected:
     for (uint32_t id = 1; id <= 24; ++id) {
       std::string file = "L" + std::to_string(id) + ".bfr";
       levels.push_back(ArcLevelEntry(0, {file}));
-      Write(file, Build(ArcMakeCat({SqTables(RS_POOL_LEVEL, {{0, SqTableBytes(SqU32Table({{id}}, 1))}})})));
+      Write(file, Build(ArcMakeCat({SqTables(RS_POOL_LEVEL, {{0, SqU32Table({{id}}, 1)}})})));
     }
     std::vector<std::pair<uint32_t, uint32_t>> names;
     for (const auto& [name, id] : std::vector<std::pair<const char*, uint32_t>>{{"IceChaseA", 11}, {"EarthChaseA", 5}})
@@ -97,7 +97,7 @@ protected:
     idForm.version = ArcVersion(0, 0);
     Write("BFResource.bfr",
           Build(ArcMakeCat({ArcLevelTable(levels), idForm,
-                            SqTables(RS_POOL_GLOBAL, {{TRACK0_TABLE, SqTableBytes(SequenceTable(rows))}})})));
+                            SqTables(RS_POOL_GLOBAL, {{TRACK0_TABLE, SequenceTable(rows)}})})));
   }
 
   // The front end active, as the program starts, and no level change asked for.
