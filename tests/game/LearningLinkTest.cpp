@@ -127,6 +127,18 @@ TEST_F(LearningLinkTest, AMissionStartConnectsTheRowsLessonBeginsARoundAndFillsT
   EXPECT_EQ(set.QuestionCount, 25u);
   EXPECT_EQ(set.CorrectCount[24], 1u);
   EXPECT_EQ(set.DistracterCount[24], 0u) << "as read: the activity asks for no distracters";
+
+  // The course asks for three items a question; items of one correct
+  // answer are taken only when no more are left than questions wanted.
+  CloseRound();
+  trace.Lines().clear();
+  FetchMissionContent(0, CONTENT_COURSE, 2);
+  EXPECT_EQ(SqTraceCapture::Count("MCContent 5:"), 1);
+  EXPECT_EQ(SqTraceCapture::Count("MCContent 6:"), 0);
+  EXPECT_EQ(set.QuestionCount, 2u);
+  EXPECT_EQ(Narrow(ObjectiveText), "Find the equivalents.");
+  EXPECT_EQ(set.CorrectCount[1], 3u) << "shown";
+  EXPECT_EQ(set.DistracterCount[1], 3u);
 }
 
 TEST_F(LearningLinkTest, FewerItemsThanAskedLeaveNoQuestionOfAnEarlierMission) {
