@@ -48,7 +48,7 @@ ArcData SequenceTable(const std::vector<Row>& rows) {
 std::set<int> s_down;
 SHORT WINAPI KeysDown(int key) { return s_down.count(key) ? SHORT(0x8001) : 0; }
 int s_beeps = 0;
-[[maybe_unused]] void CountBeep() { ++s_beeps; }
+void CountBeep() { ++s_beeps; }
 uint32_t s_clock = 1000;
 uint32_t Clock() { return s_clock += 20; }
 
@@ -67,10 +67,10 @@ protected:
     R0KeyboardSetKeySource(KeysDown);
     s_down.clear();
     s_beeps = 0;
-    // BEEP R0SystemSetBeepHook(CountBeep);
+    R0SystemSetBeepHook(CountBeep);
   }
   void TearDown() override {
-    // BEEP R0SystemSetBeepHook(nullptr);
+    R0SystemSetBeepHook(nullptr);
     R0KeyboardShutDown();
     R0KeyboardSetKeySource(nullptr);
     GameTallyReset();
@@ -364,7 +364,7 @@ TEST_F(GameFlowTest, DeveloperKeysFlipTheOverlaysBeepAndJumpToTheWorldOfTheChord
   EXPECT_TRUE(g_GameGlobals.InfoDisplay);
   EXPECT_TRUE(g_GameGlobals.CameraPositionDisplay);
   EXPECT_TRUE(MuteSwitch);
-  // BEEP EXPECT_EQ(s_beeps, 1) << "one beep for one press";
+  EXPECT_EQ(s_beeps, 1) << "one beep for one press";
   for (int frame = 0; frame < 3; ++frame) Keys({'L'}), FlowStep(nullptr, 0);
   EXPECT_NEAR(GreyLevel, 0.003f, 1e-6f);
   Keys({'K'});
