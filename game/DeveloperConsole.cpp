@@ -5,6 +5,9 @@
 #include "ObBase.h"
 
 // Stands in until the console is built.
+bool ConsoleIsOpen() { return false; }
+
+// Stands in until the console is built.
 int ConsoleInit() { return 0; }
 
 // Stands in until the console is built.
