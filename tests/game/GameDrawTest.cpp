@@ -1,9 +1,9 @@
 // What the game draws on the real device: its loading picture over the
 // window while a level loads, tried again after a failed load, label text
 // on a texture in its colours, and the alpha of a drawn object's materials.
-#include "../graphics/GrDeviceFixture.h"
 #include "ArcSceneLevel.h"
 #include "GameObjects.h"
+#include "GrDeviceFixture.h"
 #include "ObDraw.h"
 #include "ObjectText.h"
 #include "R0GrObject.h"

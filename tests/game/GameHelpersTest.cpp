@@ -8,7 +8,10 @@
 #include "ObCreate.h"
 #include "ObGroup.h"
 #include "ObLight.h"
+#include "MpSpline.h"
 #include "ObSphere.h"
+#include "ObSpline.h"
+#include "RsObjectData.h"
 
 #include "GameTestSupport.h"
 
@@ -143,6 +146,49 @@ TEST_F(ObjectHelpers, ObjectsAreQueuedTakenOffTheirGroupAndQueuedAgain) {
   RemoveObject(0xABC123);
   DetachAndActivate(0xABC123);
   EXPECT_EQ(g_sqTrace, std::vector<std::string>{"unknown object id:abc123"});
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t PREPARED_BLOB = 0x10000;  // the handle asks for the blob to be prepared
+
+// A straight curve 10 up the y axis, as a stored blob.
+std::vector<uint8_t> UpwardSpline() {
+  const MpVector3D line[2] = {{0, 0, 0}, {0, 10, 0}};
+  MpSpline* curve = MpSplineCreate(2, line, nullptr, nullptr, MP_SPLINE_UNIFORM, 10);
+  std::vector<uint8_t> blob(MpSplineGetSerializedSize(curve));
+  MpSplineSerialize(curve, blob.data(), uint32_t(blob.size()));
+  MpSplineFree(curve);
+  return blob;
+}
+
+// Level 5 holds the spline 200 and a positioned object 201 beside it, at
+// height 2: nearest the spline's fifth, but at the height of the spline's
+// middle nearest its middle.
+TEST_F(GameLevelTest, SplineTimesAreTheNearestParameterAtTheObjectsHeightOrTheSplinesMiddle) {
+  m_level5 = ArcMakeCat({
+      Table("ObFm", true, RS_POOL_LEVEL, 0,
+            {ArcObjectRecord(OB_SPLINE, 0x5B, {{"TrFm", PREPARED_BLOB}, {"TrFm", PREPARED_BLOB}})}),
+      Table("TrFm", true, RS_POOL_LEVEL, 0, {ArcData().Raw(UpwardSpline())}),
+      SingleBlock("InFm", true, RS_POOL_LEVEL,
+                  ArcInstanceBlock({
+                      {0x00000000, 200, RS_INSTANCE_HAS_DATA, 0, 0, OB_SPLINE, 4, {0, 0, 0}},
+                      {0x40000001, 201, RS_INSTANCE_HAS_DATA, 0, 0, OB_POSITION, 4, {3, 2, 0}},
+                  })),
+  });
+  WriteArchives({});
+  Start(5);
+  SqScopedHeapId level(RsLevelGetActiveHeap());
+  ObSpline* spline = GetSplineObject(200);
+  ASSERT_NE(spline, nullptr);
+  MpVector3D at = {};
+  spline->GetPositionAt(SplineTimeNear(201, 200), &at);
+  EXPECT_NEAR(at.y, 2, 0.01f);  // the curve eases in: its parameter is not its height's fraction
+  EXPECT_NEAR(SplineTimeNearLevel(201, 200), 0.5f, 0.001f);
+  EXPECT_EQ(SplineTimeNear(201, 201), 0.0f);  // not a spline
+  EXPECT_EQ(SplineTimeNear(0x12345, 200), 0.0f);
 }
 
 }  // namespace

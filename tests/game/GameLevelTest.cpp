@@ -80,11 +80,11 @@ TEST_F(GameBindings, AVehicleRideBindsItsOwnCameraAndMasksTheHero) {
 class GlobalLevel : public GameLevelTest {};
 
 // Track t's table has t + 1 rows.
-std::map<uint32_t, Bytes> SequenceTables() {
-  std::map<uint32_t, Bytes> tables;
+std::map<uint32_t, ArcData> SequenceTables() {
+  std::map<uint32_t, ArcData> tables;
   for (uint32_t track = 0; track < GAME_TRACK_COUNT; ++track)
     tables[(LEVEL_SEQUENCE_FIRST_TABLE & 0xFFFF) + track] =
-        TableBlock(SqU32Table(std::vector<std::vector<unsigned long>>(track + 1, {track}), 1), ToLittle());
+        SqU32Table(std::vector<std::vector<uint32_t>>(track + 1, {track}), 1);
   return tables;
 }
 
@@ -143,7 +143,7 @@ int s_draw = 0;
 int Draw() { return s_draw; }
 
 TEST_F(GameLevelTest, LevelMusicTakesTheLastMatchingRowAndDrawsBetweenTwoSounds) {
-  WriteArchives({{MUSIC_TABLE & 0xFFFF, Hex(MUSIC_TABLE_BYTES)}});
+  WriteArchives({{MUSIC_TABLE & 0xFFFF, Block(Hex(MUSIC_TABLE_BYTES))}});
   Start(5);
   SqScopedHeapId level(RsLevelGetActiveHeap());
   GameSetRandomSource(Draw);

@@ -24,23 +24,24 @@
 #include "UtTable.h"
 
 using namespace archivetest;
-using namespace blocktest;
 
-// A table of unsigned columns, a row a vector of cells.
-inline UtTable SqU32Table(const std::vector<std::vector<unsigned long>>& rows, uint32_t columns) {
-  UtTable table;
-  for (uint32_t c = 0; c < columns; ++c) table.AddColumn<unsigned long>(100 + c);
-  for (uint32_t r = 0; r < rows.size(); ++r)
-    for (uint32_t c = 0; c < rows[r].size() && c < columns; ++c) table.SetU32Cell(r, c, rows[r][c]);
-  return table;
+// A table block of unsigned columns, a row a vector of cells (0 for the
+// cells a row lacks), little-endian as the tables' forms are.
+inline ArcData SqU32Table(const std::vector<std::vector<uint32_t>>& rows, uint32_t columns) {
+  std::vector<ArcColumn> table;
+  for (uint32_t c = 0; c < columns; ++c) {
+    table.push_back({100 + c, ArcValue::U32, {}, {}});
+    for (const std::vector<uint32_t>& row : rows) table.back().cells.push_back(ArcValue::U(c < row.size() ? row[c] : 0));
+  }
+  return ArcTableBlock(table, true);
 }
 
 // Table entries by their index (the low 16 bits of the id), the rest empty.
-inline ArcChunk SqTables(uint32_t pool, const std::map<uint32_t, Bytes>& tables) {
+inline ArcChunk SqTables(uint32_t pool, const std::map<uint32_t, ArcData>& tables) {
   std::vector<std::optional<ArcData>> entries;
-  for (const auto& [index, bytes] : tables) {
+  for (const auto& [index, block] : tables) {
     if (entries.size() <= index) entries.resize(index + 1);
-    entries[index] = Block(bytes);
+    entries[index] = block;
   }
   return Table("TbFm", true, pool, 0, entries);
 }
@@ -69,20 +70,19 @@ class GameLevelTest : public ResourceTest {
 
   // The global archive with these resident global tables, and the files of
   // levels 2 and 5 with their own resident tables.
-  void WriteArchives(const std::map<uint32_t, Bytes>& globalTables,
-                     const std::map<uint32_t, Bytes>& level5Tables = {}) {
+  void WriteArchives(const std::map<uint32_t, ArcData>& globalTables,
+                     const std::map<uint32_t, ArcData>& level5Tables = {}) {
     std::vector<ArcChunk> global = {
         ArcLevelTable({ArcLevelEntry(RS_LEVEL_GLOBAL), std::nullopt, ArcLevelEntry(0, {"L2.bfr"}), std::nullopt,
                        std::nullopt, ArcLevelEntry(0, {"L5.bfr"})})};
     if (!globalTables.empty()) global.push_back(SqTables(RS_POOL_GLOBAL, globalTables));
     global.insert(global.end(), m_globalForms.begin(), m_globalForms.end());
     Write("BFResource.bfr", Build(ArcMakeCat(global)));
-    std::map<uint32_t, Bytes> own = level5Tables;
-    if (own.empty()) own[0] = SqTableBytes(SqU32Table({{5}}, 1));  // a level needs something of its own
-    Write("L2.bfr", Build(ArcMakeCat({SqTables(RS_POOL_LEVEL, {{0, SqTableBytes(SqU32Table({{2}}, 1))}})})));
+    std::map<uint32_t, ArcData> own = level5Tables;
+    if (own.empty()) own[0] = SqU32Table({{5}}, 1);  // a level needs something of its own
+    Write("L2.bfr", Build(ArcMakeCat({SqTables(RS_POOL_LEVEL, {{0, SqU32Table({{2}}, 1)}})})));
     Write("L5.bfr", Build(m_level5 ? *m_level5 : ArcMakeCat({SqTables(RS_POOL_LEVEL, own)})));
   }
-  static Bytes SqTableBytes(const UtTable& table) { return TableBlock(table, ToLittle()); }
   std::vector<ArcChunk> m_globalForms;  // further forms of the global archive
   std::optional<ArcChunk> m_level5;     // level 5's file in place of its tables
 

@@ -12,22 +12,23 @@ int Draw() { return s_draw; }
 
 constexpr uint32_t EVENT_TABLE = 0x01C00002, LEVEL_SOUNDS = 0x01C00001;
 
-// Column 0 the event's name, then ten sound columns.
-UtTable EventTable(const std::vector<std::pair<const char*, std::vector<unsigned long>>>& rows) {
-  UtTable table;
-  table.AddColumn<UtString>(1);
-  for (uint32_t c = 1; c <= SOUND_EVENT_SLOTS; ++c) table.AddColumn<unsigned long>(1 + c);
-  for (uint32_t r = 0; r < rows.size(); ++r) {
-    table.SetStringCell(r, 0, UtString(rows[r].first, R0_STRING_ANSI));
-    for (uint32_t s = 0; s < rows[r].second.size(); ++s) table.SetU32Cell(r, 1 + s, rows[r].second[s]);
+// Column 0 the event's name, then ten sound columns (0 where a row has
+// fewer sounds).
+ArcData EventTable(const std::vector<std::pair<const char*, std::vector<uint32_t>>>& rows) {
+  std::vector<ArcColumn> table = {{1, ArcValue::STRING, {}, {}}};
+  for (uint32_t c = 1; c <= SOUND_EVENT_SLOTS; ++c) table.push_back({1 + c, ArcValue::U32, {}, {}});
+  for (const auto& [name, sounds] : rows) {
+    table[0].cells.push_back(ArcValue::Text(name));
+    for (uint32_t s = 0; s < SOUND_EVENT_SLOTS; ++s)
+      table[1 + s].cells.push_back(ArcValue::U(s < sounds.size() ? sounds[s] : 0));
   }
-  return table;
+  return ArcTableBlock(table, true);
 }
 
 class SoundEventsTest : public GameLevelTest {
 protected:
-  void StartWith(const UtTable& events, const UtTable& sounds) {
-    WriteArchives({}, {{EVENT_TABLE & 0xFFFF, SqTableBytes(events)}, {LEVEL_SOUNDS & 0xFFFF, SqTableBytes(sounds)}});
+  void StartWith(const ArcData& events, const ArcData& sounds) {
+    WriteArchives({}, {{EVENT_TABLE & 0xFFFF, events}, {LEVEL_SOUNDS & 0xFFFF, sounds}});
     Start(5);
     R0MemorySetHeapID(RsLevelGetActiveHeap());
     R0DebugSetSink(SqTraceSink);
@@ -62,8 +63,8 @@ TEST(SoundEventNames, AreTheTwentySixInIndexOrder) {
 }
 
 TEST_F(SoundEventsTest, RowsFillTheirEventsUpToTheFirstGapAndEventsPlayOneSound) {
-  std::vector<unsigned long> ten;
-  for (unsigned long s = 0; s < 10; ++s) ten.push_back(0x200 + s);
+  std::vector<uint32_t> ten;
+  for (uint32_t s = 0; s < 10; ++s) ten.push_back(0x200 + s);
   StartWith(EventTable({
                 {"ZORBIT_JUMP", {0x101, 0x102, 0, 0x104}},
                 {"FORCELASER_ON", ten},
