@@ -324,12 +324,11 @@ void SplineSectionsSort() {
   memset(lists.sectionCounts, 0, sizeof lists.sectionCounts);
   g_MissionValues.SectionWindow = 0;
   ObGroup* group = MissionLevelGroup();
-  for (uint32_t i = 0; group && i < group->GetMemberCount();) {
+  // A removed member leaves its slot empty: the count stays.
+  for (uint32_t i = 0, count = group ? group->GetMemberCount() : 0; i < count; ++i) {
     ObBase* member = group->GetMemberAt(i);
-    if (!ObIsPositioned(member) || group->RemoveChild(member) < 0) {
-      ++i;
-      continue;
-    }
+    if (!ObIsPositioned(member)) continue;
+    group->RemoveChild(member);
     uint32_t type = member->GetType();
     if (type == g_LevelValues.HeroMainSplineType || type == 0x20400177 || (type >= 0x80200000 && type <= 0x80200002))
       continue;
@@ -340,13 +339,13 @@ void SplineSectionsSort() {
     int32_t section = int32_t(std::floor(at * 10.0f));
     if (section < 0) section = 0;
     if (section >= int32_t(SPLINE_SECTION_COUNT)) section = SPLINE_SECTION_COUNT - 1;
-    uint32_t& count = lists.sectionCounts[section];
-    if (count >= SPLINE_SECTION_CAPACITY) {
+    uint32_t& filled = lists.sectionCounts[section];
+    if (filled >= SPLINE_SECTION_CAPACITY) {
       R0DebugPrintf("Spline section %ld is full: object %lx is left out.\n", long(section),
                     (unsigned long)uint32_t(drawn->GetID()));
       continue;
     }
-    lists.sections[section][count++] = uint32_t(drawn->GetID());
+    lists.sections[section][filled++] = uint32_t(drawn->GetID());
   }
   for (uint32_t section = 2; section < SPLINE_SECTION_COUNT; ++section) SplineSectionShow(section, false);
 }

@@ -17,7 +17,7 @@ protected:
     return PlatformRecordNext(platform);
   }
   static void Step(int (*step)(ObBase*, uint32_t), uint32_t id) {
-    EXPECT_EQ(step(RsResourceManager::GetObject(id), 0), OB_STEP_NEXT_NOW);
+    EXPECT_EQ(InLevel([=] { return step(RsResourceManager::GetObject(id), 0); }), OB_STEP_NEXT_NOW);
   }
 };
 
@@ -131,7 +131,7 @@ TEST_F(LevelObjectSteps, ATriggeredElevatorRisesUnderTheHeroAndSinksWhenLeft) {
   MakeHero({30, 2, 4});
   auto height = [] {
     MpVector3D at = {};
-    static_cast<ObPosition*>(RsResourceManager::GetObject(0x42))->GetPosition(&at, OB_SPACE_WORLD);
+    Drawn(0x42)->GetPosition(&at, OB_SPACE_WORLD);
     return at.y;
   };
   Frame(100);
@@ -162,9 +162,9 @@ TEST_F(LevelObjectSteps, AOneWayGateClosesOncePassedAndStaysOpenWhenLeftOnTheSam
   SqTraceCapture trace;
   MakeSpline(SQ_HERO_SPLINE_TYPE, SQ_SPLINE_ID);
   g_HeroState.heroMainSplineId = SQ_SPLINE_ID;
-  ObDraw* hero = MakeHero({966.5f, 0, 0});
-  ObAnim* passed = Make<ObAnim>(0x204000D0, 0x60, {966.5f, 0, 0});
-  ObAnim* left = Make<ObAnim>(0x204000D0, 0x61, {966.5f, 0, 0});
+  ObDraw* hero = MakeHero(OnSpline(0.5f));
+  ObAnim* passed = Make<ObAnim>(0x204000D0, 0x60, OnSpline(0.5f));
+  ObAnim* left = Make<ObAnim>(0x204000D0, 0x61, OnSpline(0.5f));
   OneWayGateInit(passed, 0);
   OneWayGateInit(left, 0);
   auto* passedRecord = reinterpret_cast<OneWayGateRecord*>(uintptr_t(passed->GetUserData()));
@@ -195,7 +195,7 @@ TEST_F(LevelObjectSteps, AOneWayGateClosesOncePassedAndStaysOpenWhenLeftOnTheSam
 // the record entered in advance is found anywhere among the 512.
 TEST_F(LevelObjectSteps, DoorsFillTheNextRecordOrFindTheTablesOwn) {
   ObDraw* plain = Make<ObDraw>(0x204000C0, 0x70);
-  DoorInit(plain, 0);
+  InLevel([plain] { DoorInit(plain, 0); });
   const DoorRecord& first = g_LevelObjects.doors[0];
   EXPECT_EQ(plain->GetUserData(), uint32_t(uintptr_t(&first)));
   EXPECT_EQ(first.doorId, 0x70u);
@@ -203,16 +203,18 @@ TEST_F(LevelObjectSteps, DoorsFillTheNextRecordOrFindTheTablesOwn) {
   EXPECT_EQ(first.opensByBackwardShot + first.opensByForwardShot + first.opensBySwitch, 2);
   EXPECT_EQ(g_LevelObjects.doorCount, 1u);
 
-  UtTable table = SqU32Table({{0x71}}, 1);
+  UtTable table = CellTable({{0x71}}, 1);
   g_MissionValues.Tables[MISSION_DOOR_TABLE] = &table;
-  g_MissionValues.TablesLevel = RsResourceManager::GetLevelID();
+  g_MissionValues.TablesLevel = LevelId();
   DoorRecord& entered = g_LevelObjects.doors[300];  // past the count
   entered.doorId = 0x71;
   entered.open = 1;
   ObDraw* listed = Make<ObDraw>(0x204000C0, 0x71);
   ObDraw* unlisted = Make<ObDraw>(0x204000C0, 0x72);
-  DoorInit(listed, 0);
-  DoorInit(unlisted, 0);
+  InLevel([=] {
+    DoorInit(listed, 0);
+    DoorInit(unlisted, 0);
+  });
   g_MissionValues.Tables[MISSION_DOOR_TABLE] = nullptr;
   EXPECT_EQ(listed->GetUserData(), uint32_t(uintptr_t(&entered)));
   EXPECT_EQ(entered.open, 0);

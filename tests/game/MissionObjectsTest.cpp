@@ -12,11 +12,10 @@ protected:
   // at 0.8 (both well above the spline), and an exit door.
   ObGroup* MarkedGroup() {
     ObGroup* group = Make<ObGroup>(0x00B00001, 0x600);
-    int32_t index = 0;
-    group->AddMember(MakeSpline(SQ_HERO_SPLINE_TYPE, SQ_SPLINE_ID), &index);
-    group->AddMember(Make<ObPosition>(0x80200001, 0x601, {193.3f, 40, 3}), &index);
-    group->AddMember(Make<ObPosition>(0x80200002, 0x602, {1546.4f, 40, -3}), &index);
-    group->AddMember(Make<ObDraw>(0x204000C5, 0x603, {1800, 0, 0}), &index);
+    ObSpline* spline = MakeSpline(SQ_HERO_SPLINE_TYPE, SQ_SPLINE_ID);
+    AddMembers(group, {spline, Make<ObPosition>(0x80200001, 0x601, OnSpline(0.1f, 40)),
+                       Make<ObPosition>(0x80200002, 0x602, OnSpline(0.8f, 40)),
+                       Make<ObDraw>(0x204000C5, 0x603, OnSpline(0.9f))});
     return group;
   }
 };
@@ -40,7 +39,7 @@ TEST_F(MissionReset, WithoutAGroupTheKindsPositionsStayAndTheMissingSplineIsRepo
     g_LevelValues.FloorHeight = 4;
     g_LevelObjects.platformCount = 7;
     g_LevelObjects.timedPlatforms[3].objectId = 9;
-    MissionObjectsReset();
+    InLevel(MissionObjectsReset);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"1:Can't find zorbits main spline"});
     const MissionPositions& m = g_MissionPositions;
     EXPECT_FLOAT_EQ(m.runInEnd, c.runInEnd);
@@ -73,9 +72,11 @@ TEST_F(MissionReset, TheGroupsMarkersAreProjectedOntoTheHerosSpline) {
     g_LevelValues.HeroMainSplineType = SQ_HERO_SPLINE_TYPE;
     g_LevelValues.LevelGroupId = 0;
     Boxes().clear();
-    MissionObjectsReset();
+    InLevel(MissionObjectsReset);
     Boxes().clear();
-    MissionObjectsTakeGroup(MarkedGroup());
+    g_MissionPositions.exitViewPos = 0;  // as the reset has it before it reads a group
+    ObGroup* group = MarkedGroup();
+    InLevel([group] { MissionObjectsTakeGroup(group); });
     EXPECT_TRUE(Boxes().empty());
     const HeroState& hero = g_HeroState;
     EXPECT_EQ(hero.heroMainSplineId, SQ_SPLINE_ID);
@@ -100,20 +101,19 @@ TEST_F(MissionReset, DecorationIsSortedIntoTenSectionsAndTheEndIsInTheLast) {
   g_LevelValues.MissionKind = 0;
   g_LevelValues.HeroMainSplineType = SQ_HERO_SPLINE_TYPE;
   ObGroup* group = Make<ObGroup>(0x00B00001, 0x600);
-  int32_t index = 0;
-  group->AddMember(MakeSpline(SQ_HERO_SPLINE_TYPE, SQ_SPLINE_ID), &index);
-  group->AddMember(Make<ObPosition>(0x80200001, 0x601, {100, 0, 0}), &index);
-  const float xs[] = {10, 150, 300, 1000, 1933, 2100};
+  AddMembers(group, {MakeSpline(SQ_HERO_SPLINE_TYPE, SQ_SPLINE_ID), Make<ObPosition>(0x80200001, 0x601, OnSpline(0.05f))});
+  const MpVector3D places[] = {OnSpline(0.005f, 5), OnSpline(0.07f, 5), OnSpline(0.15f, 5),
+                               OnSpline(0.55f, 5),  OnSpline(1.0f, 5),  {2100, 5, 0}};
   for (uint32_t i = 0; i < 6; ++i) {
-    ObDraw* drawn = Make<ObDraw>(0x2030000C, 0x700 + i, {xs[i], 5, 0});
+    ObDraw* drawn = Make<ObDraw>(0x2030000C, 0x700 + i, places[i]);
     drawn->SetVisibility(true);
-    group->AddMember(drawn, &index);
+    AddMembers(group, {drawn});
   }
   g_HeroState.heroMainSplineId = SQ_SPLINE_ID;
   g_MissionPositions.levelGroupId = 0x600;
-  g_MissionPositions.groupLevel = RsResourceManager::GetLevelID();
+  g_MissionPositions.groupLevel = LevelId();
   g_MissionValues.SectionWindow = 4;
-  SplineSectionsSort();
+  InLevel(SplineSectionsSort);
 
   const LevelObjectLists& lists = g_LevelObjects;
   const uint32_t counts[10] = {2, 1, 0, 0, 0, 1, 0, 0, 0, 2};
@@ -121,37 +121,37 @@ TEST_F(MissionReset, DecorationIsSortedIntoTenSectionsAndTheEndIsInTheLast) {
   EXPECT_EQ(lists.sections[9][0], 0x704u);
   EXPECT_EQ(lists.sections[9][1], 0x705u);
   EXPECT_EQ(g_MissionValues.SectionWindow, 0);
-  EXPECT_EQ(group->GetMemberCount(), 0u);
-  EXPECT_TRUE(GetDrawObject(0x700)->GetVisibility());
-  EXPECT_TRUE(GetDrawObject(0x702)->GetVisibility());  // section 1
-  EXPECT_FALSE(GetDrawObject(0x703)->GetVisibility());
-  EXPECT_FALSE(GetDrawObject(0x704)->GetVisibility());
+  for (uint32_t i = 0; i < group->GetMemberCount(); ++i) EXPECT_EQ(group->GetMemberAt(i), nullptr) << i;
+  EXPECT_TRUE(Drawn(0x700)->GetVisibility());
+  EXPECT_TRUE(Drawn(0x702)->GetVisibility());  // section 1
+  EXPECT_FALSE(Drawn(0x703)->GetVisibility());
+  EXPECT_FALSE(Drawn(0x704)->GetVisibility());
 
-  SplineSectionShow(9, true);
-  EXPECT_TRUE(GetDrawObject(0x704)->GetVisibility());
-  EXPECT_TRUE(GetDrawObject(0x704)->IsActive());
+  InLevel([] { SplineSectionShow(9, true); });
+  EXPECT_TRUE(Drawn(0x704)->GetVisibility());
+  EXPECT_TRUE(Drawn(0x704)->IsActive());
   g_LevelValues.MissionKind = 3;  // only a chase shows and hides its sections
-  SplineSectionShow(9, false);
-  EXPECT_TRUE(GetDrawObject(0x704)->GetVisibility());
+  InLevel([] { SplineSectionShow(9, false); });
+  EXPECT_TRUE(Drawn(0x704)->GetVisibility());
 }
 
 // The first row of each gate number gives its entry; a gate without a row
 // stays empty; the trigger is projected, then taken out of the queue.
 TEST_F(MissionReset, TheGateTableFillsEachGateFromItsFirstRow) {
-  GateTableSetup();
+  InLevel(GateTableSetup);
   EXPECT_EQ(g_LevelObjects.gateCount, 1u);  // no table
 
   MakeSpline(SQ_HERO_SPLINE_TYPE, SQ_SPLINE_ID);
   g_HeroState.heroMainSplineId = SQ_SPLINE_ID;
-  ObDraw* trigger = Make<ObDraw>(0x80200004, 0x816, {966.5f, 7, 0});
-  EvEventManager::ActivateObject(trigger);
-  UtTable table = SqU32Table({{2, 0x821, 0x822, 0x823, 0x824, 0x825, 0x826},
+  ObDraw* trigger = Make<ObDraw>(0x80200004, 0x816, OnSpline(0.5f, 7));
+  InLevel([trigger] { return EvEventManager::ActivateObject(trigger); });
+  UtTable table = CellTable({{2, 0x821, 0x822, 0x823, 0x824, 0x825, 0x826},
                               {1, 0x811, 0x812, 0x813, 0x814, 0x815, 0x816},
                               {1, 0x911, 0x912, 0x913, 0x914, 0x915, 0x916}},
                              7);
   g_MissionValues.Tables[MISSION_GATE_TABLE] = &table;
-  g_MissionValues.TablesLevel = RsResourceManager::GetLevelID();
-  GateTableSetup();
+  g_MissionValues.TablesLevel = LevelId();
+  InLevel(GateTableSetup);
   g_MissionValues.Tables[MISSION_GATE_TABLE] = nullptr;
 
   const LevelObjectLists& lists = g_LevelObjects;
@@ -171,7 +171,7 @@ TEST_F(MissionReset, TheGateTableFillsEachGateFromItsFirstRow) {
 
 // The tables hold only for the level that set them.
 TEST_F(MissionReset, AnotherLevelsTablesAreNotRead) {
-  UtTable table = SqU32Table({{1, 1, 2, 3, 4, 5, 6}}, 7);
+  UtTable table = CellTable({{1, 1, 2, 3, 4, 5, 6}}, 7);
   g_MissionValues.Tables[MISSION_GATE_TABLE] = &table;
   g_MissionValues.TablesLevel = 2;
   EXPECT_EQ(MissionTable(MISSION_GATE_TABLE), nullptr);
@@ -185,7 +185,7 @@ TEST_F(MissionReset, FullListsLeaveTheirOverflowOutAndTraceIt) {
     ObDraw* block = Make<ObDraw>(0x204000AD, 0x1000 + i);
     BreakableBlockInit(block, 0);
     TimedPlatformInit(block, 0);
-    DoorInit(block, 0);
+    InLevel([block] { DoorInit(block, 0); });
   }
   ObAnim* gate = nullptr;
   for (uint32_t i = 0; i <= ONE_WAY_GATE_CAPACITY; ++i) OneWayGateInit(gate = Make<ObAnim>(0x204000D0, 0x2000 + i), 0);
@@ -196,17 +196,17 @@ TEST_F(MissionReset, FullListsLeaveTheirOverflowOutAndTraceIt) {
   EXPECT_EQ(lists.timedPlacementCount, TIMED_PLATFORM_CAPACITY);
   EXPECT_EQ(lists.timedPlatformCount, TIMED_PLATFORM_CAPACITY);
   EXPECT_EQ(lists.oneWayGateCount, ONE_WAY_GATE_CAPACITY);
-  EXPECT_EQ(GetDrawObject(0x1000 + PLATFORM_CAPACITY)->GetUserData(), 0u);
+  EXPECT_EQ(Drawn(0x1000 + PLATFORM_CAPACITY)->GetUserData(), 0u);
   EXPECT_EQ(gate->GetUserData(), 0u);
   EXPECT_EQ(SqTraceCapture::Count("list is full"), 5);
 
   // A gate table of more than 119 gates fills 1 to 119.
   std::vector<std::vector<unsigned long>> rows;
   for (unsigned long g = 1; g <= 130; ++g) rows.push_back({g, g, g, g, g, g, 0});
-  UtTable table = SqU32Table(rows, 7);
+  UtTable table = CellTable(rows, 7);
   g_MissionValues.Tables[MISSION_GATE_TABLE] = &table;
-  g_MissionValues.TablesLevel = RsResourceManager::GetLevelID();
-  GateTableSetup();
+  g_MissionValues.TablesLevel = LevelId();
+  InLevel(GateTableSetup);
   g_MissionValues.Tables[MISSION_GATE_TABLE] = nullptr;
   EXPECT_EQ(lists.gateCount, GATE_TABLE_SIZE - 1);
   EXPECT_EQ(lists.gates[119].gateId, 119u);
@@ -218,20 +218,20 @@ TEST_F(MissionReset, SplineSpeedsComeFromTheLengthAndAFullListGivesNoSlot) {
   SqTraceCapture trace;
   ObSpline* standard = MakeSpline(0x00A00001, 0x900);
   SplineSpeedInit(standard, 0);
-  EXPECT_FLOAT_EQ(SplineSpeedFactor(0x900), 1.0f);
+  EXPECT_FLOAT_EQ(InLevel([] { return SplineSpeedFactor(0x900); }), 1.0f);
   ObSpline* half = MakeSpline(0x00A00002, 0x901, 966.5f);
   SplineSpeedInit(half, 0);
-  EXPECT_FLOAT_EQ(SplineSpeedFactor(0x901), 2.0f);
+  EXPECT_FLOAT_EQ(InLevel([] { return SplineSpeedFactor(0x901); }), 2.0f);
   for (uint32_t i = 2; i < SPLINE_SPEED_CAPACITY; ++i) SplineSpeedInit(half, 0);
   ObSpline* late = MakeSpline(0x00A00003, 0x902, 100);
   SplineSpeedInit(late, 0);
   EXPECT_EQ(late->GetUserData(), 0u);
-  EXPECT_FLOAT_EQ(SplineSpeedFactor(0x902), 1.0f);
+  EXPECT_FLOAT_EQ(InLevel([] { return SplineSpeedFactor(0x902); }), 1.0f);
   EXPECT_EQ(SqTraceCapture::Count("spline-speed list is full"), 1);
 
   VehicleLevelProc(nullptr);  // a level's procedure starts: the list is empty again
   SplineSpeedInit(late, 0);
-  EXPECT_FLOAT_EQ(SplineSpeedFactor(0x902), 19.33f);
+  EXPECT_FLOAT_EQ(InLevel([] { return SplineSpeedFactor(0x902); }), 19.33f);
   EXPECT_EQ(g_LevelObjects.splineSpeedCount, 1u);
 }
 
