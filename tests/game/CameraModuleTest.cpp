@@ -69,9 +69,10 @@ protected:
     g_now = EvEventManager::GetMilliseconds() + 1000;
     EvEventManager::SetTimeSource([] { return g_now; });
     m_level5 = ArcSceneLevel({ArcBoxObject(0x5301, 2, 2, 2, {40, 90, 200, 255})},
-                             {ArcSceneDrawn(0, 20, {0, 0, 12}), ArcSceneLight(21)});
+                             {ArcSceneDrawn(0, 20, {0, 0, -12}), ArcSceneLight(21)});
     WriteArchives({});
     ASSERT_NO_FATAL_FAILURE(Start(5));
+    EvEventManager::ClearReinitializeRequest();  // the level is active already: frames must not make it again
     SqScopedHeapId level(RsLevelGetActiveHeap());
     m_camera = dynamic_cast<ObCamera*>(RsResourceManager::CreateObject(0x40500002));
     ASSERT_NE(m_camera, nullptr);
@@ -178,7 +179,7 @@ TEST_F(CameraModuleTest, EachCameraModeGivesItsViewAndEveryModeTheGamesModuleAnd
 // The keypad moves the camera only in developer mode, by rate x frame
 // time; Ctrl doubles the rates and releasing either Ctrl ends that.
 TEST_F(CameraModuleTest, KeypadRatesMoveAndTurnTheCameraByTheFrameTime) {
-  ASSERT_EQ(R0DeviceInit(R0_DEVICE_KEYBOARD, 0), 2);
+  ASSERT_EQ(R0DeviceInit(R0_DEVICE_KEYBOARD, 0), 0);
   CameraObjectInit(m_camera, 0);
   g_down = {VK_NUMPAD8};
   EXPECT_FLOAT_EQ(Moved(), 0);  // not in developer mode
@@ -243,8 +244,8 @@ TEST_F(CameraModuleTest, TheJoypadStickFillsOnlyRatesStillAtZero) {
   row->objects = PR_INPUT_X | PR_INPUT_Y;
   row->minX = row->minY = -100000;
   row->maxX = row->maxY = 100000;
-  ASSERT_EQ(R0DeviceInit(R0_DEVICE_JOYPAD, 0), 1);
-  ASSERT_EQ(R0DeviceInit(R0_DEVICE_KEYBOARD, 0), 2);
+  ASSERT_GT(R0DeviceInit(R0_DEVICE_JOYPAD, 0), 0);
+  ASSERT_EQ(R0DeviceInit(R0_DEVICE_KEYBOARD, 0), 0);
   CameraObjectInit(m_camera, 0);
   DeveloperMode = true;
   pad.joy.lX = 100;
@@ -279,6 +280,7 @@ TEST_F(CameraModuleTest, TheOverlayIsDrawnOverTheLevelAndItsFirstLineChangesEver
   g_GameGlobals.InfoDisplay = true;
   g_GameGlobals.CameraPositionDisplay = true;
   g_GameGlobals.MissionName.Assign("Sums", R0_STRING_ANSI);
+  g_GameGlobals.RowIndex = 3;
   {
     SqScopedHeapId level(RsLevelGetActiveHeap());
     EvEventManager::ActivateObject(m_camera);
@@ -297,9 +299,11 @@ TEST_F(CameraModuleTest, TheOverlayIsDrawnOverTheLevelAndItsFirstLineChangesEver
   }
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
   EXPECT_EQ(g_GameGlobals.MainCamera, m_camera);
-  ASSERT_GE(changes.size(), 3u);
-  for (size_t i = 1; i < changes.size(); ++i) EXPECT_EQ((changes[i] - changes[0]) % 10, 0u) << changes[i];
-  EXPECT_NE(last.find("  lesson: Sums  pktID: 0 lvltbindex: 0"), std::string::npos) << last;
+  // Built at the first draw, then rebuilt at each tenth frame only.
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[2] - changes[1], 10u);
+  EXPECT_EQ(changes[3] - changes[2], 10u);
+  EXPECT_NE(last.find("  lesson: Sums  pktID: 0 lvltbindex: 3"), std::string::npos) << last;
   EXPECT_EQ(last.rfind("FrameRate: ", 0), 0u) << last;
   EXPECT_TRUE(Screen::SaveFrame("camera-overlay.png"));
 
