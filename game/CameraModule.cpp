@@ -22,6 +22,7 @@
 
 #include <cstdio>
 
+bool FrameRateDisplay = false;
 MyCameraModule g_CameraModule;
 FreeCameraSettings g_FreeCamera;
 
@@ -306,7 +307,7 @@ void CameraDrawCallback(ObCamera* camera) {
   if (LightEditorActive()) LightEditorOverlay();
   FogEditorOverlay();
   bool tenth = GrGraphicsManagerGetFrameCount() % 10 == 0;
-  if (g_GameGlobals.FrameRateDisplay || g_GameGlobals.InfoDisplay) {
+  if (FrameRateDisplay || g_GameGlobals.InfoDisplay) {
     if (tenth || !s_rateLine[0]) RebuildRateLine();
     DrawLine(s_rateLine, 10, 10);
   }

@@ -10,6 +10,10 @@
 
 class ObBase;
 
+// The developer overlay's frame-rate line (the info and camera-position
+// switches are in the game's global record).
+extern bool FrameRateDisplay;
+
 // The six rates in a camera's dictionary: units per second along the
 // camera's own axes, radians per second about them.
 inline constexpr uint32_t KEY_HORZ_MOVE = TallyAtom("dkHorzMove");

@@ -19,7 +19,6 @@ struct GameGlobals {
   ObBase* FlowObject = nullptr;
   ObCamera* MainCamera = nullptr;
   UiInterface* HudInterface = nullptr;
-  bool FrameRateDisplay = false;
   bool InfoDisplay = false;
   bool CameraPositionDisplay = false;
   int32_t CameraMode = 0;

@@ -11,6 +11,18 @@ static SkVector kitVector(const MpVector3D& v) { return SkVector{v.x, v.y, v.z};
 
 static bool loops(const SnSoundParams* params) { return params && params->loopCount != 0; }
 
+// A sound has one play end at most: each play takes the last one away
+// before it sets its own, if any.
+static void removePlayEnd(SkSound* kitSound) {
+  SkSyncPoint* point;
+  char name[256];
+  for (int i = 0; SkSoundGetSyncPoint(kitSound, i, &point) == SK_OK;) {
+    bool end = SkSoundGetSyncPointInfo(kitSound, point, name, sizeof name, nullptr) == SK_OK &&
+               std::strcmp(name, R0_SOUND_END_PLAY_OFFSET) == 0;
+    if (!end || SkSoundDeleteSyncPoint(kitSound, point) != SK_OK) ++i;
+  }
+}
+
 // The kit calls this inside its update: the end of playback, or a sync
 // point, of which the play end silences the channel and ends playback.
 static SkResult channelNotice(SkChannel channel, SkCallbackType type, int index) {
@@ -71,6 +83,7 @@ void R0SoundApplyParams(const MpVector3D* position, const SnSoundParams* params,
   if (SkChannelGetFrequency(channel, &hertz) == SK_OK) sound->frequency = int32_t(hertz);
   if (position && (sound->flags & SN_PARAM_3D)) R0SoundSet3DPosition(sound, position, nullptr);
   if (sound->mute) SkChannelSetMute(channel, true);
+  removePlayEnd(sound->kitSound);
   if (!ranges) return;
   if (ranges->playStart != 0 && loops(params)) {
     SkChannelSetMode(channel, SK_LOOP_OFF);

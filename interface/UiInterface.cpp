@@ -15,17 +15,19 @@
 #include "R0Debug.h"
 #include "R0GrObject.h"
 #include "R0GrViewport.h"
+#include "R0Memory.h"
 #include "GrGraphicsManager.h"
 #include "UiItem.h"
 
 UiInterface::UiInterface(uint16_t capacity)
     : r0listnode{nullptr, nullptr}, m_list(UiDrawListCreate(capacity)),
-      m_hosted(new (std::nothrow) ObBase*[capacity ? capacity : 1]) {}
+      m_held(static_cast<HeldObject*>(R0MemoryAlloc(uint32_t(sizeof(HeldObject)) * (capacity ? capacity : 1)))),
+      m_heldRoom(m_held ? (capacity ? capacity : 1) : 0) {}
 
 UiInterface* UiInterface::UiInterfaceFromRecord(const void* record, uint16_t capacity) {
   UiInterface* ui = new (std::nothrow) UiInterface(capacity);
   if (!ui) return nullptr;
-  if (!ui->m_list || !ui->m_hosted) {
+  if (!ui->m_list || !ui->m_held) {
     delete ui;
     return nullptr;
   }
@@ -45,9 +47,15 @@ UiInterface::~UiInterface() {
     while (m_list->count) delete m_list->entries[m_list->count - 1]->owner;
     UiDrawListDestroy(m_list, false);
   }
-  // Objects still here (a child shown by an item) leave the queue, not the world.
+  // Objects still here (those without an item) leave the interface and its
+  // queue, not the world.
+  while (uint32_t count = m_heldCount) {
+    ObBase* object = m_held[count - 1].object;
+    if (ObIsPositioned(object)) static_cast<ObPosition*>(object)->SetUiInterface(nullptr);
+    if (m_heldCount == count) RemoveObject(object);
+  }
   m_objects.Clear();
-  delete[] m_hosted;
+  R0MemoryFree(m_held);
 }
 
 int UiInterface::GetNativeResolution(uint32_t* width, uint32_t* height) const {
@@ -181,23 +189,44 @@ int UiInterface::SendEvent(UiEvent* event) {
 
 // The object queue --------------------------------------------------------------------
 
+UiInterface::HeldObject* UiInterface::FindHeld(const ObBase* object) {
+  HeldObject* end = m_held + m_heldCount;
+  HeldObject* found = std::find_if(m_held, end, [object](const HeldObject& h) { return h.object == object; });
+  return found == end ? nullptr : found;
+}
+
+bool UiInterface::GrowHeld() {
+  if (m_heldRoom >= 0x1000000) return false;
+  int heap = R0MemoryFindHeap(this);
+  uint32_t room = m_heldRoom ? m_heldRoom * 2 : 4;
+  auto* grown = static_cast<HeldObject*>(
+      R0MemoryAllocFromHeap(room * uint32_t(sizeof(HeldObject)), heap < 0 ? R0MemoryGetHeapID() : R0HeapID(heap)));
+  if (!grown) return false;
+  std::copy(m_held, m_held + m_heldCount, grown);
+  R0MemoryFree(m_held);
+  m_held = grown, m_heldRoom = room;
+  return true;
+}
+
 int UiInterface::AddObject(ObBase* object) {
   if (!object) return -3;
+  if (FindHeld(object)) return 0;
+  if (m_heldCount == m_heldRoom && !GrowHeld()) return -4;
   // An object that another queue updates stays there; its update places it.
-  if ((object->flags & UT_QUEUE_LINKED) || !m_list || m_hostedCount >= m_list->capacity) return 0;
-  m_objects.Add(object);
-  m_hosted[m_hostedCount++] = object;
+  bool queued = !(object->flags & UT_QUEUE_LINKED) && m_objects.Add(object) == UT_QUEUE_ADDED;
+  m_held[m_heldCount++] = {object, queued};
   return 0;
 }
 
+// 1002 when the object was marked for deletion and went as it left the
+// queue here.
 int UiInterface::RemoveObject(ObBase* object) {
-  ObBase** end = m_hosted + m_hostedCount;
-  ObBase** found = std::find(m_hosted, end, object);
-  if (found == end) return 0;
-  std::copy(found + 1, end, found);
-  --m_hostedCount;
-  m_objects.Remove(object);
-  return 0;
+  HeldObject* found = FindHeld(object);
+  if (!found) return 0;
+  bool queued = found->queued;
+  std::copy(found + 1, m_held + m_heldCount, found);
+  --m_heldCount;
+  return queued ? m_objects.Remove(object) : 0;
 }
 
 // The frame ---------------------------------------------------------------------------

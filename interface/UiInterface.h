@@ -144,8 +144,15 @@ private:
   ObCamera* m_camera = nullptr;
   int32_t m_top = 0, m_bottom = 0, m_left = 0, m_right = 0;
   float m_ratioX = 1.0f, m_ratioY = 1.0f;
-  // Objects that joined the queue here (the others stay in the queue they
-  // were in and are placed from there); at most one per draw-list entry.
-  ObBase** m_hosted;
-  uint16_t m_hostedCount = 0;
+  // Every object that joined the interface, and whether the object queue
+  // here updates it (the others stay in the queue they were in and are
+  // placed from there). Kept in the interface's own heap, grown as needed.
+  struct HeldObject {
+    ObBase* object;
+    bool queued;
+  };
+  HeldObject* FindHeld(const ObBase* object);
+  bool GrowHeld();
+  HeldObject* m_held;
+  uint32_t m_heldCount = 0, m_heldRoom;
 };

@@ -48,8 +48,8 @@ int UiItem::SetObject(ObPosition* object) {
   if (object == m_object) return 0;
   if (ObPosition* old = m_object) {
     m_object = nullptr;
-    old->SetUiInterface(nullptr);
     old->SetUiItem(nullptr);
+    old->SetUiInterface(nullptr);  // last: a marked object is deleted as it leaves
   }
   m_object = object;
   if (object) {

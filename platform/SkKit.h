@@ -134,6 +134,7 @@ SkResult SkSoundSet3DMinMaxDistance(SkSound* sound, float minDistance, float max
 SkResult SkSoundAddSyncPoint(SkSound* sound, uint32_t milliseconds, const char* name, SkSyncPoint** point);
 SkResult SkSoundGetSyncPoint(SkSound* sound, int index, SkSyncPoint** point);
 SkResult SkSoundGetSyncPointInfo(SkSound* sound, SkSyncPoint* point, char* name, int nameSize, uint32_t* milliseconds);
+SkResult SkSoundDeleteSyncPoint(SkSound* sound, SkSyncPoint* point);  // the later points move down an index
 
 SkResult SkChannelStop(SkChannel channel);  // no end notice
 SkResult SkChannelSetPaused(SkChannel channel, bool paused);

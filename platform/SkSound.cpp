@@ -136,3 +136,15 @@ SkResult SkSoundGetSyncPointInfo(SkSound* sound, SkSyncPoint* point, char* name,
   if (milliseconds) *milliseconds = point->milliseconds;
   return SK_OK;
 }
+
+SkResult SkSoundDeleteSyncPoint(SkSound* sound, SkSyncPoint* point) {
+  if (!sound || !point) return SK_ERR_INVALID_PARAM;
+  for (int i = 0; i < sound->pointCount; ++i) {
+    if (sound->points[i] != point) continue;
+    std::memmove(sound->points + i, sound->points + i + 1, size_t(sound->pointCount - i - 1) * sizeof(SkSyncPoint*));
+    --sound->pointCount;
+    SkFree(point);
+    return SK_OK;
+  }
+  return SK_ERR_INVALID_PARAM;
+}

@@ -27,6 +27,14 @@ cell load(const unsigned char* p) {
 
 void store(unsigned char* p, cell v) { memcpy(p, &v, 4); }
 
+// A call refused at its entry takes the host's pushed arguments with it:
+// the next run starts on the stack the host found before pushing.
+int refuse(AMX* amx, int err) {
+  amx->stk += amx->paramcount * 4;
+  amx->paramcount = 0;
+  return err;
+}
+
 int numNatives(const AMX* amx) {
   const AMX_HEADER* h = amxHeader(amx);
   return (h->libraries - h->natives) / h->defsize;
@@ -83,11 +91,11 @@ int amx_Exec(AMX* amx, cell* retval, int index) {
       return AMX_ERR_MEMACCESS;
   } else if (index == AMX_EXEC_MAIN) {
     if (h->cip < 0)
-      return AMX_ERR_INDEX;
+      return refuse(amx, AMX_ERR_INDEX);
     entry = (ucell)h->cip;
   } else {
     if (index < 0 || index >= (h->natives - h->publics) / h->defsize)
-      return AMX_ERR_INDEX;
+      return refuse(amx, AMX_ERR_INDEX);
     entry = amxEntry(amx, h->publics, index)->address;
   }
   if (stk > stp)
@@ -99,7 +107,7 @@ int amx_Exec(AMX* amx, cell* retval, int index) {
     resetStk = stk + amx->paramcount * 4;
     resetHea = hea;
     if (amxCollides(stk - 8, hea))
-      return AMX_ERR_STACKERR;
+      return refuse(amx, AMX_ERR_STACKERR);
     stk -= 4;
     store(data + stk, amx->paramcount * 4);
     stk -= 4;

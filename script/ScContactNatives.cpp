@@ -31,7 +31,7 @@ SC_NATIVE(n_ClContactInfoCreate) {
     delete info;
     return 0;
   }
-  cell handle = ScHandleIssue(info, SC_HANDLE_CONTACT, R0MemoryGetHeapID());
+  cell handle = ScHandleIssue(info, SC_HANDLE_CONTACT);
   if (!handle)
     delete info;
   return handle;

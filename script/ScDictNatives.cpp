@@ -26,7 +26,7 @@ bool holdsOther(UtVariant& value, uint32_t type) {
 cell newScriptDict(UtDict* dict) {
   if (!dict)
     return 0;
-  cell handle = ScHandleIssue(dict, SC_HANDLE_DICT, R0MemoryGetHeapID());
+  cell handle = ScHandleIssue(dict, SC_HANDLE_DICT);
   if (!handle)
     delete dict;
   return handle;

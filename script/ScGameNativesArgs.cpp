@@ -37,4 +37,4 @@ UtDict* ScDictArg(cell handle) {
   return (UtDict*)ScHandleGet(handle, SC_HANDLE_DICT);
 }
 
-cell ScObjectHandle(ObBase* object) { return ScHandleOf(object, R0MemoryGetHeapID()); }
+cell ScObjectHandle(ObBase* object) { return ScHandleOf(object); }

@@ -60,20 +60,20 @@ template <typename T> cell ScDeleteScriptThing(cell handle, ScHandleType type) {
   return 0;
 }
 
-// The handle a script gets for an object of the calling level.
+// The handle a script gets for an object.
 cell ScObjectHandle(ObBase* object);
 
-// Interface items, interfaces and fonts, issued like objects for the
-// calling level; a handle of another type gives null.
+// Interface items, interfaces and fonts, issued like objects; a handle of
+// another type gives null.
 class UiItem;
 class UiInterface;
 struct R0GrFont;
 inline UiItem* ScItemArg(cell handle) { return (UiItem*)ScHandleGet(handle, SC_HANDLE_ITEM); }
 inline UiInterface* ScInterfaceArg(cell handle) { return (UiInterface*)ScHandleGet(handle, SC_HANDLE_INTERFACE); }
 inline R0GrFont* ScFontArg(cell handle) { return (R0GrFont*)ScHandleGet(handle, SC_HANDLE_FONT); }
-inline cell ScItemHandle(UiItem* item) { return ScHandleIssue(item, SC_HANDLE_ITEM, R0MemoryGetHeapID()); }
-inline cell ScInterfaceHandle(UiInterface* ui) { return ScHandleIssue(ui, SC_HANDLE_INTERFACE, R0MemoryGetHeapID()); }
-inline cell ScFontHandle(R0GrFont* font) { return ScHandleIssue(font, SC_HANDLE_FONT, R0MemoryGetHeapID()); }
+inline cell ScItemHandle(UiItem* item) { return ScHandleIssue(item, SC_HANDLE_ITEM); }
+inline cell ScInterfaceHandle(UiInterface* ui) { return ScHandleIssue(ui, SC_HANDLE_INTERFACE); }
+inline cell ScFontHandle(R0GrFont* font) { return ScHandleIssue(font, SC_HANDLE_FONT); }
 
 // An on-off setting of an item or interface: 1 or 0, or -3 without one;
 // the setter takes any non-zero cell as on and answers 0.

@@ -13,7 +13,7 @@ namespace {
 struct Entry {
   void* thing;
   ScHandleType type;
-  R0HeapID heap;
+  int heap;  // -1 for a thing in no heap, which no heap's end retires
 };
 
 constexpr cell kFirstHandle = 0x5C000000;
@@ -28,7 +28,7 @@ void forget(const void* thing) { ScHandleRetireThing(const_cast<void*>(thing)); 
 
 }  // namespace
 
-cell ScHandleIssue(void* thing, ScHandleType type, R0HeapID heap) {
+cell ScHandleIssue(void* thing, ScHandleType type) {
   if (!thing)
     return 0;
   auto found = g_byThing.find(thing);
@@ -41,7 +41,7 @@ cell ScHandleIssue(void* thing, ScHandleType type, R0HeapID heap) {
   if (type == SC_HANDLE_ITEM || type == SC_HANDLE_INTERFACE || type == SC_HANDLE_FONT)
     UiSetForgetHook(forget);  // the interface layer tells us what it deletes
   AmxGlobalHeapScope global;  // the table outlives every level
-  g_byHandle[handle] = {thing, type, heap};
+  g_byHandle[handle] = {thing, type, R0MemoryFindHeap(thing)};
   g_byThing[thing] = handle;
   return handle;
 }
@@ -61,7 +61,7 @@ void ScHandleRetireThing(void* thing) {
 
 void ScHandleRetireHeap(R0HeapID heap) {
   std::erase_if(g_byHandle, [&](const auto& e) {
-    if (e.second.heap != heap)
+    if (e.second.heap != (int)heap)
       return false;
     g_byThing.erase(e.second.thing);
     return true;

@@ -18,14 +18,15 @@ enum ScHandleType : uint8_t {
 };
 
 // The handle of thing, issued on first use and kept with the heap that
-// owns it; 0 for null or when no handle is left.
-cell  ScHandleIssue(void* thing, ScHandleType type, R0HeapID heap);
+// holds the thing, whichever heap the caller works in; 0 for null or when
+// no handle is left.
+cell  ScHandleIssue(void* thing, ScHandleType type);
 // The thing behind a live handle of that type, else null.
 void* ScHandleGet(cell handle, ScHandleType type);
 void  ScHandleRetireThing(void* thing);
 void  ScHandleRetireHeap(R0HeapID heap);  // the level's heap goes
 void  ScHandleReset();
 
-inline cell ScHandleOf(ObBase* object, R0HeapID heap) { return ScHandleIssue(object, SC_HANDLE_OBJECT, heap); }
+inline cell ScHandleOf(ObBase* object) { return ScHandleIssue(object, SC_HANDLE_OBJECT); }
 inline ObBase* ScHandleObject(cell handle) { return (ObBase*)ScHandleGet(handle, SC_HANDLE_OBJECT); }
 inline void ScHandleRetire(ObBase* object) { ScHandleRetireThing(object); }  // the object is deleted

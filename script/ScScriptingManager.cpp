@@ -189,7 +189,7 @@ int ScScriptingManager::CallFunction(ObBase* object, int32_t selector, uint32_t)
   // A call from inside a running script puts the outer object back after.
   void* outer = nullptr;
   amx_GetUserData(amx, SC_THIS_TAG, &outer);
-  void* handle = (void*)(intptr_t)ScHandleOf(object, R0MemoryGetHeapID());
+  void* handle = (void*)(intptr_t)ScHandleOf(object);
   if (amx_SetUserData(amx, SC_THIS_TAG, handle) != AMX_ERR_NONE)
     return SC_ERR_RUN;
   int count = 0;

@@ -85,6 +85,7 @@ ObPosition::~ObPosition() {
   if (s_destroyHook) s_destroyHook(this);
   if (g_ClCollCache.Holds(this)) g_ClCollCache.Remove(this);
   SetUiItem(nullptr);
+  SetUiInterface(nullptr);  // without an item, the interface would keep it
   SetModule(nullptr);
   SnSoundManager::DetachObject(this);
   ObSplinePositionFree(this);
@@ -470,13 +471,18 @@ int ObPosition::SetUiItem(UiItem* item) {
 // the level's collisions.
 int ObPosition::SetUiInterface(UiInterface* ui) {
   if (ui == uiInterface) return 0;
-  if (uiInterface) uiInterface->RemoveObject(this);
-  uiInterface = ui;
+  UiInterface* old = uiInterface;
+  uiInterface = nullptr;
+  // An object marked for deletion is deleted as it leaves the old
+  // interface's queue: nothing here may touch it after.
+  if (old && old->RemoveObject(this) == UT_QUEUE_REMOVED_DELETED) return 0;
   if (!ui) return 0;
   flags &= ~(OB_FLAG_COLLISION_RESULTS | OB_FLAG_WAS_COLLIDING);
   lastCollision = nullptr;
   int result = g_ClCollCache.Holds(this) ? Unregister() : 0;
-  ui->AddObject(this);
+  int joined = ui->AddObject(this);
+  if (joined < 0) return joined;
+  uiInterface = ui;
   return result;
 }
 

@@ -108,8 +108,10 @@ int EvEventManager::UpdateQueue(EvEventQueue* queue, uint32_t context) {
   while (queue->GetNext(&object) == 0) {
     if (object->updateStamp == now) continue;  // moved to a later bucket, or met twice
     if (object->flags & OB_FLAG_DELETING) {
+      // It leaves the queue that holds it, which need not be the caller's:
+      // an interface walks its own.
       if (object->parent) object->parent->RemoveChild(object);
-      else DeactivateObject(object);
+      else queue->Remove(object);
       continue;
     }
     object->updateStamp = now;

@@ -64,6 +64,7 @@ protected:
     PR_Input_SetEnumerateOnRequest(0);
     R0SystemResetMinFrameTime();
     CameraModuleReset();
+    FrameRateDisplay = false;
     g_down.clear();
     R0KeyboardSetKeySource(ScriptedKeys);
     g_now = EvEventManager::GetMilliseconds() + 1000;
@@ -276,7 +277,7 @@ TEST_F(CameraModuleTest, ARateOfAnotherKindReadsZero) {
 // frame; the first is rebuilt only on every tenth frame.
 TEST_F(CameraModuleTest, TheOverlayIsDrawnOverTheLevelAndItsFirstLineChangesEveryTenthFrame) {
   DeveloperMode = true;
-  g_GameGlobals.FrameRateDisplay = true;
+  FrameRateDisplay = true;
   g_GameGlobals.InfoDisplay = true;
   g_GameGlobals.CameraPositionDisplay = true;
   g_GameGlobals.MissionName.Assign("Sums", R0_STRING_ANSI);

@@ -4,9 +4,8 @@
 // its end, and a run killed before its end mended by the next start. The
 // settings are those of the current user in the tests' own Wine prefix;
 // whatever they held is put back afterwards.
-#include "ArcForms.h"
-#include "RsLevelForms.h"
 #include "SqTestFiles.h"
+#include "StartArchive.h"
 #include "VideoSettingsSupport.h"
 
 #include <algorithm>
@@ -68,12 +67,7 @@ protected:
     m_exe = m_folder + "\\" + m_name + ".exe";
     std::string built = SqProgramFolder() + "\\..\\game\\Sumquest.exe";
     ASSERT_TRUE(CopyFileA(built.c_str(), m_exe.c_str(), FALSE)) << built;
-    ArcBytes archive;
-    std::string error;
-    ASSERT_TRUE(ArcBuild(ArcMakeCat({ArcLevelTable({ArcLevelEntry(RS_LEVEL_START | RS_LEVEL_GLOBAL)})}), &archive,
-                         nullptr, &error))
-        << error;
-    SqWriteFile(m_folder + "\\BFResource.bfr", std::string(archive.begin(), archive.end()));
+    SqWriteFile(m_folder + "\\BFResource.bfr", SqStartArchive());
     RegDeleteKeyA(HKEY_CURRENT_USER, BACKUP_KEY);
     SqWriteVideoValues(VIDEO_KEY, SqVideoBefore());
   }

@@ -1,8 +1,13 @@
 // The game's sounds over a level's tables: the event table's rows fill the
 // named events (with case, up to the first empty slot), events play one of
 // their sounds by scripted draws or nothing at all, and a level's sound
-// table plays each row's sound. The level holds no sounds, so every play
-// fails after its trace: the trace says which sound was asked for.
+// table plays each row's sound. Where the level holds no sounds every play
+// fails after its trace, which says the sound asked for; with sounds, the
+// play record shows what started on which channel.
+#include "../interface/NoMixer.h"
+#include "SnSoundManager.h"
+#include "SoundWriters.h"
+
 #include "GameTestSupport.h"
 
 namespace {
@@ -115,6 +120,62 @@ TEST_F(SoundEventsTest, ALevelsSoundTablePlaysEveryRowWithOrWithoutItsObject) {
   GamePlayLevelSounds(0);
   EXPECT_EQ(GamePlaySound(0x21A00003, nullptr), SN_CHANNEL_ANY);
   EXPECT_EQ(Played(), 0x21A00003u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int RATE = 22050;
+constexpr SnSoundID TONE_1 = 0x80000001, TONE_2 = 0x80000002, TONE_3 = 0x80000003;  // the global archive's
+
+ArcData Tone() {
+  std::string wav = SqWavImage(RATE, 1, SqTone(RATE, 1, RATE, 440, 3000));
+  return ArcSoundEntry({0xFFFFFFFF, 0xFFFF, 1, std::vector<uint8_t>(wav.begin(), wav.end()), {}});
+}
+
+// With the sound system and manager started and three tones in the global
+// archive, plays start on channels, and the play record says which.
+class SoundPlays : public SoundEventsTest {
+protected:
+  void SetUp() override {
+    SoundEventsTest::SetUp();
+    R0MixerSetPort(&kNoMixer);
+    ASSERT_EQ(R0SoundSystemInit(), 0);
+    ASSERT_EQ(SnSoundManager::Init(32), 0);
+    m_globalForms.push_back(Table("SnFm", true, RS_POOL_GLOBAL, 0, {std::nullopt, Tone(), Tone(), Tone()}));
+  }
+  void TearDown() override {
+    SnSoundManager::SetPlayRecord(false);
+    SnSoundManager::Shutdown();
+    R0SoundSystemUninit();
+    R0MixerSetPort(nullptr);
+    SoundEventsTest::TearDown();
+  }
+  static std::vector<std::pair<SnSoundID, SnChannelID>> Plays() {
+    std::vector<std::pair<SnSoundID, SnChannelID>> plays;
+    for (uint32_t i = 0; const SnPlayRecordEntry* play = SnSoundManager::GetPlay(i); ++i)
+      plays.push_back({play->sound, play->channel});
+    return plays;
+  }
+};
+
+TEST_F(SoundPlays, EachPlayStartsOnceOnTheChannelItGivesBack) {
+  StartWith(EventTable({{"ZORBIT_JUMP", {TONE_1, TONE_2}}}), SqU32Table({{TONE_3, 0x12345}}, 2));
+  SnSoundManager::SetPlayRecord(true);
+  SnChannelID single = GamePlaySound(TONE_1, nullptr);
+  GameLoadSoundEvents(EVENT_TABLE);
+  s_draw = 20000;  // the second of two
+  SnChannelID event = GamePlaySoundEvent(ZORBIT_JUMP, nullptr);
+  GamePlayLevelSounds(LEVEL_SOUNDS);
+  EXPECT_EQ(GamePlaySound(0x80000009, nullptr), SN_CHANNEL_ANY);  // no such sound
+  ASSERT_NE(single, SN_CHANNEL_ANY);
+  ASSERT_NE(event, SN_CHANNEL_ANY);
+  ASSERT_EQ(SnSoundManager::GetPlayCount(), 3u);
+  std::vector<std::pair<SnSoundID, SnChannelID>> plays = Plays();
+  EXPECT_EQ(plays[0], std::make_pair(TONE_1, single));
+  EXPECT_EQ(plays[1], std::make_pair(TONE_2, event));
+  EXPECT_EQ(plays[2].first, TONE_3);
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ TEST_F(GameNatives, ContactInfosAndTheRayQuery) {
   ObPosition* bare = new ObPosition(0x40100001, nullptr, nullptr, nullptr, nullptr);
 
   NativeTable t;
-  t.Slot(1) = ScHandleOf(target, R0MemoryGetHeapID());
-  t.Slot(2) = ScHandleOf(bare, R0MemoryGetHeapID());
+  t.Slot(1) = ScHandleOf(target);
+  t.Slot(2) = ScHandleOf(bare);
   t.Vec(kVa) = {-5, 0, 0};
   t.Vec(kVb) = {5, 0, 0};
   t.Run({
@@ -163,7 +163,7 @@ TEST_F(GameNatives, TheClockIsTheFramesClock) {
 TEST_F(GameNatives, RunScriptChecksItsTargetRandomAndConstants) {
   NativeTable t("name: .string \"none.amx\"\nempty: .string \"\"\n");
   ObPosition* object = new ObPosition(0x40100001, nullptr, nullptr, nullptr, nullptr);
-  t.Slot(0) = ScHandleOf(object, R0MemoryGetHeapID());
+  t.Slot(0) = ScHandleOf(object);
   srand(7);
   cell first = rand(), second = rand();
   srand(7);
@@ -195,7 +195,7 @@ TEST_F(GameNatives, RunScriptRunsTheFunctionForTheObject) {
   ASSERT_EQ(ScScriptingManager::LoadGlobalScript(image.data(), (uint32_t)image.size()), 0);
   ObPosition* object = new ObPosition(0x40100001, nullptr, nullptr, nullptr, nullptr);
   NativeTable t;
-  t.Slot(0) = ScHandleOf(object, R0MemoryGetHeapID());
+  t.Slot(0) = ScHandleOf(object);
   t.Run({
       {"ScScriptingManagerRunScript @0 0x80000000 0 -1 0", 0},
       {"UtDictGetS32 @0 1", 77},

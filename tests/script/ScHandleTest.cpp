@@ -24,7 +24,7 @@ protected:
     R0MemoryResetHeap(R0_HEAP_LEVEL1);
     ScScriptingManager::Init();
   }
-  static cell Handle(ObBase* o) { return ScHandleOf(o, R0MemoryGetHeapID()); }
+  static cell Handle(ObBase* o) { return ScHandleOf(o); }
 };
 
 // Small numbers, data addresses and handles of the wrong type, with live
@@ -130,9 +130,9 @@ TEST_F(HandleSafety, ALevelsHandlesGoWithIt) {
     UiInterface* ui = UiInterface::UiInterfaceFromRecord(record, 8);
     ASSERT_TRUE(object && item && ui);
     things[0] = object, things[1] = item, things[2] = ui;
-    t.Slot(firstSlot) = ScHandleOf(object, R0_HEAP_LEVEL1);
-    t.Slot(firstSlot + 1) = ScHandleIssue(item, SC_HANDLE_ITEM, R0_HEAP_LEVEL1);
-    t.Slot(firstSlot + 2) = ScHandleIssue(ui, SC_HANDLE_INTERFACE, R0_HEAP_LEVEL1);
+    t.Slot(firstSlot) = ScHandleOf(object);
+    t.Slot(firstSlot + 1) = ScHandleIssue(item, SC_HANDLE_ITEM);
+    t.Slot(firstSlot + 2) = ScHandleIssue(ui, SC_HANDLE_INTERFACE);
   };
   auto endLevel = [] {
     ScScriptingManager::ResetLevel();

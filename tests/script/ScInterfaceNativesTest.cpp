@@ -31,7 +31,7 @@ protected:
     for (int i = 0; i < 3; i++) {
       const uint32_t record[6] = {3, 0x51u + i, 640, 480, 0, 0};
       uis[i] = UiInterface::UiInterfaceFromRecord(record, 8);
-      t.Slot(A + i) = ScHandleIssue(uis[i], SC_HANDLE_INTERFACE, R0MemoryGetHeapID());
+      t.Slot(A + i) = ScHandleIssue(uis[i], SC_HANDLE_INTERFACE);
     }
     const RsUiTextData data = {{0x3, 7, 2, 30, 40}, -1, 0, 0, 0, {}, 0, {0, 19, 0, 39}};
     text = UiText::UiTextFromRecord(&data, nullptr);
@@ -40,11 +40,11 @@ protected:
     plain = new UiItem(5);
     UiItem* items[] = {text, control, edit, plain};
     for (int i = 0; i < 4; i++)
-      t.Slot(TEXT + i) = ScHandleIssue(items[i], SC_HANDLE_ITEM, R0MemoryGetHeapID());
+      t.Slot(TEXT + i) = ScHandleIssue(items[i], SC_HANDLE_ITEM);
     ASSERT_TRUE(uis[0]->Add(text));
     ASSERT_TRUE(uis[0]->Add(edit));
     object = new ObPosition(0x40100001, nullptr, nullptr, nullptr, nullptr);
-    t.Slot(OBJECT) = ScHandleOf(object, R0MemoryGetHeapID());
+    t.Slot(OBJECT) = ScHandleOf(object);
     t.Run({{"UtDictCreate -1 >8", kAny}});
   }
   void TearDown() override {

@@ -153,7 +153,7 @@ TEST_F(LevelNatives, AnObjectsScriptMovesItKeepsValuesAndChangesAnInterface) {
   EXPECT_NE((*object)[7].GetS32(), -3);
 
   // `this` and the object found by its id are one handle; a missing id is 0.
-  cell me = ScHandleOf(object, RsLevelGetActiveHeap());
+  cell me = ScHandleOf(object);
   EXPECT_EQ((*object)[9].GetS32(), me);
   EXPECT_EQ((*object)[8].GetS32(), me);
   EXPECT_EQ((*object)[10].GetS32(), 0);

@@ -38,7 +38,7 @@ protected:
         o->Delete();
     ScScriptingManager::Init();
   }
-  static cell Handle(ObBase* o) { return ScHandleOf(o, R0MemoryGetHeapID()); }
+  static cell Handle(ObBase* o) { return ScHandleOf(o); }
 
   ObPosition* position;
   ObDraw* drawn;

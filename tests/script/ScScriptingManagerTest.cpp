@@ -127,21 +127,23 @@ TEST_F(ScriptingManager, LevelContextsNodesByKindAndHandlesRetiredWithTheLevel) 
   ASSERT_EQ(LoadNode(2, Image(Recorder(50))), 0);
   EXPECT_EQ(LoadNode(0, Image(".public a\n.native nosuchnative\n.code\na: proc\nretn\n")), SC_ERR_LOAD);
   ASSERT_EQ(ScScriptingManager::SetupLevel(), 0);  // adopts the prepared context
+  // Its handle goes with the heap that holds it: a block of the level's heap.
+  auto* levelObject = static_cast<ObBase*>(R0MemoryAllocFromHeap(16, R0_HEAP_LEVEL1));
 
   struct Case {
     int32_t selector;
     int property;
   } cases[] = {{0, 20}, {1, 21}, {(int32_t)0x80020000, 50}, {0x20001, 41}, {(int32_t)0x80000000, 10}};
   for (const Case& c : cases) {
-    EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, c.selector, 0), 0) << std::hex << c.selector;
+    EXPECT_EQ(ScScriptingManager::CallFunction(levelObject, c.selector, 0), 0) << std::hex << c.selector;
     EXPECT_NE(Property(c.property), 0) << std::hex << c.selector;
   }
   cell before = Property(20);
 
   ScScriptingManager::ResetLevel();
-  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, 0, 0), SC_ERR_RUN);
-  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, 0x20000, 0), SC_ERR_RUN);
-  EXPECT_EQ(ScScriptingManager::CallFunction(kObjectA, (int32_t)0x80000000, 0), 0);
+  EXPECT_EQ(ScScriptingManager::CallFunction(levelObject, 0, 0), SC_ERR_RUN);
+  EXPECT_EQ(ScScriptingManager::CallFunction(levelObject, 0x20000, 0), SC_ERR_RUN);
+  EXPECT_EQ(ScScriptingManager::CallFunction(levelObject, (int32_t)0x80000000, 0), 0);
   EXPECT_NE(Property(10), before);  // the old level's objects lost their handles
   EXPECT_NE(Property(10), 0);
 }
