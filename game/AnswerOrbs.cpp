@@ -11,6 +11,7 @@
 #include "GrGraphicsManager.h"
 #include "Hero.h"
 #include "LevelObjects.h"
+#include "MissionPlatforms.h"
 #include "LevelValues.h"
 #include "ObAnim.h"
 #include "ObCreate.h"
@@ -29,22 +30,20 @@
 
 OrbPool g_Orbs;
 OrbGame g_OrbGame;
+bool g_GateQuestionOpen = false;
 
 namespace {
 
 constexpr float ORB_FULL_SCALE = 1.5f, ORB_MIN_SCALE = 0.01f, ORB_GROW_RATE = 0.003f;
 constexpr int32_t OTHER_ORB_TIMER = 2000, WRONG_FEEDBACK = 2000, COUNTER_RESET = 1000, REDEAL_WARNING = 5000;
 constexpr uint32_t LONG_FONT_INDEX = 3;  // the long answers' label font
+constexpr uint16_t LABEL_SLOT = 1;       // the material slot that shows an orb's label
+constexpr int32_t GATE_ANIM = 1;         // a trigger's animation when its answers arrive
 
 constexpr SnSoundID SND_GATE = 0x81A00014, SND_ALARM = 0x81A0003C, SND_WAKE = 0x81A00039;
 constexpr SnSoundID SND_WRONG = 0x81A00015, SND_RIGHT = 0x81A00013, SND_VALUE = 0x81A00017;
 constexpr SnSoundID SND_RESET_ORB = 0x81A00036, SND_WARNING = 0x81A00019, SND_REDEAL = 0x81A00018;
 constexpr SnSoundID SND_HAND_WRONG = 0x81A0001A, SND_HAND_RIGHT = 0x81A0001C;
-
-uint32_t FrameTime() {
-  uint32_t dt = EvEventManager::GetMilliseconds() - EvEventManager::GetPreviousMilliseconds();
-  return dt ? dt : 1;
-}
 
 OrbRecord* RecordOfObject(ObBase* object) {
   return object ? reinterpret_cast<OrbRecord*>(uintptr_t(object->GetUserData())) : nullptr;
@@ -87,15 +86,6 @@ void StartTUVAll(int32_t anim) {
     if (ObAnim* orb = AnimOf(g_Orbs.records[i].objectId)) orb->StartTUVAnim(anim, 0, 0xFFFF, 1.0f);
 }
 
-float SplineSpeedFactor(ObSpline* spline) {
-  uint32_t bits = spline->GetUserData();
-  float factor = 0;
-  std::memcpy(&factor, &bits, sizeof factor);
-  if (factor > 0) return factor;
-  float length = spline->GetLength();
-  return length > 0 ? 1933.0f / length : 1.0f;
-}
-
 ObSpline* HeroMainSpline() { return GetSplineObject(g_HeroState.heroMainSplineId); }
 
 // The nearest parameter of the hero's main spline, taken again from the
@@ -115,10 +105,13 @@ float ProjectOntoMainSpline(uint32_t objectId, float* height) {
   return t;
 }
 
-const GateEntry* GateOfQuestion(int32_t question) {
+GateEntry* GateOfQuestion(int32_t question) {
   int32_t gate = question + 1;
-  return gate >= 1 && gate < int32_t(GATE_CAPACITY) ? &g_MissionLayout.gates[gate] : nullptr;
+  return gate >= 1 && gate < int32_t(GATE_TABLE_SIZE) ? &g_LevelObjects.gates[gate] : nullptr;
 }
+
+uint32_t& OrbOf(GateEntry& gate, uint32_t side) { return side ? gate.secondOrbId : gate.firstOrbId; }
+uint32_t CompanionOf(const GateEntry& gate, uint32_t side) { return side ? gate.secondCompanionId : gate.firstCompanionId; }
 
 }  // namespace
 
@@ -163,7 +156,7 @@ int OrbInit(uint32_t objectId) {
   char name[16];
   std::snprintf(name, sizeof name, "Orb%lu", (unsigned long)index);
   UtStrFixed<256> labelName(name, R0_STRING_ANSI);
-  MakeObjectText(object, labelName.GetRecord(), uint16_t(g_MissionLayout.labelSlot), 0, &orb->labelSize,
+  MakeObjectText(object, labelName.GetRecord(), LABEL_SLOT, 0, &orb->labelSize,
                  &orb->labelTexture);
   OrbLabelSet(orb, UtStrFixed<256>("88+111", R0_STRING_ANSI), object->GetType() != ORB_TYPE_ODD);
   object->SetFaceCamera(true);
@@ -178,8 +171,7 @@ int OrbInit(uint32_t objectId) {
 // the answers' length choose, each taking its marker's place in the gates.
 void ChaseGateOrbsReplace(bool longAnswers) {
   for (uint32_t place = 0; place < CHASE_ORB_PLACES; ++place) {
-    GateEntry& gate = g_MissionLayout.gates[1 + place / 2];
-    uint32_t& slot = gate.orbId[place % 2];
+    uint32_t& slot = OrbOf(g_LevelObjects.gates[1 + place / 2], place % 2);
     ObDraw* marker = GetDrawObject(slot);
     if (!marker) continue;
     marker->SetVisibility(false);
@@ -204,9 +196,9 @@ void ChaseGateOrbsReplace(bool longAnswers) {
 
 void ChaseGateOrbsPlace() {
   for (uint32_t place = 0; place < CHASE_ORB_PLACES; ++place) {
-    GateEntry& gate = g_MissionLayout.gates[1 + place / 2];
-    OrbRecord* orb = OrbRecordOf(gate.orbId[place % 2]);
-    uint32_t companion = gate.companionId[place % 2];
+    GateEntry& gate = g_LevelObjects.gates[1 + place / 2];
+    OrbRecord* orb = OrbRecordOf(OrbOf(gate, place % 2));
+    uint32_t companion = CompanionOf(gate, place % 2);
     if (orb) {
       if (ObPosition* object = ObGetPositionObject(orb->objectId)) {
         MpVector3D at = {};
@@ -256,10 +248,10 @@ void PutAnswer(uint32_t orbId, int32_t answer, const QuestionText& text) {
 }  // namespace
 
 void PutAnswersOnGate(int32_t question) {
-  const GateEntry* gate = GateOfQuestion(question);
+  GateEntry* gate = GateOfQuestion(question);
   if (!gate || question < 0 || question >= int32_t(QUESTION_SLOTS)) return;
   GamePlaySound(SND_GATE, nullptr);
-  if (ObAnim* trigger = AnimOf(gate->triggerId)) trigger->ChangeAnim(int32_t(g_MissionLayout.gateAnim), 0, 500, 0, 1.0f);
+  if (ObAnim* trigger = AnimOf(gate->triggerId)) trigger->ChangeAnim(GATE_ANIM, 0, 500, 0, 1.0f);
   if (question == 0) {
     g_OrbGame.rightStreak = g_OrbGame.wrongStreak = 0;
     if (g_Robots.chaseCount) {
@@ -277,16 +269,17 @@ void PutAnswersOnGate(int32_t question) {
     orb.vanishTimer = 0;
   }
   int coin = RandomInt(2);
-  PutAnswer(gate->orbId[coin], ORB_WRONG, g_QuestionSet.Distracters[question * QUESTION_MAX_DISTRACTERS]);
-  PutAnswer(gate->orbId[1 - coin], ORB_CORRECT, g_QuestionSet.CorrectAnswers[question * QUESTION_MAX_CORRECT]);
+  PutAnswer(OrbOf(*gate, uint32_t(coin)), ORB_WRONG, g_QuestionSet.Distracters[question * QUESTION_MAX_DISTRACTERS]);
+  PutAnswer(OrbOf(*gate, uint32_t(1 - coin)), ORB_CORRECT, g_QuestionSet.CorrectAnswers[question * QUESTION_MAX_CORRECT]);
 }
 
 void PickVerdict(OrbRecord* picked) {
   if (!picked || (picked->answer != ORB_CORRECT && picked->answer != ORB_WRONG)) return;
   int32_t question = g_QuestionSet.CurrentQuestion;
-  if (const GateEntry* gate = GateOfQuestion(question)) {
-    for (uint32_t orbId : gate->orbId)
-      if (OrbRecord* other = OrbRecordOf(orbId); other && other != picked) other->vanishTimer = OTHER_ORB_TIMER;
+  if (GateEntry* gate = GateOfQuestion(question)) {
+    for (uint32_t side = 0; side < 2; ++side)
+      if (OrbRecord* other = OrbRecordOf(OrbOf(*gate, side)); other && other != picked)
+        other->vanishTimer = OTHER_ORB_TIMER;
   }
   ChaseRobotRecord* chaser = ActiveChaserRecord();
   if (picked->answer == ORB_WRONG) {
@@ -325,7 +318,7 @@ int OrbAnimStep(ObBase* object, uint32_t) {
   OrbRecord* orb = RecordOfObject(object);
   ObDraw* draw = dynamic_cast<ObDraw*>(object);
   if (!orb || !draw) return OB_STEP_NEXT_NOW;
-  float dt = float(FrameTime());
+  float dt = float(FrameMilliseconds());
   switch (orb->state) {
   case ORB_GROWING:
     orb->scale += ORB_GROW_RATE * dt;
@@ -360,7 +353,7 @@ namespace {
 void GlideAlongMainSpline(OrbRecord* orb, ObPosition* object, float dt) {
   ObSpline* spline = HeroMainSpline();
   if (!spline || !(orb->targetParam > orb->currentParam)) return;
-  float speed = g_HeroState.runSpeed * SplineSpeedFactor(spline);
+  float speed = g_HeroState.runSpeed * SplineSpeedFactor(g_HeroState.heroMainSplineId);
   float gap = orb->targetParam - orb->currentParam;
   float step = gap > 0.001f ? speed * dt : gap * 1000.0f * speed * dt;
   orb->currentParam += step < gap ? step : gap;
@@ -376,7 +369,7 @@ int ChaseOrbPickStep(ObBase* object, uint32_t) {
   OrbRecord* orb = RecordOfObject(object);
   ObPosition* position = dynamic_cast<ObPosition*>(object);
   if (!orb || !position) return OB_STEP_NEXT_NOW;
-  uint32_t dt = FrameTime();
+  uint32_t dt = uint32_t(FrameMilliseconds());
   if (orb->vanishTimer > 0) {
     orb->vanishTimer -= int32_t(dt);
     if (orb->vanishTimer <= 0) {
@@ -386,7 +379,7 @@ int ChaseOrbPickStep(ObBase* object, uint32_t) {
         effect->SetEmitterOnOff(false);
     }
   }
-  if (orb->state == ORB_ACTIVE && TouchedByHero(position) && g_HeroState.questionOpen) {
+  if (orb->state == ORB_ACTIVE && TouchedByHero(position) && g_GateQuestionOpen) {
     orb->state = ORB_VANISHING;
     PickVerdict(orb);
     position->SetObjectCollision(false);
@@ -435,7 +428,7 @@ int ResetOrbStep(ObBase* object, uint32_t) {
   ObAnim* orb = dynamic_cast<ObAnim*>(object);
   ResetOrbRecord* record = orb ? reinterpret_cast<ResetOrbRecord*>(uintptr_t(orb->GetUserData())) : nullptr;
   if (!record) return OB_STEP_NEXT_NOW;
-  float dt = float(FrameTime());
+  float dt = float(FrameMilliseconds());
   if (record->state == ORB_GROWING) {
     record->scale += dt / 1000.0f;
     if (record->scale >= 1.0f) {
@@ -470,7 +463,7 @@ void DealOrbValues(bool redeal) {
   if (!redeal) g_OrbGame.counterResetTimer = COUNTER_RESET;
   g_OrbGame.redealWarned = false;
   StartTUVAll(1);
-  uint32_t count = g_MissionLayout.orbCount < g_Orbs.count ? g_MissionLayout.orbCount : g_Orbs.count;
+  uint32_t count = g_LevelObjects.orbCount < g_Orbs.count ? g_LevelObjects.orbCount : g_Orbs.count;
   g_OrbGame.valueOrbCount = count;
   g_OrbGame.redealCountdown = g_OrbGame.redealPeriod;
   const UtStrFixed<256> blanks("  ", R0_STRING_ANSI);
@@ -515,7 +508,7 @@ void DealOrbValues(bool redeal) {
 }
 
 int OrbTimersStep(ObBase*, uint32_t) {
-  int32_t dt = int32_t(FrameTime());
+  int32_t dt = FrameMilliseconds();
   if (g_OrbGame.counterResetTimer > 0) {
     g_OrbGame.counterResetTimer -= dt;
     if (g_OrbGame.counterResetTimer <= 0) {
@@ -561,7 +554,7 @@ SnSoundID DoorSoundOf(uint32_t type) {
 
 void HandInSum() {
   ObPosition* hero = Hero();
-  ObPosition* door = ObGetPositionObject(g_MissionLayout.exitDoorId);
+  ObPosition* door = ObGetPositionObject(g_MissionPositions.exitDoorId);
   if (!hero || !door) return;
   MpVector3D heroAt = {}, doorAt = {}, apart;
   hero->GetPosition(&heroAt, OB_SPACE_WORLD);
@@ -605,10 +598,10 @@ void ThoughtOrbInit(ObBase* object, uint32_t) {
   g_OrbGame.sumLabel.Assign("?", R0_STRING_ANSI);
   g_OrbGame.exitLabel.Assign(" ", R0_STRING_ANSI);
   UtStrFixed<256> name("ThoughtOrb", R0_STRING_ANSI);
-  uint16_t slot = uint16_t(g_MissionLayout.labelSlot);
+  const uint16_t slot = LABEL_SLOT;
   MakeObjectText(orb, name.GetRecord(), slot, 0, &g_OrbGame.sumSize, &g_OrbGame.sumTexture);
   DrawObjectText(g_OrbGame.sumLabel.GetRecord(), g_OrbGame.sumTexture, g_OrbGame.sumSize, LabelFontFirst());
-  if (ObDraw* door = GetDrawObject(g_MissionLayout.exitDoorId)) {
+  if (ObDraw* door = GetDrawObject(g_MissionPositions.exitDoorId)) {
     UtStrFixed<256> exitName("ExitS", R0_STRING_ANSI);
     MakeObjectText(door, exitName.GetRecord(), slot, 0, &g_OrbGame.exitSize, &g_OrbGame.exitTexture);
     ShowExitSign();

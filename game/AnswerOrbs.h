@@ -68,6 +68,9 @@ struct OrbGame {
 
 extern OrbPool g_Orbs;
 extern OrbGame g_OrbGame;
+// Stands in for the hero's open question of the current gate until the
+// hero is built: set from a gate's trigger until a pick or the next trigger.
+extern bool g_GateQuestionOpen;
 
 constexpr int32_t ORB_DEFAULT_REDEAL_PERIOD = 30000;
 

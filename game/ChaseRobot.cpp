@@ -1,16 +1,16 @@
-// The robots of a mission and the chase robot that follows the hero.
+// The chase robot that follows the hero through chase missions.
 #include "ChaseRobot.h"
 
 #include "ObBase.h"
 
 #include <cstring>
 
-RobotList g_Robots;
+RobotRecords g_Robots;
 
-void RobotListClear() { std::memset(&g_Robots, 0, sizeof g_Robots); }
+void RobotRecordsClear() { std::memset(&g_Robots, 0, sizeof g_Robots); }
 
 ChaseRobotRecord* RobotRecordOf(uint32_t objectId) {
-  for (uint32_t i = 0; i < g_Robots.count && i < ROBOT_CAPACITY; ++i)
+  for (uint32_t i = 0; i < g_RobotList.count && i < ROBOT_CAPACITY; ++i)
     if (g_Robots.records[i].objectId == objectId) return &g_Robots.records[i];
   return nullptr;
 }
@@ -27,6 +27,14 @@ void RobotSetActive(uint32_t objectId, int flag, int32_t value) {
 
 void RobotAdjustMaxSpeed(uint32_t objectId, float change) {
   if (ChaseRobotRecord* record = RobotRecordOf(objectId)) record->maxSpeed += change;
+}
+
+RobotList g_RobotList;
+
+void RobotListReset() {
+  g_RobotList.count = 0;
+  g_RobotList.firstType = {1, 6, 0, 8, 5, 10, 4, 11};
+  g_RobotList.otherTypes = {7, 7, 0, 4, 4, 4, 4, 5};
 }
 
 // Stands in until the chase robot is built.

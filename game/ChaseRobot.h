@@ -1,5 +1,5 @@
-// The robots of a mission: their shared record and list, the chase list
-// with its active chaser, and the chase robot that follows the hero.
+// The chase robot that follows the hero through chase missions, and the
+// robot list that every robot of a mission joins.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +8,22 @@
 class ObBase;
 
 constexpr uint32_t ROBOT_CAPACITY = 64;
+
+// The animations a robot plays, one set for robots of type 0x2040018C and
+// one for the others.
+struct RobotAnimSlots {
+  uint32_t run, duckRun, wake, closeAttack, closeAttackDucking, highAttack, highAttackDucking, hit;
+};
+
+struct RobotList {
+  uint32_t count = 0;
+  RobotAnimSlots firstType = {};
+  RobotAnimSlots otherTypes = {};
+};
+
+extern RobotList g_RobotList;
+// The count emptied and the animation slots set as every mission starts.
+void RobotListReset();
 
 struct ChaseRobotRecord {
   uint32_t objectId;
@@ -22,27 +38,27 @@ struct ChaseRobotRecord {
   float pos, maxPos, startPos, minPos;
   uint8_t ducking;
   int32_t active, stunnable, flyState, flyTime, attackCooldown, stunTime, homingCheckTime;
-  int32_t column10;            // read from the table for chase robots
-  int32_t handOverQuestion;    // the question at which the next chaser takes over
+  int32_t column10;          // read from the table for chase robots
+  int32_t handOverQuestion;  // the question at which the next chaser takes over
 };
 
-struct RobotList {
+// The robots' records in table order and the chase list (the robots shots
+// cannot stun) with its active chaser; the count is g_RobotList's.
+struct RobotRecords {
   ChaseRobotRecord records[ROBOT_CAPACITY];
-  uint32_t count;
-  uint32_t chaseIds[ROBOT_CAPACITY];  // the "Chase" robots' object ids, in table order
+  uint32_t chaseIds[ROBOT_CAPACITY];
   uint32_t chaseCount;
-  uint32_t activeChaser;              // index into chaseIds
+  uint32_t activeChaser;  // index into chaseIds
 };
 
-extern RobotList g_Robots;
+extern RobotRecords g_Robots;
 
 // Every record cleared: each mission starts like the first.
-void RobotListClear();
+void RobotRecordsClear();
 // The record of the robot object, or null.
 ChaseRobotRecord* RobotRecordOf(uint32_t objectId);
 // The active chaser's record, or null without chasers.
 ChaseRobotRecord* ActiveChaserRecord();
-
 // Sets the robot's active field; only a flag of 0 has an effect.
 void RobotSetActive(uint32_t objectId, int flag, int32_t value);
 void RobotAdjustMaxSpeed(uint32_t objectId, float change);

@@ -6,8 +6,12 @@
 #include "RsResourceManager.h"
 
 HeroState g_HeroState;
+HeroTuning g_HeroTuning;
 
-void HeroStateReset() { g_HeroState = HeroState(); }
+void HeroStateReset() {
+  g_HeroState = HeroState();
+  g_HeroTuning = HeroTuning();
+}
 
 ObAnim* HeroAttachEffect() {
   g_HeroState.heroId = 0xFFFFFFFF;
@@ -35,7 +39,7 @@ ObAnim* HeroAttachEffect() {
 }
 
 // Stands in until the hero is built.
-void HeroSetAnim(int32_t) {}
+void HeroSetAnim(uint32_t) {}
 
 // Stands in until the hero is built.
 void HeroInit(ObBase*, uint32_t) {}

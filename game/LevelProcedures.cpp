@@ -10,6 +10,7 @@
 #include "GameObjects.h"
 #include "LevelObjects.h"
 #include "LevelValues.h"
+#include "MissionPlatforms.h"
 #include "MissionSetup.h"
 #include "ObCreate.h"
 #include "ObDraw.h"
@@ -52,6 +53,7 @@ struct MissionLevel {
 };
 
 constexpr int32_t CHASE = 0, CREATE = 3;
+constexpr uint32_t MISSION_TABLE_BASE = 0x1C00000;
 constexpr uint32_t WORLD_OBJECT = 0x1300000;
 constexpr uint32_t LEVEL11_SOUND_TABLE = 0x1C00001;
 
@@ -191,24 +193,29 @@ const MissionLevel* FindMissionLevel(uint16_t id) {
   return nullptr;
 }
 
-UtTable*& SlotOf(TableKind kind) {
+MissionTableKind SlotOf(TableKind kind) {
   switch (kind) {
-  case GATE: return g_MissionTables.gate;
-  case ORB: return g_MissionTables.orb;
-  case MOVER: return g_MissionTables.mover;
-  case HAZARD: return g_MissionTables.hazard;
-  case DOOR: return g_MissionTables.door;
-  default: return g_MissionTables.robot;
+  case GATE: return MISSION_GATE_TABLE;
+  case ORB: return MISSION_ORB_TABLE;
+  case MOVER: return MISSION_MOVER_TABLE;
+  case HAZARD: return MISSION_HAZARD_TABLE;
+  case DOOR: return MISSION_DOOR_TABLE;
+  default: return MISSION_ROBOT_TABLE;
   }
 }
 
 // A table loaded again replaces the slot's earlier one: level 6 names its
-// door table twice and the mission sees the one table.
+// door table twice and the mission sees the one table. A table the level
+// lacks leaves its slot without one, which the readers take as no rows (and
+// the gate set-up as a single gate).
 void LoadMissionTable(const TableLoad& load) {
   UtTable* table = new UtTable;
   if (!table) return;
-  RsResourceManager::LoadTable(MISSION_TABLE_BASE + load.number, table);
-  SlotOf(load.kind) = table;
+  if (RsResourceManager::LoadTable(MISSION_TABLE_BASE + load.number, table) < 0) {
+    delete table;
+    return;
+  }
+  g_MissionValues.Tables[SlotOf(load.kind)] = table;
 }
 
 void RemoveSlowObjects(const MissionLevel& level) {
@@ -225,7 +232,7 @@ void PlaceSplineRiders() {
   if (subMode < 0 || subMode >= int32_t(SUB_MODES)) return;
   const float starts[2] = {0.0f, 0.7f};
   for (uint32_t i = 0; i < 2; ++i) {
-    ObSpline* spline = GetSplineObject(GroupMemberID(g_MissionLayout.levelGroup, RIDER_MEMBERS[subMode][i]));
+    ObSpline* spline = GetSplineObject(GroupMemberID(MissionLevelGroup(), RIDER_MEMBERS[subMode][i]));
     ObPosition* rider = ObGetPositionObject(CreateAndActivate(RIDER_TYPE));
     if (!spline || !rider) continue;
     spline->AddFollower(rider, starts[i]);
@@ -244,7 +251,7 @@ void MissionLevelProc(RsLevelInitInfo* info) {
   g_LevelValues.HeroMainSplineType = level->heroMainSpline;
   g_LevelValues.LevelGroupId = level->groupBase + uint32_t(subMode);
   g_LevelValues.MissionKind = level->kind;
-  MissionTablesClear();
+  SplineSpeedsClear();
   MissionObjectsReset();
   g_LevelValues.WorldObjectId = WORLD_OBJECT;
   if (level->hasFloor) g_LevelValues.FloorHeight = level->floor;
@@ -258,13 +265,22 @@ void MissionLevelProc(RsLevelInitInfo* info) {
 }
 
 // Stands in until the cube puzzle is built: its board values, then its set-up.
-void BlockhuntLevelProc(RsLevelInitInfo*) { BlockhuntInitLevel(); }
+void BlockhuntLevelProc(RsLevelInitInfo*) {
+  SplineSpeedsClear();
+  BlockhuntInitLevel();
+}
 
 // Stands in until the rides are built: their values, then their set-up.
-void VehicleLevelProc(RsLevelInitInfo*) { VehicleInitLevel(); }
+void VehicleLevelProc(RsLevelInitInfo*) {
+  SplineSpeedsClear();
+  VehicleInitLevel();
+}
 
 // Stands in until the boss battle is built: its values, then its set-up.
-void BossLevelProc(RsLevelInitInfo*) { BossInitLevel(); }
+void BossLevelProc(RsLevelInitInfo*) {
+  SplineSpeedsClear();
+  BossInitLevel();
+}
 
 namespace {
 
@@ -304,6 +320,7 @@ uint32_t StarwheelVariant(int32_t subMode) {
 }
 
 void StarwheelLevelProc(RsLevelInitInfo*) {
+  SplineSpeedsClear();
   StarwheelCourseValuesSet();
   const StarwheelVariantIds& ids = STARWHEEL_VARIANTS[StarwheelVariant(g_GameGlobals.SubMode)];
   ObBase* made = RsResourceManager::CreateObject(ids.group);
@@ -313,7 +330,8 @@ void StarwheelLevelProc(RsLevelInitInfo*) {
   g_StarwheelCourse.rideTable = ids.ride;
   g_StarwheelCourse.targetLayoutTable = ids.targetLayout;
   g_StarwheelCourse.groupLayoutTable = ids.groupLayout;
-  g_MissionLayout.levelGroup = group;
+  g_MissionPositions.levelGroupId = group ? uint32_t(group->GetID()) : 0;
+  g_MissionPositions.groupLevel = RsResourceManager::GetLevelID();
   if (group) {
     EvEventManager::ActivateObject(group);
     for (uint32_t i = 0; i < group->GetMemberCount(); ++i) {
@@ -330,4 +348,7 @@ void StarwheelLevelProc(RsLevelInitInfo*) {
 }
 
 // Stands in until the gallery is built: its values, then its set-up.
-void Mode1LevelProc(RsLevelInitInfo*) { Mode1LevelInit(); }
+void Mode1LevelProc(RsLevelInitInfo*) {
+  SplineSpeedsClear();
+  Mode1LevelInit();
+}

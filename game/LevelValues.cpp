@@ -2,11 +2,5 @@
 #include "LevelValues.h"
 
 LevelValues g_LevelValues;
-MissionTables g_MissionTables;
 
-void LevelValuesReset() {
-  g_LevelValues = LevelValues();
-  MissionTablesClear();
-}
-
-void MissionTablesClear() { g_MissionTables = MissionTables(); }
+void LevelValuesReset() { g_LevelValues = LevelValues(); }

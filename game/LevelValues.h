@@ -1,10 +1,7 @@
 // The game-wide values that each mission level's procedure sets before its
-// set-up, kept until the next level sets them again, and the mission's
-// tables that the procedure loads.
+// set-up, kept until the next level sets them again.
 #pragma once
 #include <cstdint>
-
-class UtTable;
 
 struct LevelValues {
   uint32_t StartSplineType = 0;
@@ -21,24 +18,5 @@ struct LevelValues {
 
 extern LevelValues g_LevelValues;
 
-// One slot per kind; a slot the level does not fill stays null (no rows).
-// The tables live in the level's heap and go with it.
-struct MissionTables {
-  UtTable* gate;
-  UtTable* orb;
-  UtTable* mover;
-  UtTable* hazard;
-  UtTable* door;
-  UtTable* robot;
-  UtTable* zapper;
-  UtTable* timedPlatform;
-};
-
-extern MissionTables g_MissionTables;
-
-constexpr uint32_t MISSION_TABLE_BASE = 0x1C00000;
-
 // Back to the start state.
 void LevelValuesReset();
-// Every slot empty.
-void MissionTablesClear();

@@ -7,6 +7,7 @@
 #include "EvEventManager.h"
 #include "GameGlobals.h"
 #include "Hero.h"
+#include "LevelObjects.h"
 #include "LevelValues.h"
 #include "ObAnim.h"
 #include "QuestionSet.h"
@@ -23,11 +24,6 @@ HudState g_Hud;
 namespace {
 
 const char NEW_TEXT[] = "new";
-
-int32_t FrameTime() {
-  uint32_t dt = EvEventManager::GetMilliseconds() - EvEventManager::GetPreviousMilliseconds();
-  return int32_t(dt ? dt : 1);
-}
 
 UiItem* Item(int32_t id) {
   UiInterface* hud = g_GameGlobals.HudInterface;
@@ -54,7 +50,7 @@ void QuestionLine() {
   const QuestionSet& set = g_QuestionSet;
   int32_t q = set.CurrentQuestion, kind = g_LevelValues.MissionKind;
   UtStrFixed<512> text(" ", R0_STRING_ANSI);
-  if (q >= 0 && q < int32_t(set.QuestionCount) && q < int32_t(QUESTION_SLOTS) && (kind != 0 || g_HeroState.questionOpen))
+  if (q >= 0 && q < int32_t(set.QuestionCount) && q < int32_t(QUESTION_SLOTS) && (kind != 0 || g_GateQuestionOpen))
     text = kind == 3 ? static_cast<const UtString&>(g_OrbGame.exitLabel) : set.QuestionTexts[q];
   if (R0StringCompare(text.GetRecord(), g_Hud.lastQuestion.GetRecord(), 0) == 0) return;
   g_Hud.lastQuestion = text;
@@ -78,7 +74,7 @@ void Flash() {
       if (first) first->StartAnim(1, 0, 0, 1.0f);
       if (second) second->StartAnim(1, 0, 0, 1.0f);
     }
-    timer -= FrameTime();
+    timer -= FrameMilliseconds();
     if (timer < 0) timer = 0;
   } else if (AnimOf(first) != 0) {
     if (first) first->StartAnim(0, 0, 0xFFFF, 1.0f);
@@ -170,7 +166,7 @@ void HealthSegmentColor(int32_t segment, int32_t lost, int32_t blinkTimer, float
 }
 
 void HealthMeterUpdate(ObDraw* meter, int32_t lost) {
-  g_Hud.blinkTimer -= FrameTime();
+  g_Hud.blinkTimer -= FrameMilliseconds();
   if (g_Hud.blinkTimer < 0) g_Hud.blinkTimer = 1000;
   R0GrObject* drawn = meter ? meter->GetDrawObject() : nullptr;
   if (!drawn) return;

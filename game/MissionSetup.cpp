@@ -15,6 +15,7 @@
 #include "Hero.h"
 #include "LevelMusic.h"
 #include "LevelObjects.h"
+#include "MissionPlatforms.h"
 #include "LevelValues.h"
 #include "MissionHud.h"
 #include "ObAnim.h"
@@ -35,17 +36,14 @@
 #include <cstdlib>
 #include <cstring>
 
-MissionValues g_MissionValues;
-
-void MissionValuesReset() { g_MissionValues = MissionValues(); }
+uint16_t MissionMusicChannel = 0xFFFF;
 
 namespace {
 
-constexpr uint32_t SECTION_COUNT = 10;
 constexpr SnChannelID FIRST_AUTO_CHANNEL = 18, LAST_AUTO_CHANNEL = 31;
 constexpr SnSoundID SND_CREATE_START = 0x81A00018;
 
-uint32_t IdOf(uint32_t name) { return GroupMemberID(g_MissionLayout.levelGroup, name); }
+uint32_t IdOf(uint32_t name) { return GroupMemberID(MissionLevelGroup(), name); }
 
 // A new emitter of the type, queued and switched off; 0 when it is none.
 uint32_t MakeEmitterOff(uint32_t type) {
@@ -63,10 +61,10 @@ uint32_t MakeEmitterOff(uint32_t type) {
 void CameraValues() {
   g_GameGlobals.CameraMode = 0;
   bool chase = g_LevelValues.MissionKind == 0;
-  g_MissionValues.cameraDistance = chase ? 33.0f : 40.49f;
-  g_MissionValues.cameraHeightOffset = chase ? 6.75f : 10.0f;
+  g_MissionValues.CameraDistance = chase ? 33.0f : 40.49f;
+  g_MissionValues.CameraHeightOffset = chase ? 6.75f : 10.0f;
   if (chase) g_OrbGame.effectEmitterId = MakeEmitterOff(EFFECT_EMITTER_TYPE);
-  g_HeroState.cameraDistance = g_MissionValues.cameraDistance;
+  g_HeroState.cameraDistance = g_MissionValues.CameraDistance;
 }
 
 void GraphicsLook() {
@@ -96,7 +94,7 @@ void MakeHero() {
 
 void MakeRobots() {
   g_Robots.chaseCount = 0;
-  for (uint32_t i = 0; i < g_Robots.count; ++i) {
+  for (uint32_t i = 0; i < g_RobotList.count; ++i) {
     ChaseRobotRecord& robot = g_Robots.records[i];
     ObBase* object = RsResourceManager::CreateObject(robot.objectType);
     if (!object) continue;
@@ -111,17 +109,17 @@ void QuestionsOfKind() {
   switch (g_LevelValues.MissionKind) {
   case 0:
     GateTableSetup();
-    FetchMissionContent(0, CONTENT_CHASE, int(g_MissionLayout.gateCount));
+    FetchMissionContent(0, CONTENT_CHASE, int(g_LevelObjects.gateCount));
     ChaseGateOrbsReplace(g_QuestionSet.LongAnswers);
     ChaseGateOrbsPlace();
     break;
   case 1:
-    CreateAndActivate(g_MissionLayout.thoughtOrbType);
+    CreateAndActivate(g_MissionValues.ThoughtOrbType);
     FetchMissionContent(0, CONTENT_ONE_AND_THREE, 3);
     break;
   case 2: FetchMissionContent(0, CONTENT_THREE_AND_THREE, 1); break;
   case 3:
-    CreateAndActivate(g_MissionLayout.thoughtOrbType);
+    CreateAndActivate(g_MissionValues.ThoughtOrbType);
     OrbListSetup();
     FetchMissionContent(0, CONTENT_CREATE, 2);
     GamePlaySound(SND_CREATE_START, nullptr);
@@ -142,7 +140,7 @@ void Hud() {
 
 // The music of the sub-mode: keys in the music table count sub-modes from 1.
 void Music() {
-  g_MissionValues.musicChannel =
+  MissionMusicChannel =
       SnSoundManager::PlaySoundDefault(LevelMusicChoice(g_GameGlobals.SubMode + 1), nullptr);
   GamePlayLevelSounds(g_LevelValues.LevelSoundTableId);
   GameLoadSoundEvents(g_LevelValues.SoundEventTableId);
@@ -168,7 +166,7 @@ void ExitApproach() {
   if (kind != 1 && kind != 3) return;
   uint32_t heroMain = g_HeroState.heroMainSplineId;
   if (g_HeroState.mainSplineId != heroMain)
-    ProjectPoint(g_HeroState.mainSplineId, 0.001f, &g_MissionLayout.exitApproachPos, nullptr);
+    ProjectPoint(g_HeroState.mainSplineId, 0.001f, &g_MissionPositions.exitApproachPos, nullptr);
   float height = 0;
   if (g_HeroState.startSplineId != heroMain &&
       ProjectPoint(g_HeroState.startSplineId, 0.999f, &g_HeroState.startSplinePos, &height) && height != 0) {
@@ -198,8 +196,9 @@ void MissionSetup() {
   if (g_LevelValues.MissionKind == 0) RsResourceManager::CreateObject(g_LevelValues.BreakEffectType);
   SnChannelID first = FIRST_AUTO_CHANNEL, last = LAST_AUTO_CHANNEL;
   SnSoundManager::SetReservedChannels(&first, &last);
-  g_MissionRecords.platformCount = g_MissionRecords.platformRecordCount = 0;
-  g_MissionRecords.timedPlatformCount = 0;
+  g_LevelObjects.platformCount = g_LevelObjects.platformRecordCount = 0;
+  g_LevelObjects.splineSpeedCount = 0;
+  g_LevelObjects.timedPlatformCount = 0;
   g_OrbGame.alarmChannel = 0xFFFF;
   LabelFontsClear();
   RobotTableRead();
@@ -215,7 +214,7 @@ void MissionSetup() {
   Music();
   ExitApproach();
   if (g_LevelValues.MissionKind == 0) SplineSectionsSort();
-  GamePlaySound(AmbienceOf(g_MissionLayout.exitCompanionId), nullptr);
+  GamePlaySound(AmbienceOf(g_MissionPositions.exitCompanionId), nullptr);
 }
 
 void MissionTablesRemap() {
@@ -223,7 +222,9 @@ void MissionTablesRemap() {
     UtTable* table;
     uint32_t count;
   };
-  const Columns remapped[] = {{g_MissionTables.mover, 3}, {g_MissionTables.hazard, 1}, {g_MissionTables.zapper, 1}};
+  const Columns remapped[] = {{MissionTable(MISSION_MOVER_TABLE), 3},
+                              {MissionTable(MISSION_HAZARD_TABLE), 1},
+                              {MissionTable(MISSION_ZAPPER_TABLE), 1}};
   for (const Columns& columns : remapped) {
     if (!columns.table) continue;
     for (uint32_t row = 0; row < columns.table->GetRowCount(); ++row)
@@ -233,11 +234,11 @@ void MissionTablesRemap() {
 }
 
 void DoorTableRead() {
-  UtTable* table = g_MissionTables.door;
+  UtTable* table = MissionTable(MISSION_DOOR_TABLE);
   uint32_t rows = table ? table->GetRowCount() : 0;
-  g_MissionRecords.doorCount = rows < MISSION_LIST_CAPACITY ? rows : MISSION_LIST_CAPACITY;
-  for (uint32_t row = 0; row < g_MissionRecords.doorCount; ++row) {
-    DoorRecord& door = g_MissionRecords.doors[row];
+  g_LevelObjects.doorCount = rows < DOOR_CAPACITY ? rows : DOOR_CAPACITY;
+  for (uint32_t row = 0; row < g_LevelObjects.doorCount; ++row) {
+    DoorRecord& door = g_LevelObjects.doors[row];
     unsigned long doorName = 0, switchName = 0;
     long hasSwitch = 0, forward = 0, backward = 0;
     table->GetU32Cell(row, 0, doorName);
@@ -247,24 +248,24 @@ void DoorTableRead() {
     door.doorId = IdOf(uint32_t(doorName));
     door.openAnim = 0;
     door.resetAnim = 1;
-    door.bySwitch = hasSwitch != 0;
-    if (door.bySwitch) {
+    door.opensBySwitch = hasSwitch != 0;
+    if (door.opensBySwitch) {
       table->GetU32Cell(row, 2, switchName);
       door.switchId = IdOf(uint32_t(switchName));
       door.switchAnim = 0;
       door.switchResetAnim = 1;
     }
-    door.byForwardShot = forward != 0;
-    door.byBackwardShot = backward != 0;
+    door.opensByForwardShot = forward != 0;
+    door.opensByBackwardShot = backward != 0;
   }
 }
 
 void TimedPlatformTableRead() {
-  UtTable* table = g_MissionTables.timedPlatform;
+  UtTable* table = MissionTable(MISSION_TIMED_PLATFORM_TABLE);
   uint32_t rows = table ? table->GetRowCount() : 0;
-  g_MissionRecords.timedPlatformCount = rows < MISSION_LIST_CAPACITY ? rows : MISSION_LIST_CAPACITY;
-  for (uint32_t row = 0; row < g_MissionRecords.timedPlatformCount; ++row) {
-    TimedPlatformRecord& platform = g_MissionRecords.timedPlatforms[row];
+  g_LevelObjects.timedPlatformCount = rows < TIMED_PLATFORM_CAPACITY ? rows : TIMED_PLATFORM_CAPACITY;
+  for (uint32_t row = 0; row < g_LevelObjects.timedPlatformCount; ++row) {
+    TimedPlatformRecord& platform = g_LevelObjects.timedPlatforms[row];
     unsigned long id = 0;
     long period = 0;
     table->GetU32Cell(row, 0, id);
@@ -325,14 +326,14 @@ void ReadBehaviour(ChaseRobotRecord& robot, const UtTable* table, uint32_t row) 
 // Every mission's robots start from cleared records, like the first
 // mission after the program started.
 void RobotTableRead() {
-  RobotListClear();
-  const UtTable* table = g_MissionTables.robot;
+  RobotRecordsClear();
+  const UtTable* table = MissionTable(MISSION_ROBOT_TABLE);
   uint32_t rows = table ? table->GetRowCount() : 0;
   if (rows > MAX_MISSION_ROBOTS) R0DebugPrintf("robot table: %lu rows, the first %lu kept\n", (unsigned long)rows,
                                                (unsigned long)MAX_MISSION_ROBOTS);
-  g_Robots.count = rows < MAX_MISSION_ROBOTS ? rows : MAX_MISSION_ROBOTS;
+  g_RobotList.count = rows < MAX_MISSION_ROBOTS ? rows : MAX_MISSION_ROBOTS;
   g_Robots.activeChaser = 0;
-  for (uint32_t row = 0; row < g_Robots.count; ++row) {
+  for (uint32_t row = 0; row < g_RobotList.count; ++row) {
     ChaseRobotRecord& robot = g_Robots.records[row];
     robot.pos = 0.01f;
     robot.maxPos = 0.98f;
@@ -369,7 +370,7 @@ void ShotRecordSetup(ShotRecord* record, uint32_t shotType, uint32_t trailType) 
 }
 
 void SplineSectionsShowAll(bool show) {
-  for (uint32_t section = 0; section < SECTION_COUNT; ++section) SplineSectionShow(section, show);
+  for (uint32_t section = 0; section < SPLINE_SECTION_COUNT; ++section) SplineSectionShow(section, show);
 }
 
 namespace {
@@ -390,9 +391,9 @@ uint32_t SectionWindowOf(float p) {
 void SplineSectionWindowUpdate(float splinePos) {
   if (RsResourceManager::GetLevelID() == 19 || g_LevelValues.MissionKind != 0) return;
   uint32_t window = SectionWindowOf(splinePos);
-  if (window == 0 || window == g_MissionValues.sectionWindow) return;
+  if (window == 0 || int32_t(window) == g_MissionValues.SectionWindow) return;
   SplineSectionsShowAll(false);
   SplineSectionShow(window, true);
-  if (window + 1 < SECTION_COUNT) SplineSectionShow(window + 1, true);
-  g_MissionValues.sectionWindow = window;
+  if (window + 1 < SPLINE_SECTION_COUNT) SplineSectionShow(window + 1, true);
+  g_MissionValues.SectionWindow = int32_t(window);
 }

@@ -7,22 +7,13 @@
 
 struct ShotRecord;
 
-// Read by the hero and its camera.
-struct MissionValues {
-  float cameraDistance = 40.49f;
-  float cameraHeightOffset = 10.0f;
-  uint16_t musicChannel = 0xFFFF;
-  uint32_t sectionWindow = 0;  // the first of the two spline sections shown
-};
-
-extern MissionValues g_MissionValues;
+// The channel of the level's music, kept for the level's end.
+extern uint16_t MissionMusicChannel;
 
 constexpr uint32_t EFFECT_EMITTER_TYPE = 0x80900009;
 constexpr uint32_t HERO_TRAIL_TYPE = 0x80900006;
 constexpr uint32_t ROBOT_TRAIL_TYPE = 0x80900008;
 constexpr uint32_t MAX_MISSION_ROBOTS = 64;
-
-void MissionValuesReset();
 
 void MissionSetup();
 void MissionTablesRemap();

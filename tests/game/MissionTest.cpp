@@ -58,15 +58,17 @@ protected:
     OrbGameReset();
     QuestionSetReset();
     HeroStateReset();
-    RobotListClear();
-    MissionValuesReset();
-    MissionTablesClear();
+    RobotRecordsClear();
+    RobotListReset();
+    g_MissionValues = MissionValues();
+    LevelObjectsClear();
+    g_MissionPositions = MissionPositions();
     ContentFetchReset();
     HudReset();
-    std::memset(&g_MissionLayout, 0, sizeof g_MissionLayout);
+    g_GateQuestionOpen = false;
   }
   // Level 5 active with these of its tables (by the low bits of their ids).
-  void StartLevel(const std::map<uint32_t, Bytes>& tables = {}) {
+  void StartLevel(const std::map<uint32_t, ArcData>& tables = {}) {
     WriteArchives({}, tables);
     Start(5);
     R0MemorySetHeapID(RsLevelGetActiveHeap());
@@ -139,8 +141,8 @@ TEST_F(MissionTest, LevelValuesComeFromTheLevelsRowAndSubMode) {
     EXPECT_EQ(g_LevelValues.BreakEffectType, c.breakEffect) << c.level;
     EXPECT_EQ(g_LevelValues.LevelSoundTableId, c.soundTable) << c.level;
     EXPECT_EQ(g_LevelValues.WorldObjectId, 0x1300000u) << c.level;
-    EXPECT_FLOAT_EQ(g_MissionValues.cameraDistance, c.kind == 0 ? 33.0f : 40.49f) << c.level;
-    EXPECT_FLOAT_EQ(g_MissionValues.cameraHeightOffset, c.kind == 0 ? 6.75f : 10.0f) << c.level;
+    EXPECT_FLOAT_EQ(g_MissionValues.CameraDistance, c.kind == 0 ? 33.0f : 40.49f) << c.level;
+    EXPECT_FLOAT_EQ(g_MissionValues.CameraHeightOffset, c.kind == 0 ? 6.75f : 10.0f) << c.level;
   }
   // The set-up's own trace, exactly.
   EXPECT_EQ(SqTraceLines({"Init_"}).back(), "Init_~~LevelName~~... Executed.");  // the sink drops the line end
@@ -174,36 +176,32 @@ TEST_F(MissionTest, ASlowMachineRemovesTheLevelsListInOrder) {
   EXPECT_TRUE(SqTraceLines({"unknown object id:"}).empty());
 }
 
-// A robot table of n "Path" rows of the standard drawn object.
-Bytes PathRobots(uint32_t n) {
-  UtTable table;
-  table.AddColumn<unsigned long>(1);
-  table.AddColumn<UtString>(2);
-  for (uint32_t c = 2; c <= 11; ++c) table.AddColumn<long>(1 + c);
-  for (uint32_t r = 0; r < n; ++r) {
-    table.SetU32Cell(r, 0, SPHERE);
-    table.SetStringCell(r, 1, Text("Path"));
+// A robot table: column 0 the type, 1 the behaviour, 2 to 11 signed cells.
+struct RobotRow {
+  const char* behaviour;
+  int32_t cells[10];  // columns 2 to 11
+};
+ArcData RobotTable(const std::vector<RobotRow>& rows) {
+  std::vector<ArcColumn> columns = {{1, ArcValue::U32, {}, {}}, {2, ArcValue::STRING, {}, {}}};
+  for (uint32_t c = 2; c <= 11; ++c) columns.push_back({1 + c, c == 2 ? ArcValue::U32 : ArcValue::S32, {}, {}});
+  for (const RobotRow& row : rows) {
+    columns[0].cells.push_back(ArcValue::U(SPHERE));
+    columns[1].cells.push_back(ArcValue::Text(row.behaviour));
+    for (uint32_t c = 2; c <= 11; ++c)
+      columns[c].cells.push_back(c == 2 ? ArcValue::U(uint32_t(row.cells[0])) : ArcValue::S(row.cells[c - 2]));
   }
-  return TableBlock(table, ToLittle());
+  return ArcTableBlock(columns, true);
 }
+ArcData PathRobots(uint32_t n) { return RobotTable(std::vector<RobotRow>(n, RobotRow{"Path", {}})); }
 
 TEST_F(MissionTest, TablesAreLoadedBySubModeAndAMissingVariantLoadsNone) {
   // Door, has a switch, switch, by a forward shot, by a backward shot.
-  UtTable doorTable;
-  doorTable.AddColumn<unsigned long>(1);
-  doorTable.AddColumn<long>(2);
-  doorTable.AddColumn<unsigned long>(3);
-  doorTable.AddColumn<long>(4);
-  doorTable.AddColumn<long>(5);
-  const long doorRows[2][5] = {{1, 0, 0, 1, 0}, {2, 1, 9, 0, 1}};
-  for (uint32_t r = 0; r < 2; ++r) {
-    doorTable.SetU32Cell(r, 0, (unsigned long)doorRows[r][0]);
-    doorTable.SetS32Cell(r, 1, doorRows[r][1]);
-    doorTable.SetU32Cell(r, 2, (unsigned long)doorRows[r][2]);
-    doorTable.SetS32Cell(r, 3, doorRows[r][3]);
-    doorTable.SetS32Cell(r, 4, doorRows[r][4]);
-  }
-  Bytes doors = TableBlock(doorTable, ToLittle());
+  ArcData doors = ArcTableBlock({{1, ArcValue::U32, {ArcValue::U(1), ArcValue::U(2)}, {}},
+                                 {2, ArcValue::S32, {ArcValue::S(0), ArcValue::S(1)}, {}},
+                                 {3, ArcValue::U32, {ArcValue::U(0), ArcValue::U(9)}, {}},
+                                 {4, ArcValue::S32, {ArcValue::S(1), ArcValue::S(0)}, {}},
+                                 {5, ArcValue::S32, {ArcValue::S(0), ArcValue::S(1)}, {}}},
+                                true);
   StartLevel({{0x01, doors}, {0x09, PathRobots(2)}, {0x0A, PathRobots(3)}});
   struct Case {
     uint16_t level;
@@ -217,48 +215,32 @@ TEST_F(MissionTest, TablesAreLoadedBySubModeAndAMissingVariantLoadsNone) {
   };
   for (const Case& c : cases) {
     RunProcedure(c.level, c.subMode);
-    EXPECT_EQ(g_Robots.count, c.robots) << c.level << "/" << c.subMode;
-    EXPECT_EQ(g_MissionRecords.doorCount, c.doors) << c.level << "/" << c.subMode;
+    EXPECT_EQ(g_RobotList.count, c.robots) << c.level << "/" << c.subMode;
+    EXPECT_EQ(g_LevelObjects.doorCount, c.doors) << c.level << "/" << c.subMode;
   }
   // The door rows as the reader keeps them (no level group: names are ids).
-  const DoorRecord& second = g_MissionRecords.doors[1];
+  const DoorRecord& second = g_LevelObjects.doors[1];
   EXPECT_EQ(second.doorId, 2u);
-  EXPECT_EQ(second.bySwitch, 1);
+  EXPECT_EQ(second.opensBySwitch, 1);
   EXPECT_EQ(second.switchId, 9u);
   EXPECT_EQ(second.switchResetAnim, 1u);
-  EXPECT_EQ(second.byForwardShot, 0);
-  EXPECT_EQ(second.byBackwardShot, 1);
-  EXPECT_EQ(g_MissionRecords.doors[0].bySwitch, 0);
-  EXPECT_EQ(g_MissionRecords.doors[0].byForwardShot, 1);
+  EXPECT_EQ(second.opensByForwardShot, 0);
+  EXPECT_EQ(second.opensByBackwardShot, 1);
+  EXPECT_EQ(g_LevelObjects.doors[0].opensBySwitch, 0);
+  EXPECT_EQ(g_LevelObjects.doors[0].opensByForwardShot, 1);
 }
 
 TEST_F(MissionTest, TheRobotTableFillsTheRecordsAndTheChaseList) {
-  UtTable table;
-  table.AddColumn<unsigned long>(1);
-  table.AddColumn<UtString>(2);
-  for (uint32_t c = 2; c <= 11; ++c) table.AddColumn<long>(1 + c);
-  struct Row {
-    const char* behaviour;
-    long shooter, speed, maxSpeed, accel, wrong, correct, column10, handOver;
-  };
-  const Row rows[] = {
-      {"Chase", 0, 100, 200, 300, 400, 500, 7, 3},
-      {"Path", 1, 50, 200, 300, 400, 500, 0, 0},
-      {"Fly", 0, 0, 0, 0, 0, 0, 0, 0},
-      {"Dance", 0, 0, 0, 0, 0, 0, 0, 0},
-      {"Chase", 0, 0, 0, 0, 0, 0, 0, 5},
-  };
-  for (uint32_t r = 0; r < std::size(rows); ++r) {
-    const Row& row = rows[r];
-    table.SetU32Cell(r, 0, SPHERE);
-    table.SetStringCell(r, 1, Text(row.behaviour));
-    const long cells[] = {row.shooter, row.speed, row.maxSpeed, row.accel, 0, row.wrong, row.correct,
-                          row.column10, row.handOver};
-    for (uint32_t c = 0; c < std::size(cells); ++c) table.SetS32Cell(r, 3 + c, cells[c]);
-  }
-  StartLevel({{0x0D, TableBlock(table, ToLittle())}});
+  // Spline, shooter, speed, maxSpeed, accel, -, wrongAdjust, correctAdjust, column 10, hand-over.
+  StartLevel({{0x0D, RobotTable({
+                         {"Chase", {0, 0, 100, 200, 300, 0, 400, 500, 7, 3}},
+                         {"Path", {0, 1, 50, 200, 300, 0, 400, 500, 0, 0}},
+                         {"Fly", {}},
+                         {"Dance", {}},
+                         {"Chase", {0, 0, 0, 0, 0, 0, 0, 0, 0, 5}},
+                     })}});
   RunProcedure(5, 0);
-  ASSERT_EQ(g_Robots.count, 5u);
+  ASSERT_EQ(g_RobotList.count, 5u);
 
   const ChaseRobotRecord& chase = g_Robots.records[0];
   EXPECT_FLOAT_EQ(chase.maxSpeed, 6.97e-6f);
@@ -306,7 +288,7 @@ TEST_F(MissionTest, TheRobotTableFillsTheRecordsAndTheChaseList) {
 TEST_F(MissionTest, AtMostSixtyFourRobotsAreRead) {
   StartLevel({{0x0D, PathRobots(66)}});
   RunProcedure(5, 0);
-  EXPECT_EQ(g_Robots.count, 64u);
+  EXPECT_EQ(g_RobotList.count, 64u);
   EXPECT_EQ(SqTraceLines({"robot table: "}), std::vector<std::string>{"robot table: 66 rows, the first 64 kept"});
 }
 
@@ -348,11 +330,11 @@ protected:
       for (uint32_t side = 0; side < 2; ++side) {
         OrbRecord* orb = MakeOrb();
         ASSERT_NE(orb, nullptr);
-        g_MissionLayout.gates[gate].orbId[side] = orb->objectId;
+        (side ? g_LevelObjects.gates[gate].secondOrbId : g_LevelObjects.gates[gate].firstOrbId) = orb->objectId;
       }
     ObBase* robot = ObCreateObject(SPHERE);
     ASSERT_NE(robot, nullptr);
-    g_Robots.count = 1;
+    g_RobotList.count = 1;
     g_Robots.chaseCount = 1;
     ChaseRobotRecord& chaser = g_Robots.records[0];
     chaser.objectId = g_Robots.chaseIds[0] = uint32_t(robot->GetID());
@@ -365,9 +347,9 @@ protected:
   }
   // Question q's orb on side 0 holds the answer, the other the other one.
   static OrbRecord* Pick(bool right) {
-    const GateEntry& gate = g_MissionLayout.gates[g_QuestionSet.CurrentQuestion + 1];
-    OrbRecord* picked = OrbRecordOf(gate.orbId[0]);
-    OrbRecord* other = OrbRecordOf(gate.orbId[1]);
+    const GateEntry& gate = g_LevelObjects.gates[g_QuestionSet.CurrentQuestion + 1];
+    OrbRecord* picked = OrbRecordOf(gate.firstOrbId);
+    OrbRecord* other = OrbRecordOf(gate.secondOrbId);
     if (!picked || !other) return picked;
     picked->answer = right ? ORB_CORRECT : ORB_WRONG;
     other->answer = right ? ORB_WRONG : ORB_CORRECT;
@@ -411,7 +393,7 @@ TEST_F(ChasePicks, APickTimesTheOtherOrbAndTheQuestionStopsPastTheCount) {
   g_HeroState.health = 100;
   OrbRecord* picked = Pick(false);
   ASSERT_NE(picked, nullptr);
-  OrbRecord* other = OrbRecordOf(g_MissionLayout.gates[1].orbId[1]);
+  OrbRecord* other = OrbRecordOf(g_LevelObjects.gates[1].secondOrbId);
   EXPECT_EQ(other->vanishTimer, 2000);
   EXPECT_EQ(picked->vanishTimer, 0);
   EXPECT_EQ(g_OrbGame.wrongFeedbackTimer, 2000);
@@ -434,9 +416,9 @@ TEST_F(ChasePicks, AnswersArriveOnTheGateByTheCoinAndTheFirstGateWakesTheChaser)
   s_draw = 0;  // heads: the first orb takes the distracter
   g_OrbGame.rightStreak = 1;
   PutAnswersOnGate(0);
-  const GateEntry& gate = g_MissionLayout.gates[1];
-  OrbRecord* first = OrbRecordOf(gate.orbId[0]);
-  OrbRecord* second = OrbRecordOf(gate.orbId[1]);
+  const GateEntry& gate = g_LevelObjects.gates[1];
+  OrbRecord* first = OrbRecordOf(gate.firstOrbId);
+  OrbRecord* second = OrbRecordOf(gate.secondOrbId);
   EXPECT_EQ(first->answer, ORB_WRONG);
   EXPECT_EQ(Ansi(first->label), "7");
   EXPECT_EQ(second->answer, ORB_CORRECT);
@@ -453,9 +435,9 @@ TEST_F(ChasePicks, AnswersArriveOnTheGateByTheCoinAndTheFirstGateWakesTheChaser)
   EXPECT_EQ(first->state, ORB_VANISHING);
   EXPECT_EQ(first->answer, ORB_NO_ANSWER);
   EXPECT_EQ(Ansi(first->label), "  ");
-  const GateEntry& next = g_MissionLayout.gates[2];
-  EXPECT_EQ(OrbRecordOf(next.orbId[0])->answer, ORB_CORRECT);
-  EXPECT_EQ(Ansi(OrbRecordOf(next.orbId[1])->label), "5");
+  const GateEntry& next = g_LevelObjects.gates[2];
+  EXPECT_EQ(OrbRecordOf(next.firstOrbId)->answer, ORB_CORRECT);
+  EXPECT_EQ(Ansi(OrbRecordOf(next.secondOrbId)->label), "5");
   EXPECT_EQ(g_Robots.records[0].active, 0);
   EXPECT_EQ(Plays(), (std::vector<uint32_t>{0x81A00014}));
 }
@@ -469,7 +451,7 @@ protected:
     StartLevel();
     g_LevelValues.MissionKind = 3;
     for (int i = 0; i < 3; ++i) ASSERT_NE(MakeOrb(), nullptr);
-    g_MissionLayout.orbCount = 3;
+    g_LevelObjects.orbCount = 3;
     g_QuestionSet.OrbValueCount = 3;
     const int32_t values[] = {3, -5, 0};
     std::copy(std::begin(values), std::end(values), g_QuestionSet.OrbValues);
@@ -537,7 +519,7 @@ TEST_F(CreateOrbs, AHandInNearTheDoorJudgesTheSum) {
   ObPosition* door = ObGetPositionObject(uint32_t(ObCreateObject(SPHERE)->GetID()));
   ASSERT_TRUE(hero && door);
   g_HeroState.heroId = uint32_t(hero->GetID());
-  g_MissionLayout.exitDoorId = uint32_t(door->GetID());
+  g_MissionPositions.exitDoorId = uint32_t(door->GetID());
   g_HeroState.health = 50;
   g_HeroState.healthWrong = -20;
   door->SetPositionXYZ(23, 0, 0, OB_SPACE_WORLD);  // the hand-in point is 3 units along minus x: 20
@@ -591,7 +573,8 @@ TEST_F(MissionTest, MoversElevatorsAndHazardsTakeTheirRowsOrTheDefaults) {
     for (uint32_t c = 0; c < 3; ++c) movers->SetU32Cell(r, c, rows[r][c]);
     movers->SetF32Cell(r, 3, speeds[r]);
   }
-  g_MissionTables.mover = movers;
+  g_MissionValues.Tables[MISSION_MOVER_TABLE] = movers;
+  g_MissionValues.TablesLevel = RsResourceManager::GetLevelID();
   UtTable* hazards = new UtTable;
   hazards->AddColumn<unsigned long>(1);
   hazards->AddColumn<long>(2);
@@ -599,7 +582,7 @@ TEST_F(MissionTest, MoversElevatorsAndHazardsTakeTheirRowsOrTheDefaults) {
   hazards->SetS32Cell(0, 1, 300);
   hazards->SetU32Cell(1, 0, id(randomHazard));
   hazards->SetS32Cell(1, 1, -1);
-  g_MissionTables.hazard = hazards;
+  g_MissionValues.Tables[MISSION_HAZARD_TABLE] = hazards;
   GameSetRandomSource(Draw);
   s_draw = 16384;  // half of 2000
 
@@ -611,9 +594,9 @@ TEST_F(MissionTest, MoversElevatorsAndHazardsTakeTheirRowsOrTheDefaults) {
   HazardInit(hazard, 0);
   HazardInit(randomHazard, 0);
   HazardInit(plainHazard, 0);
-  ASSERT_EQ(g_MissionRecords.platformRecordCount, 8u);
-  ASSERT_EQ(g_MissionRecords.platformCount, 8u);
-  const PlatformRecord* r = g_MissionRecords.platformRecords;
+  ASSERT_EQ(g_LevelObjects.platformRecordCount, 8u);
+  ASSERT_EQ(g_LevelObjects.platformCount, 8u);
+  const PlatformRecord* r = g_LevelObjects.platformRecords;
 
   // Limits smaller first whatever the markers' order; -1 keeps the default.
   EXPECT_EQ(r[0].elevator, 1);
@@ -637,8 +620,8 @@ TEST_F(MissionTest, MoversElevatorsAndHazardsTakeTheirRowsOrTheDefaults) {
   EXPECT_FLOAT_EQ(r[3].moverSpeed, 0.000038f);
   EXPECT_EQ(r[4].splineMover, 0);
   EXPECT_FLOAT_EQ(r[4].moverSpeed, 0.000038f);
-  EXPECT_EQ(g_MissionRecords.platforms[4].objectId, id(plain));
-  EXPECT_EQ(g_MissionRecords.platforms[4].kind, 0u);
+  EXPECT_EQ(g_LevelObjects.platforms[4].objectId, id(plain));
+  EXPECT_EQ(g_LevelObjects.platforms[4].kind, 0u);
 
   EXPECT_EQ(r[5].hazardPhase, 300);
   EXPECT_EQ(r[6].hazardPhase, 1000);  // -1: random below 2000, here the draw's 1000
@@ -711,11 +694,11 @@ TEST_F(MissionTest, TheSectionWindowMovesWithTheHero) {
                         {0.999f, 9}};
   for (const Case& c : cases) {
     SplineSectionWindowUpdate(c.pos);
-    EXPECT_EQ(g_MissionValues.sectionWindow, c.window) << c.pos;
+    EXPECT_EQ(g_MissionValues.SectionWindow, int32_t(c.window)) << c.pos;
   }
   g_LevelValues.MissionKind = 3;
   SplineSectionWindowUpdate(0.5f);
-  EXPECT_EQ(g_MissionValues.sectionWindow, 9u);
+  EXPECT_EQ(g_MissionValues.SectionWindow, 9);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "AsmAssembler.h"
 #include "ObBase.h"
 #include "RsObjectData.h"
+#include "SqPngFile.h"
 #include "SqProgramRunner.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -117,30 +117,6 @@ std::string editLevel() {
 // The global level, and the start level in the file Edit.bfr.
 std::string editGlobalArchive() {
   return bytesOf(ArcMakeCat({ArcLevelTable({ArcLevelEntry(2), ArcLevelEntry(1, {"Edit.bfr"})})}));
-}
-
-struct Rgb {
-  int r, g, b;
-};
-// The PNG file's size and pixels, empty when it cannot be read.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb At(int x, int y) const {
-    const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-};
-Picture readPng(const std::string& path) {
-  Picture picture;
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  picture.width = int(image.width), picture.height = int(image.height), picture.rgb = std::move(rgb);
-  return picture;
 }
 
 // The texts of the edit windows among a window's children.
@@ -253,12 +229,13 @@ TEST(ProgramTest, TextTypedIntoAnEditBoxOverTheDeviceWindowIsReadBackAndTheFrame
   EXPECT_EQ(texts[0], "Hello \xC3\xA9t\xC3\xA9");
 
   // The scene as presented: the camera's clear colour about the red box in the middle.
-  const Picture frame = readPng(program.Path("frame.png"));
+  const SqPngPixels frame = SqReadPngFile(program.Path("frame.png"));
+  CopyFileA(program.Path("frame.png").c_str(), (SqProgramFolder() + "\\ProgramEditFrame.png").c_str(), FALSE);  // to look at
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 480);
-  const Rgb corner = frame.At(5, 5), middle = frame.At(320, 240);
-  EXPECT_TRUE(corner.r < 16 && corner.g < 16 && corner.b > 48 && corner.b < 80) << corner.r << " " << corner.g << " " << corner.b;
-  EXPECT_TRUE(middle.r > 64 && middle.g < 16 && middle.b < 16) << middle.r << " " << middle.g << " " << middle.b;
+  const uint32_t corner = frame.At(5, 5), middle = frame.At(320, 240);
+  EXPECT_TRUE((corner & 0xF0F000) == 0 && (corner & 0xFF) >= 0x30 && (corner & 0xFF) <= 0x50) << std::hex << corner;
+  EXPECT_TRUE((middle >> 16) > 0x40 && (middle & 0xF0F0) == 0) << std::hex << middle;
 
   EXPECT_TRUE(program.Close());
   EXPECT_EQ(program.ExitCode(), 0u);

@@ -2,34 +2,12 @@
 // stands, and the picture a present showed while a capture ran.
 #include "GrDeviceFixture.h"
 #include "R0GrFrameCapture.h"
-
-#include <png.h>
+#include "SqPngFile.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-// The file's size and its pixel at (x, y) as 0xRRGGBB; zeros when it cannot be read.
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-    return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-  }
-};
-Decoded decode(const std::string& path) {
-  Decoded out;
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return out;
-  out.width = int(image.width), out.height = int(image.height), out.rgb = std::move(rgb);
-  return out;
-}
 
 class FrameCaptureTest : public GrDeviceFixture {
 protected:
@@ -53,7 +31,7 @@ protected:
 TEST_F(FrameCaptureTest, TheBackBufferIsSavedAsAnRgbPng) {
   Paint(0x204080, 0xFF0000);
   ASSERT_EQ(R0GrSaveBackBuffer(m_path.c_str()), 0);
-  const Decoded frame = decode(m_path);
+  const SqPngPixels frame = SqReadPngFile(m_path);
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 480);
   EXPECT_EQ(frame.At(0, 0), 0x204080u);
@@ -71,7 +49,7 @@ TEST_F(FrameCaptureTest, ACaptureKeepsThePresentedPictureOrTheBufferWhenNothingW
   R0GrPresent();
   Paint(0x808080, 0x808080);
   ASSERT_EQ(R0GrFrameCaptureEnd(), 0);
-  Decoded frame = decode(m_path);
+  SqPngPixels frame = SqReadPngFile(m_path);
   ASSERT_EQ(frame.width, 640);
   EXPECT_EQ(frame.At(5, 5), 0x00FF00u);
   EXPECT_EQ(frame.At(110, 60), 0x0000FFu);
@@ -79,7 +57,7 @@ TEST_F(FrameCaptureTest, ACaptureKeepsThePresentedPictureOrTheBufferWhenNothingW
   R0GrFrameCaptureBegin(m_path.c_str());
   Paint(0x102030, 0x102030);
   ASSERT_EQ(R0GrFrameCaptureEnd(), 0);
-  frame = decode(m_path);
+  frame = SqReadPngFile(m_path);
   ASSERT_EQ(frame.width, 640);
   EXPECT_EQ(frame.At(5, 5), 0x102030u);
   // Presents after the capture save nothing.
