@@ -3,6 +3,7 @@
 // and drawing by the engine while the window is hidden.
 #include "R0EditBox.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -198,6 +199,23 @@ int R0EditSetVisible(R0EditBox* box, bool visible) {
 
 bool R0EditIsUnicode(R0EditBox* box) { return (R0TextGetFlags(box->text) & R0_TEXT_UTF16) != 0; }
 
+// As much of the record's text as a window takes: at most `units` units of
+// the encoding before the terminator. Exported whole, a longer text would
+// not fit at all, and the emptied window would empty the record at the next
+// sync. Fewer characters are taken where some need more than one unit.
+static uint32_t exportText(void* buffer, uint32_t units, uint32_t encoding, const R0String* text) {
+  const uint32_t unitSize = encoding == R0_STRING_UTF16 ? 2 : 1;
+  uint32_t charSize = 0, textEncoding = 0;
+  const void* characters = R0StringGetCharPtr(text, 0, &charSize, &textEncoding);
+  uint32_t count = std::min(R0StringGetLength(text), units), written = 0;
+  for (; count && characters && !written; --count) {
+    uint32_t room = units * unitSize;
+    written = R0TextConvert(characters, count * charSize, textEncoding, buffer, &room, encoding);
+  }
+  memset(static_cast<uint8_t*>(buffer) + written, 0, unitSize);
+  return written / unitSize;
+}
+
 static void setRecordText(R0EditBox* box, const void* text, uint32_t encoding) {
   R0String view;
   R0StringViewText(&view, text, encoding);
@@ -217,14 +235,13 @@ static int exchangeThroughBuffer(R0EditBox* box, int direction) {
     setRecordText(box, copy, R0_STRING_UTF16);
     return 0;
   }
-  const uint16_t length = uint16_t(R0StringGetLength(box->text->text));
   wchar_t text[256] = {};
-  R0StringGetText(text, sizeof text, R0_STRING_UTF16, box->text->text);
+  const uint32_t length = exportText(text, 255, R0_STRING_UTF16, box->text->text);
   // The new block first, so that the window never holds a freed buffer.
   const HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, (length + 1u) * sizeof(wchar_t));
   if (!block) return 1;
   if (wchar_t* out = static_cast<wchar_t*>(LocalLock(block))) {
-    for (uint32_t i = 0; i < length && i < 255 && text[i]; ++i) out[i] = text[i];
+    for (uint32_t i = 0; i < length && text[i]; ++i) out[i] = text[i];
     LocalUnlock(block);
   }
   LocalFree(buffer);
@@ -239,7 +256,7 @@ static int exchangeWideText(R0EditBox* box, int direction) {
     wide().SendMessageW(box->window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
     setRecordText(box, text, R0_STRING_UTF16);
   } else {
-    R0StringGetText(text, sizeof text, R0_STRING_UTF16, box->text->text);
+    exportText(text, 255, R0_STRING_UTF16, box->text->text);
     wide().SendMessageW(box->window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   }
   return 0;
@@ -251,7 +268,7 @@ static int exchangeAnsiText(R0EditBox* box, int direction) {
     SendMessageA(box->window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     setRecordText(box, text, R0_STRING_ANSI);
   } else {
-    R0StringGetText(text, sizeof text, R0_STRING_ANSI, box->text->text);
+    exportText(text, 511, R0_STRING_ANSI, box->text->text);
     SendMessageA(box->window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   }
   return 0;

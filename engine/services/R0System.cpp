@@ -35,7 +35,14 @@ uint32_t R0GetOSType() {
   return R0_OS_UNKNOWN;
 }
 
-void R0SystemBeep() { Beep(750, 300); }
+static R0BeepHook s_beepHook = nullptr;
+
+void R0SystemSetBeepHook(R0BeepHook hook) { s_beepHook = hook; }
+
+void R0SystemBeep() {
+  if (s_beepHook) return s_beepHook();
+  Beep(750, 300);
+}
 
 static int R0SystemSoundInit() { return R0SoundSystemInit() == 0 ? 0 : -1; }
 

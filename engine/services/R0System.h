@@ -49,4 +49,8 @@ extern uint32_t R0AppContext;
 int      R0SystemInit(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 int      R0SystemShutDown();
 uint32_t R0GetOSType();
-void     R0SystemBeep();
+void     R0SystemBeep();  // 750 Hz for 300 ms, or the beep hook
+// A hook, when set, is called instead of the system's beep, so that tests
+// can count beeps. Null beeps again.
+typedef void (*R0BeepHook)();
+void R0SystemSetBeepHook(R0BeepHook hook);

@@ -14,6 +14,7 @@
 #include "R0InputDevice.h"
 #include "R0SystemConfig.h"
 #include "R0SystemError.h"
+#include "RsLevelLoad.h"
 #include "ScScriptingManager.h"
 #include "SnStandIn.h"
 
@@ -58,6 +59,7 @@ int R0EngineInit() {
 void R0EngineShutDown() {
   R0DebugPrintf("ShutDown -- Quit requested...\n");
   if (AppShutdownProc) AppShutdownProc(&g_R0SystemState, &R0AppContext);
+  RsLevelCloseNativeControls();
   R0DebugPrintf("ShutDown -- Physics modules...\n");
   MpModuleList::ShutDown();
   R0DebugPrintf("ShutDown -- Scripting manager...\n");

@@ -12,6 +12,7 @@
 #include "ClCollisionManager.h"
 #include "MpModuleList.h"
 #include "R0Debug.h"
+#include "R0ScriptInput.h"
 #include "R0SystemError.h"
 #include "R0Window.h"
 #include "RsResourceManager.h"
@@ -134,6 +135,7 @@ static void closeDumpFile() {
 static int s_levelFailure = 0;  // of the level change that ended the loop
 
 static int endFrame(int result) {
+  R0ScriptInputEndFrame();
   R0ProfileRoll();
   s_nesting = 0;
   return result;
@@ -149,6 +151,7 @@ int R0EngineFrame(uint32_t context) {
   if (s_nesting != 0) return 0;
   s_nesting = 1;
 
+  R0ScriptInputBeginFrame();  // before the devices are polled
   EvEventManager::BeginFrameStats();
   openDumpFile();
   EvEventManager::UpdateClock(0);

@@ -123,8 +123,7 @@ int RsResourceManager::ActivateLevel(uint16_t levelId) {
   return result;
 }
 
-void RsResourceManager::UnloadActiveLevel() {
-  RsLevelSlot* slot = RsLevelGetActiveSlot();
+static void closeNativeControls(RsLevelSlot* slot) {
   for (UiItem* control : slot->controls) {
     void* native = control->GetDrawData();
     switch (control->GetDrawType()) {
@@ -133,6 +132,16 @@ void RsResourceManager::UnloadActiveLevel() {
     case 32: R0ShockwaveClose(static_cast<R0ShockwaveWindow*>(native)); break;
     }
   }
+}
+
+void RsLevelCloseNativeControls() {
+  closeNativeControls(RsLevelGetActiveSlot());
+  closeNativeControls(RsLevelGetLoadingSlot());
+}
+
+void RsResourceManager::UnloadActiveLevel() {
+  RsLevelSlot* slot = RsLevelGetActiveSlot();
+  closeNativeControls(slot);
   RsLevelSlotReset(slot, RS_NO_LEVEL);
   RsDeleteExtensionManager();
 }

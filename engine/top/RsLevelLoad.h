@@ -39,3 +39,9 @@ struct RsInstanceHeader;
 ObBase* RsCreateItemObject(RsInstanceHeader* header);
 // Releases each entry of a null-terminated entry list, then frees the list.
 void RsReleaseEntryList(RsTableEntry** list);
+
+// The native windows of both level slots' controls are closed, the controls
+// kept: the program's shutdown runs it while the device window still
+// stands, as a child window destroyed after the device has stopped takes the
+// process down with it under Wine.
+void RsLevelCloseNativeControls();

@@ -186,6 +186,34 @@ TEST_F(R0EditBoxTest, TextExchangeIsCutToItsLimits) {
   EXPECT_EQ(R0StringGetByteLength(R0TextGetString(ansi->text)), 511u);
 }
 
+// A record text longer than the window takes goes in cut, and the next sync
+// brings the cut text back rather than an empty window's.
+TEST_F(R0EditBoxTest, ARecordTextTooLongForTheWindowIsCutNotLost) {
+  const struct {
+    uint32_t flags;
+    bool wideRecord;
+    int kept;
+  } cases[] = {
+      {0, false, 511},                                // ANSI window, ANSI record
+      {0, true, 511},                                 // ANSI window, UTF-16 record
+      {R0_TEXT_UTF16, false, 255},                    // multi-line: through the window's buffer
+      {R0_TEXT_UTF16, true, 255},
+      {R0_TEXT_UTF16 | R0_EDIT_PASSWORD, true, 255},  // single-line: through the window's text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << (c.wideRecord ? " wide" : " ansi"));
+    R0EditBox* box = Make(c.flags);
+    const std::string narrow(600, 'z');
+    const std::wstring wide(600, L'z');
+    R0String view;
+    R0EditSetText(box, c.wideRecord ? R0StringViewWideString(&view, wide.c_str())
+                                    : R0StringViewCString(&view, narrow.c_str()));
+    EXPECT_EQ(GetWindowTextLengthW(box->window), c.kept);
+    EXPECT_EQ(R0EditSyncText(box, 0), 0);
+    EXPECT_EQ(R0StringGetLength(R0TextGetString(box->text)), uint32_t(c.kept));
+  }
+}
+
 TEST_F(R0EditBoxTest, TypingReportsFocusChangesAndKeysWithoutLineBreaks) {
   R0EditBox* box = Make();
   R0EditBox* other = Make();
