@@ -1,0 +1,9 @@
+// The developer console and the interface mouse step that feeds the
+// interfaces their cursor.
+#pragma once
+#include <cstdint>
+
+class ObBase;
+
+int  InterfaceMouseStep(ObBase* object, uint32_t argument);
+int  ConsoleStep(ObBase* object, uint32_t argument);

@@ -1,0 +1,16 @@
+// The front end: its set-up and the keys, pointer and camera of its screens.
+#include "FrontEnd.h"
+
+#include "ObBase.h"
+
+// Stands in until the front end is built.
+void FrontEndInit() {}
+
+// Stands in until the front end is built.
+int FrontEndKeyStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+
+// Stands in until the front end is built.
+int FrontEndPointerProbeStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+
+// Stands in until the front end is built.
+int FrontEndCameraStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }

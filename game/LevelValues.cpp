@@ -1,0 +1,6 @@
+// The game-wide values that each mission level's procedure sets.
+#include "LevelValues.h"
+
+LevelValues g_LevelValues;
+
+void LevelValuesReset() { g_LevelValues = LevelValues(); }
