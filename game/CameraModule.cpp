@@ -4,6 +4,8 @@
 
 #include "ObBase.h"
 
+bool FrameRateDisplay = false;
+
 // Stands in until the camera module is built.
 void CameraObjectInit(ObBase*, uint32_t) {}
 

@@ -5,6 +5,10 @@
 
 class ObBase;
 
+// The developer overlay's frame-rate line (the info and camera-position
+// switches are in the game's global record).
+extern bool FrameRateDisplay;
+
 void CameraObjectInit(ObBase* object, uint32_t argument);
 int  FreeCameraKeysStep(ObBase* object, uint32_t argument);
 int  MouseLookStep(ObBase* object, uint32_t argument);

@@ -5,6 +5,9 @@
 #include "ObBase.h"
 
 // Stands in until the console is built.
+bool ConsoleIsOpen() { return false; }
+
+// Stands in until the console is built.
 int InterfaceMouseStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
 
 // Stands in until the console is built.

@@ -7,3 +7,5 @@ class ObBase;
 
 int  InterfaceMouseStep(ObBase* object, uint32_t argument);
 int  ConsoleStep(ObBase* object, uint32_t argument);
+// Whether the console is open; the keyboard is the console's then.
+bool ConsoleIsOpen();

@@ -3,6 +3,12 @@
 
 #include "ObBase.h"
 
+FrontEndDialogState DialogState = {false, false, nullptr};
+bool QuitRequested = false;
+
+// Stands in until the front end is built.
+void ExitButtonPressed() {}
+
 // Stands in until the front end is built.
 void FrontEndInit() {}
 

@@ -3,6 +3,20 @@
 #include <cstdint>
 
 class ObBase;
+class UiInterface;
+
+// The front end's dialog: whether a question or message is open, how the
+// last one was answered, and the open dialog's interface.
+struct FrontEndDialogState {
+  bool open;
+  bool answer;
+  UiInterface* dialog;
+};
+extern FrontEndDialogState DialogState;
+extern bool QuitRequested;  // Yes on the exit question; the flow then ends the program
+
+// Opens the exit question.
+void ExitButtonPressed();
 
 void FrontEndInit();
 int  FrontEndKeyStep(ObBase* object, uint32_t argument);

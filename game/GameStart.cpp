@@ -82,6 +82,7 @@ void Init_Engine(R0SystemState* state, uint32_t*) {
 
 void Uninit_Engine(R0SystemState*, uint32_t*) {
   if (ZorbitTALLYPointer) {
+    CloseRound();  // a mission quit ends its round and saves the player as leaving it would
     R0HeapID caller = R0MemoryGetHeapID();
     R0MemorySetHeapID(R0_HEAP_GLOBAL);
     delete ZorbitTALLYPointer;

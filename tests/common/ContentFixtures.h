@@ -1,6 +1,7 @@
 // Content a test store holds for more than one test: a skill whose only
-// group is a generator.
+// group is a generator, and a content store of it.
 #pragma once
+#include "R0Loc.h"
 #include "TallyAtoms.h"
 #include "UtData.h"
 
@@ -49,4 +50,16 @@ inline void MakeAdditionSkill(UtData& store, UtDict* subTopic) {
   UtDict* levelFile = store.CreateContainer(level, FixtureText("12_tsLevel.utd"), false);
   UtDict* map = store.CreateContainer(levelFile, FixtureText("LevelMap"), false);
   store.SetValue(map, ATOM_tsSubLevel, UtVariant(subLevels), 0);
+}
+
+// The content store "ManagedContent" in that folder of the temporary
+// location: the content lists and the skill 1:2:3:8 above. The save's result.
+inline int MakeAdditionContentStore(const std::string& folder) {
+  UtString name = FixtureText(folder.c_str());
+  UtData store(R0_LOC_TEMP_ID, &name, FixtureText("ManagedContent"), true, false);
+  store.CreateContainer(store.CreateContainer(nullptr, FixtureText("Content"), true), FixtureText("Lists"), true);
+  UtDict* subTopic = store.CreateContainer(nullptr, FixtureText("SkillTree"), true);
+  for (const char* id : {"1", "2", "3"}) subTopic = store.CreateContainer(subTopic, FixtureText(id), true);
+  MakeAdditionSkill(store, subTopic);
+  return store.Save();
 }

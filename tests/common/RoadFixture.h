@@ -99,15 +99,7 @@ protected:
 
   // The content lists and the skill 1:2:3:8, whose one sublevel (id 81)
   // draws from an addition generator.
-  void MakeContentStore() {
-    UtString folder = Str(Leaf(contentRoot));
-    UtData store(R0_LOC_TEMP_ID, &folder, Str("ManagedContent"), true, false);
-    store.CreateContainer(store.CreateContainer(nullptr, Str("Content"), true), Str("Lists"), true);
-    UtDict* subTopic = store.CreateContainer(nullptr, Str("SkillTree"), true);
-    for (const char* id : {"1", "2", "3"}) subTopic = store.CreateContainer(subTopic, Str(id), true);
-    MakeAdditionSkill(store, subTopic);
-    ASSERT_EQ(store.Save(), 0);
-  }
+  void MakeContentStore() { ASSERT_EQ(MakeAdditionContentStore(Leaf(contentRoot)), 0); }
 
   static CMActivityInfo ChaseActivity() {
     UtData row;
