@@ -5,6 +5,7 @@
 #include "CameraModule.h"
 
 #include "EvEventManager.h"
+#include "GameFlow.h"
 #include "GameGlobals.h"
 #include "GrGraphicsManager.h"
 #include "Hero.h"
@@ -45,8 +46,6 @@ void LightEditorOverlay() {}
 void FogEditorOverlay() {}
 // Stands in until the developer console is built.
 bool ConsoleOpen() { return false; }
-// Stands in until the learning-library link keeps the packet id.
-unsigned long OverlayPacketID() { return 0; }
 // Stand in until the levels of these camera modes draw their own values.
 void StarwheelDeveloperDisplay() {}
 void BlockhuntDrawAnswers() {}
@@ -86,7 +85,7 @@ void RebuildRateLine() {
   char tail[400];
   UtStrFixed<256> flowItem = FlowItemName, mission = g_GameGlobals.MissionName;
   snprintf(tail, sizeof tail, "  %s  Content: %lu  lesson: %s  pktID: %lu lvltbindex: %ld", flowItem.GetCString(),
-           (unsigned long)(g_GameGlobals.TrackIndex + 1), mission.GetCString(), OverlayPacketID(),
+           (unsigned long)(g_GameGlobals.TrackIndex + 1), mission.GetCString(), (unsigned long)uint32_t(PacketID),
            long(g_GameGlobals.RowIndex));
   Append(line, sizeof s_rateLine, tail);
 }
