@@ -30,7 +30,26 @@ struct GameGlobals {
   UtStrFixed<256> MissionName;
 };
 
+// The values a mission's set-up and reset write for the hero, its camera
+// and the level objects. Table pointers point into their level's heap:
+// they hold only for the level that set them (MissionTable).
+enum MissionTableKind : uint32_t {
+  MISSION_GATE_TABLE, MISSION_ORB_TABLE, MISSION_MOVER_TABLE, MISSION_HAZARD_TABLE, MISSION_DOOR_TABLE,
+  MISSION_ROBOT_TABLE, MISSION_ZAPPER_TABLE, MISSION_TIMED_PLATFORM_TABLE, MISSION_TABLE_COUNT,
+};
+struct MissionValues {
+  float CameraDistance = 40.49f;
+  float CameraHeightOffset = 10.0f;
+  int32_t SectionWindow = 0;
+  uint32_t ThoughtOrbType = 0x204001AA;
+  UtTable* Tables[MISSION_TABLE_COUNT] = {};
+  uint16_t TablesLevel = 0xFFFF;  // the level whose heap holds the tables
+};
+
 extern GameGlobals g_GameGlobals;
+extern MissionValues g_MissionValues;
+// The mission's table of that kind while its level is the caller's, else null.
+UtTable* MissionTable(MissionTableKind kind);
 extern bool DeveloperMode;
 extern bool SlowMachine;
 extern UtStrFixed<256> FlowItemName;  // "SignIn/FrontEnd" at start

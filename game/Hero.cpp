@@ -3,6 +3,17 @@
 
 #include "ObBase.h"
 
+HeroState g_HeroState;
+HeroTuning g_HeroTuning;
+
+void HeroStateReset() {
+  g_HeroState = HeroState();
+  g_HeroTuning = HeroTuning();
+}
+
+// Stands in until the hero is built.
+void HeroSetAnim(uint32_t) {}
+
 // Stands in until the hero is built.
 void HeroInit(ObBase*, uint32_t) {}
 

@@ -2,22 +2,23 @@
 // set-up of its kind.
 #include "LevelProcedures.h"
 
+#include "LevelObjects.h"
 #include "RsResourceManager.h"
 
 // Stands in until the level procedures are built.
-void MissionLevelProc(RsLevelInitInfo*) {}
+void MissionLevelProc(RsLevelInitInfo*) { SplineSpeedsClear(); }
 
 // Stands in until the level procedures are built.
-void BlockhuntLevelProc(RsLevelInitInfo*) {}
+void BlockhuntLevelProc(RsLevelInitInfo*) { SplineSpeedsClear(); }
 
 // Stands in until the level procedures are built.
-void VehicleLevelProc(RsLevelInitInfo*) {}
+void VehicleLevelProc(RsLevelInitInfo*) { SplineSpeedsClear(); }
 
 // Stands in until the level procedures are built.
-void BossLevelProc(RsLevelInitInfo*) {}
+void BossLevelProc(RsLevelInitInfo*) { SplineSpeedsClear(); }
 
 // Stands in until the level procedures are built.
-void StarwheelLevelProc(RsLevelInitInfo*) {}
+void StarwheelLevelProc(RsLevelInitInfo*) { SplineSpeedsClear(); }
 
 // Stands in until the level procedures are built.
-void Mode1LevelProc(RsLevelInitInfo*) {}
+void Mode1LevelProc(RsLevelInitInfo*) { SplineSpeedsClear(); }
