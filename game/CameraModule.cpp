@@ -109,8 +109,11 @@ void DrawHeroLines() {
 
 void DrawInfoLines() {
   char line[256];
-  snprintf(line, sizeof line, "Total Texture Mem: %6.2f, Used: %6.2f", R0GrSystemGetTotalMemory(2) * 0.000001,
-           (R0GrSystemGetInitialFreeMemory(2) - R0GrSystemGetFreeMemory(2)) * 0.000001);
+  // The figures are byte counts that the graphics layer hands over as int;
+  // a card with 2 GB or more wraps them, so they are read back unsigned.
+  const uint32_t total = uint32_t(R0GrSystemGetTotalMemory(2));
+  const uint32_t used = uint32_t(R0GrSystemGetInitialFreeMemory(2)) - uint32_t(R0GrSystemGetFreeMemory(2));
+  snprintf(line, sizeof line, "Total Texture Mem: %6.2f, Used: %6.2f", total * 0.000001, int32_t(used) * 0.000001);
   DrawLine(line, 10, 40);
   snprintf(line, sizeof line, "Global Memory Pool Entries: %d, Level Mem entries: %d, Level2 Mem entries: %d", 0, 0, 0);
   DrawLine(line, 10, 50);
