@@ -5,6 +5,7 @@
 #include "CameraModule.h"
 
 #include "EvEventManager.h"
+#include "GameFlow.h"
 #include "GameGlobals.h"
 #include "GrGraphicsManager.h"
 #include "Hero.h"
@@ -45,8 +46,6 @@ void LightEditorOverlay() {}
 void FogEditorOverlay() {}
 // Stands in until the developer console is built.
 bool ConsoleOpen() { return false; }
-// Stands in until the learning-library link keeps the packet id.
-unsigned long OverlayPacketID() { return 0; }
 // Stand in until the levels of these camera modes draw their own values.
 void StarwheelDeveloperDisplay() {}
 void BlockhuntDrawAnswers() {}
@@ -86,7 +85,7 @@ void RebuildRateLine() {
   char tail[400];
   UtStrFixed<256> flowItem = FlowItemName, mission = g_GameGlobals.MissionName;
   snprintf(tail, sizeof tail, "  %s  Content: %lu  lesson: %s  pktID: %lu lvltbindex: %ld", flowItem.GetCString(),
-           (unsigned long)(g_GameGlobals.TrackIndex + 1), mission.GetCString(), OverlayPacketID(),
+           (unsigned long)(g_GameGlobals.TrackIndex + 1), mission.GetCString(), (unsigned long)uint32_t(PacketID),
            long(g_GameGlobals.RowIndex));
   Append(line, sizeof s_rateLine, tail);
 }
@@ -110,8 +109,11 @@ void DrawHeroLines() {
 
 void DrawInfoLines() {
   char line[256];
-  snprintf(line, sizeof line, "Total Texture Mem: %6.2f, Used: %6.2f", R0GrSystemGetTotalMemory(2) * 0.000001,
-           (R0GrSystemGetInitialFreeMemory(2) - R0GrSystemGetFreeMemory(2)) * 0.000001);
+  // The figures are byte counts that the graphics layer hands over as int;
+  // a card with 2 GB or more wraps them, so they are read back unsigned.
+  const uint32_t total = uint32_t(R0GrSystemGetTotalMemory(2));
+  const uint32_t used = uint32_t(R0GrSystemGetInitialFreeMemory(2)) - uint32_t(R0GrSystemGetFreeMemory(2));
+  snprintf(line, sizeof line, "Total Texture Mem: %6.2f, Used: %6.2f", total * 0.000001, int32_t(used) * 0.000001);
   DrawLine(line, 10, 40);
   snprintf(line, sizeof line, "Global Memory Pool Entries: %d, Level Mem entries: %d, Level2 Mem entries: %d", 0, 0, 0);
   DrawLine(line, 10, 50);

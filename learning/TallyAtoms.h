@@ -353,7 +353,7 @@ inline constexpr uint32_t ATOM_Date = TallyAtom("Date");
 inline constexpr uint32_t ATOM_USER_NAME = TallyAtom("USER_NAME");
 inline constexpr uint32_t ATOM_DATA_NAME = TallyAtom("DATA_NAME");
 
-// Container and field names that the Parts name by text outside the table
+// Container and field names that the library names by text outside the table
 // above
 inline constexpr uint32_t ATOM_tsContentItem = TallyAtom("tsContentItem");
 inline constexpr uint32_t ATOM_tsCIList = TallyAtom("tsCIList");

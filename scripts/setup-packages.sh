@@ -23,7 +23,7 @@ fi
 
 need=(wine wine32:i386 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
       binutils-mingw-w64-i686 xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386
-      libgl1:i386 googletest ccache cmake ninja-build libz-mingw-w64-dev
+      libgl1:i386 libxcomposite1:i386 googletest ccache cmake ninja-build libz-mingw-w64-dev
       tzdata dpkg-dev make autoconf automake libtool pkg-config)
 
 missing=()

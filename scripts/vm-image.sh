@@ -13,7 +13,7 @@ suite=bookworm
 # amd64 packages, then the 32-bit ones that need the i386 architecture.
 packages=(linux-image-amd64 initramfs-tools kmod wine xvfb xauth tzdata
           procps x11-apps netpbm)
-packages_i386=(wine32:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386)
+packages_i386=(wine32:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 libxcomposite1:i386)
 
 vm=$SQ_VM_DIR
 init_src=$SQ_ROOT/scripts/vm-init.sh

@@ -46,20 +46,7 @@ void R0SystemBeep() {
 
 static int R0SystemSoundInit() { return R0SoundSystemInit() == 0 ? 0 : -1; }
 
-// The device window holds a hidden child from before the device starts, and
-// until it goes. Under Wine a device window that gains its first child while
-// the device runs (an edit box over the 3D view) changes how the device
-// reaches it and loses track of the surface it drew to before, so that
-// destroying the main window ends the process in the middle of its
-// shutdown; with a child from the start, the device reaches the window the
-// same way throughout. Elsewhere the child is never seen.
-static void holdDeviceWindowChild() {
-  CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, g_R0SystemState.renderWindow, nullptr,
-                  g_R0SystemState.instance, nullptr);
-}
-
 static int R0SystemGraphicsInit() {
-  holdDeviceWindowChild();
   return R0GrSystemInitializeDevice(0, nullptr, nullptr, g_R0SystemConfig.DefaultWidth,
                                     g_R0SystemConfig.DefaultHeight, 0) == 0
              ? 0

@@ -161,8 +161,10 @@ void typeText(const char* text) {
     R0DebugPrintf("WARNING - R0ScriptInput --> no window has the focus to type into\n");
     return;
   }
-  wchar_t wide[1024];
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 1024);
+  // Room for the longest line a script holds: UTF-8 takes a byte at least
+  // for each UTF-16 unit.
+  static wchar_t wide[sizeof s_player.text];
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, int(sizeof s_player.text));
   R0InitMultiByte();
   for (int i = 0; i + 1 < n; ++i) g_R0Wide.SendMessageW(focus, WM_CHAR, WPARAM(wide[i]), 1);
 }

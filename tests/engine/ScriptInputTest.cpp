@@ -127,6 +127,24 @@ TEST_F(ScriptInputTest, WaitsOnTraceLinesThenTypesIntoTheFocusedWindowAndAnswers
   DestroyWindow(window);
 }
 
+// A line may run to the script's whole length: every character of it is typed.
+TEST_F(ScriptInputTest, ALongLineIsTypedWhole) {
+  HWND window = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 60,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  SetForegroundWindow(window);
+  SetFocus(window);
+  std::string line(3000, 'x');
+  line[0] = 'a', line.back() = 'z';
+  ASSERT_EQ(R0ScriptInputLoadText(("type " + line + "\n").c_str()), 0);
+  Frame();
+  std::vector<char> text(line.size() + 2);
+  GetWindowTextA(window, text.data(), int(text.size()));
+  const std::string typed = text.data();
+  EXPECT_TRUE(typed == line) << typed.size() << " of " << line.size() << " characters typed";
+  DestroyWindow(window);
+}
+
 TEST_F(ScriptInputTest, AScriptWithABadCommandIsRefusedWhole) {
   const char* bad[] = {
       "press 16",       "hold 17 2",     "release 18",  // the keyboard never polls the generic codes
