@@ -10,8 +10,10 @@ struct R0ParticleSystem {
   uint32_t count;
   R0Particle* slots;
   uint32_t slotCount;
-  int32_t freeHead;
-  int32_t liveHead;
+  // -1 ends a chain: a pool never started, or stopped (reset to {}),
+  // has no particle to walk.
+  int32_t freeHead = -1;
+  int32_t liveHead = -1;
   uint16_t* indices;  // 6 per particle, made once
   uint32_t frameMs;
 };

@@ -233,3 +233,18 @@ TEST_F(PoolTest, ABirthTakesItsDirectionSpeedPlaceAndLifeFromTheDefinitionAndEmp
 }
 
 }  // namespace
+
+namespace {
+
+// A frame may reach the particles before the graphics services started the
+// pool, or after they stopped it: there is nothing to walk then.
+TEST(ParticlePoolState, APoolNeverStartedOrStoppedHasNoParticles) {
+  EXPECT_EQ(R0ParticleGetLiveHead(), -1);
+  R0ParticleUpdateAll(10);
+  ASSERT_EQ(R0ParticleSystemInit(8, 2), 0);
+  R0ParticleSystemShutDown();
+  EXPECT_EQ(R0ParticleGetLiveHead(), -1);
+  R0ParticleUpdateAll(10);
+}
+
+}  // namespace
