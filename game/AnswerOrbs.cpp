@@ -1,26 +1,615 @@
-// Answer orbs: the thought orb's timers, the orbs' animation and the picks
-// of chase and create missions.
+// Answer orbs: the pool of orb records, the picks of chase missions and
+// their verdict, the create missions' deal, sum and hand-in, the thought
+// orb and its timers.
 #include "AnswerOrbs.h"
 
-#include "ObBase.h"
+#include "ChaseRobot.h"
+#include "EvEventManager.h"
+#include "GameGlobals.h"
+#include "GameMath.h"
+#include "GameObjects.h"
+#include "GrGraphicsManager.h"
+#include "Hero.h"
+#include "LevelObjects.h"
+#include "MissionPlatforms.h"
+#include "LevelValues.h"
+#include "ObAnim.h"
+#include "ObCreate.h"
+#include "ObEmitter.h"
+#include "ObGroup.h"
+#include "ObSpline.h"
+#include "ObjectText.h"
+#include "QuestionSet.h"
+#include "RsResourceManager.h"
+#include "SnSoundManager.h"
+#include "SoundEvents.h"
 
-// Stands in until the answer orbs are built.
-void ThoughtOrbInit(ObBase*, uint32_t) {}
+#include <cstdio>
+#include <cstring>
+#include <new>
 
-// Stands in until the answer orbs are built.
-int OrbTimersStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+OrbPool g_Orbs;
+OrbGame g_OrbGame;
+bool g_GateQuestionOpen = false;
 
-// Stands in until the answer orbs are built.
-int OrbAnimStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+namespace {
 
-// Stands in until the answer orbs are built.
-int ChaseOrbPickStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+constexpr float ORB_FULL_SCALE = 1.5f, ORB_MIN_SCALE = 0.01f, ORB_GROW_RATE = 0.003f;
+constexpr int32_t OTHER_ORB_TIMER = 2000, WRONG_FEEDBACK = 2000, COUNTER_RESET = 1000, REDEAL_WARNING = 5000;
+constexpr uint32_t LONG_FONT_INDEX = 3;  // the long answers' label font
+constexpr uint16_t LABEL_SLOT = 1;       // the material slot that shows an orb's label
+constexpr int32_t GATE_ANIM = 1;         // a trigger's animation when its answers arrive
 
-// Stands in until the answer orbs are built.
-int ValueOrbPickupStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+constexpr SnSoundID SND_GATE = 0x81A00014, SND_ALARM = 0x81A0003C, SND_WAKE = 0x81A00039;
+constexpr SnSoundID SND_WRONG = 0x81A00015, SND_RIGHT = 0x81A00013, SND_VALUE = 0x81A00017;
+constexpr SnSoundID SND_RESET_ORB = 0x81A00036, SND_WARNING = 0x81A00019, SND_REDEAL = 0x81A00018;
+constexpr SnSoundID SND_HAND_WRONG = 0x81A0001A, SND_HAND_RIGHT = 0x81A0001C;
 
-// Stands in until the answer orbs are built.
-void ResetOrbInit(ObBase*, uint32_t) {}
+OrbRecord* RecordOfObject(ObBase* object) {
+  return object ? reinterpret_cast<OrbRecord*>(uintptr_t(object->GetUserData())) : nullptr;
+}
 
-// Stands in until the answer orbs are built.
-int ResetOrbStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+ObAnim* AnimOf(uint32_t id) { return dynamic_cast<ObAnim*>(RsResourceManager::GetObject(id)); }
+
+bool TouchedByHero(ObPosition* object) {
+  ObPosition* last = object->GetLastCollision();
+  return last && uint32_t(last->GetID()) == g_HeroState.heroId;
+}
+
+void Show(uint32_t id, bool on) {
+  if (ObDraw* object = GetDrawObject(id)) object->SetVisibility(on);
+}
+
+ObPosition* Hero() { return ObGetPositionObject(g_HeroState.heroId); }
+
+R0GrFont* LabelFontFor(bool longFont) { return longFont ? LabelFont(LONG_FONT_INDEX) : LabelFontFirst(); }
+
+void ShowNumber(UtString* label, long value) {
+  label->Assign("", R0_STRING_ANSI);
+  label->AppendLong(value);
+}
+
+// The thought orb shows the sum.
+void ShowSum() {
+  ShowNumber(&g_OrbGame.sumLabel, g_OrbGame.sum);
+  if (g_OrbGame.sumTexture)
+    DrawObjectText(g_OrbGame.sumLabel.GetRecord(), g_OrbGame.sumTexture, g_OrbGame.sumSize, LabelFontFirst());
+}
+
+void ShowExitSign() {
+  if (g_OrbGame.exitTexture)
+    DrawObjectText(g_OrbGame.exitLabel.GetRecord(), g_OrbGame.exitTexture, g_OrbGame.exitSize, LabelFontFirst());
+}
+
+void StartTUVAll(int32_t anim) {
+  for (uint32_t i = 0; i < g_Orbs.count; ++i)
+    if (ObAnim* orb = AnimOf(g_Orbs.records[i].objectId)) orb->StartTUVAnim(anim, 0, 0xFFFF, 1.0f);
+}
+
+ObSpline* HeroMainSpline() { return GetSplineObject(g_HeroState.heroMainSplineId); }
+
+// The nearest parameter of the hero's main spline, taken again from the
+// spline point found, whose height then stands for the object's.
+float ProjectOntoMainSpline(uint32_t objectId, float* height) {
+  ObPosition* object = ObGetPositionObject(objectId);
+  ObSpline* spline = HeroMainSpline();
+  if (!object || !spline) return 0;
+  MpVector3D position = {};
+  object->GetPosition(&position, OB_SPACE_WORLD);
+  float t = 0;
+  spline->FindNearest(&position, 0.0001f, &t);
+  MpVector3D point = {};
+  spline->GetPositionAt(t, &point);
+  spline->FindNearest(&point, 0.0001f, &t);
+  if (height) *height = point.y;
+  return t;
+}
+
+GateEntry* GateOfQuestion(int32_t question) {
+  int32_t gate = question + 1;
+  return gate >= 1 && gate < int32_t(GATE_TABLE_SIZE) ? &g_LevelObjects.gates[gate] : nullptr;
+}
+
+uint32_t& OrbOf(GateEntry& gate, uint32_t side) { return side ? gate.secondOrbId : gate.firstOrbId; }
+uint32_t CompanionOf(const GateEntry& gate, uint32_t side) { return side ? gate.secondCompanionId : gate.firstCompanionId; }
+
+}  // namespace
+
+void OrbPoolReset() {
+  for (OrbRecord& orb : g_Orbs.records) {
+    orb.~OrbRecord();
+    new (&orb) OrbRecord();
+  }
+  g_Orbs.count = 0;
+}
+
+void OrbGameReset() {
+  g_OrbGame.~OrbGame();
+  new (&g_OrbGame) OrbGame();
+  g_OrbGame.redealPeriod = ORB_DEFAULT_REDEAL_PERIOD;
+  g_OrbGame.alarmChannel = 0xFFFF;
+}
+
+OrbRecord* OrbRecordOf(uint32_t objectId) {
+  for (uint32_t i = 0; i < g_Orbs.count; ++i)
+    if (g_Orbs.records[i].objectId == objectId && objectId) return &g_Orbs.records[i];
+  return nullptr;
+}
+
+void OrbLabelSet(OrbRecord* orb, const UtString& text, bool longFont) {
+  orb->label = text;
+  if (orb->labelTexture)
+    DrawObjectText(orb->label.GetRecord(), orb->labelTexture, orb->labelSize, LabelFontFor(longFont));
+}
+
+int OrbInit(uint32_t objectId) {
+  ObDraw* object = GetDrawObject(objectId);
+  if (!object || g_Orbs.count >= ORB_CAPACITY) return -1;
+  uint32_t index = g_Orbs.count++;
+  OrbRecord* orb = &g_Orbs.records[index];
+  orb->~OrbRecord();
+  new (orb) OrbRecord();
+  orb->objectId = objectId;
+  orb->state = ORB_HIDDEN;
+  orb->answer = ORB_NO_ANSWER;
+  orb->vanishTimer = 0;
+  char name[16];
+  std::snprintf(name, sizeof name, "Orb%lu", (unsigned long)index);
+  UtStrFixed<256> labelName(name, R0_STRING_ANSI);
+  MakeObjectText(object, labelName.GetRecord(), LABEL_SLOT, 0, &orb->labelSize,
+                 &orb->labelTexture);
+  OrbLabelSet(orb, UtStrFixed<256>("88+111", R0_STRING_ANSI), object->GetType() != ORB_TYPE_ODD);
+  object->SetFaceCamera(true);
+  object->SetUserData(uint32_t(uintptr_t(orb)));
+  object->SetVisibility(true);
+  object->SetObjectCollision(true);
+  object->SetAlwaysTestCollision(true);
+  return 0;
+}
+
+// The twenty markers give way to answer orbs of the type their place and
+// the answers' length choose, each taking its marker's place in the gates.
+void ChaseGateOrbsReplace(bool longAnswers) {
+  for (uint32_t place = 0; place < CHASE_ORB_PLACES; ++place) {
+    uint32_t& slot = OrbOf(g_LevelObjects.gates[1 + place / 2], place % 2);
+    ObDraw* marker = GetDrawObject(slot);
+    if (!marker) continue;
+    marker->SetVisibility(false);
+    marker->SetObjectCollision(false);
+    RemoveObject(slot);
+    bool odd = place % 2 == 0;  // places count from 1
+    uint32_t type = longAnswers ? (odd ? ORB_TYPE_ODD_LONG : ORB_TYPE_EVEN_LONG) : (odd ? ORB_TYPE_ODD : ORB_TYPE_EVEN);
+    MpVector3D at = {};
+    marker->GetPosition(&at, OB_SPACE_WORLD);
+    uint32_t id = CreateAndActivate(type);
+    ObAnim* orb = AnimOf(id);
+    if (!orb) {
+      slot = 0;
+      continue;
+    }
+    orb->SetPosition(&at, OB_SPACE_WORLD);
+    orb->StartTUVAnim(1, 0, 0xFFFF, 1.0f);
+    slot = id;
+    OrbInit(id);
+  }
+}
+
+void ChaseGateOrbsPlace() {
+  for (uint32_t place = 0; place < CHASE_ORB_PLACES; ++place) {
+    GateEntry& gate = g_LevelObjects.gates[1 + place / 2];
+    OrbRecord* orb = OrbRecordOf(OrbOf(gate, place % 2));
+    uint32_t companion = CompanionOf(gate, place % 2);
+    if (orb) {
+      if (ObPosition* object = ObGetPositionObject(orb->objectId)) {
+        MpVector3D at = {};
+        object->GetPosition(&at, OB_SPACE_WORLD);
+        orb->height = at.y;
+      }
+      orb->currentParam = orb->targetParam = ProjectOntoMainSpline(orb->objectId, nullptr);
+      orb->startParam = ProjectOntoMainSpline(companion, nullptr);
+    }
+    if (companion) RemoveObject(companion);
+  }
+}
+
+namespace {
+
+void WakeChaser(uint32_t robotId) {
+  ObPosition* robot = ObGetPositionObject(robotId);
+  if (g_OrbGame.alarmChannel != 0xFFFF) SnSoundManager::StopChannel(g_OrbGame.alarmChannel);
+  g_OrbGame.alarmChannel = GamePlaySound(SND_ALARM, robot);
+  GamePlaySound(SND_WAKE, robot);
+}
+
+void HandOverChaser(int32_t question) {
+  ChaseRobotRecord* active = ActiveChaserRecord();
+  if (!active || question != active->handOverQuestion) return;
+  RobotSetActive(active->objectId, 0, 0);
+  if (g_Robots.activeChaser + 1 >= g_Robots.chaseCount) return;
+  ++g_Robots.activeChaser;
+  uint32_t next = g_Robots.chaseIds[g_Robots.activeChaser];
+  RobotSetActive(next, 0, 1);
+  ObPosition* robot = ObGetPositionObject(next);
+  GamePlaySound(SND_ALARM, robot);
+  GamePlaySound(SND_WAKE, robot);
+}
+
+void PutAnswer(uint32_t orbId, int32_t answer, const QuestionText& text) {
+  OrbRecord* orb = OrbRecordOf(orbId);
+  if (!orb) return;
+  orb->answer = answer;
+  orb->currentParam = orb->startParam;
+  OrbTextCommit(uint32_t(orb - g_Orbs.records));
+  orb->state = ORB_GROWING;
+  orb->vanishTimer = 0;
+  OrbLabelSet(orb, text, g_QuestionSet.LongAnswers);
+}
+
+}  // namespace
+
+void PutAnswersOnGate(int32_t question) {
+  GateEntry* gate = GateOfQuestion(question);
+  if (!gate || question < 0 || question >= int32_t(QUESTION_SLOTS)) return;
+  GamePlaySound(SND_GATE, nullptr);
+  if (ObAnim* trigger = AnimOf(gate->triggerId)) trigger->ChangeAnim(GATE_ANIM, 0, 500, 0, 1.0f);
+  if (question == 0) {
+    g_OrbGame.rightStreak = g_OrbGame.wrongStreak = 0;
+    if (g_Robots.chaseCount) {
+      RobotSetActive(g_Robots.chaseIds[0], 0, 1);
+      WakeChaser(g_Robots.chaseIds[0]);
+    }
+  }
+  HandOverChaser(question);
+  const UtStrFixed<256> blanks("  ", R0_STRING_ANSI);
+  for (uint32_t i = 0; i < g_Orbs.count; ++i) {
+    OrbRecord& orb = g_Orbs.records[i];
+    OrbLabelSet(&orb, blanks, false);
+    if (orb.answer != ORB_NO_ANSWER) orb.state = ORB_VANISHING;
+    orb.answer = ORB_NO_ANSWER;
+    orb.vanishTimer = 0;
+  }
+  int coin = RandomInt(2);
+  PutAnswer(OrbOf(*gate, uint32_t(coin)), ORB_WRONG, g_QuestionSet.Distracters[question * QUESTION_MAX_DISTRACTERS]);
+  PutAnswer(OrbOf(*gate, uint32_t(1 - coin)), ORB_CORRECT, g_QuestionSet.CorrectAnswers[question * QUESTION_MAX_CORRECT]);
+}
+
+void PickVerdict(OrbRecord* picked) {
+  if (!picked || (picked->answer != ORB_CORRECT && picked->answer != ORB_WRONG)) return;
+  int32_t question = g_QuestionSet.CurrentQuestion;
+  if (GateEntry* gate = GateOfQuestion(question)) {
+    for (uint32_t side = 0; side < 2; ++side)
+      if (OrbRecord* other = OrbRecordOf(OrbOf(*gate, side)); other && other != picked)
+        other->vanishTimer = OTHER_ORB_TIMER;
+  }
+  ChaseRobotRecord* chaser = ActiveChaserRecord();
+  if (picked->answer == ORB_WRONG) {
+    if (g_HeroState.health > 0) g_HeroState.health += g_HeroState.healthWrong;
+    g_OrbGame.rightStreak = 0;
+    if (++g_OrbGame.wrongStreak == 2) {
+      if (chaser) RobotAdjustMaxSpeed(chaser->objectId, chaser->wrongAdjust);
+      g_OrbGame.wrongStreak = 0;
+    }
+    GamePlaySound(SND_WRONG, nullptr);
+    g_OrbGame.wrongFeedbackTimer = WRONG_FEEDBACK;
+    ObEmitter* effect = dynamic_cast<ObEmitter*>(RsResourceManager::GetObject(g_OrbGame.effectEmitterId));
+    ObPosition* orb = ObGetPositionObject(picked->objectId);
+    if (!SlowMachine && effect && orb) {
+      MpVector3D at = {};
+      orb->GetPosition(&at, OB_SPACE_WORLD);
+      effect->SetPosition(&at, OB_SPACE_WORLD);
+      effect->SetEmitterOnOff(true);
+    }
+  } else {
+    g_OrbGame.wrongStreak = 0;
+    if (++g_OrbGame.rightStreak == 2) {
+      if (chaser) RobotAdjustMaxSpeed(chaser->objectId, chaser->correctAdjust);
+      g_OrbGame.rightStreak = 0;
+    }
+    GamePlaySound(SND_RIGHT, nullptr);
+  }
+  if (question <= int32_t(g_QuestionSet.QuestionCount)) ++g_QuestionSet.CurrentQuestion;
+}
+
+int OrbAnimStep(ObBase* object, uint32_t) {
+  if (!g_QuestionSet.OrbsReady && GrGraphicsManagerGetFrameCount() >= 1) {
+    QuestionSetupForKind();
+    g_QuestionSet.OrbsReady = true;
+  }
+  OrbRecord* orb = RecordOfObject(object);
+  ObDraw* draw = dynamic_cast<ObDraw*>(object);
+  if (!orb || !draw) return OB_STEP_NEXT_NOW;
+  float dt = float(FrameMilliseconds());
+  switch (orb->state) {
+  case ORB_GROWING:
+    orb->scale += ORB_GROW_RATE * dt;
+    draw->SetVisibility(true);
+    if (orb->scale >= ORB_FULL_SCALE) {
+      orb->scale = ORB_FULL_SCALE;
+      orb->state = ORB_ACTIVE;
+    }
+    break;
+  case ORB_VANISHING:
+    orb->scale -= ORB_GROW_RATE * dt;
+    if (orb->scale <= ORB_MIN_SCALE) {
+      orb->scale = ORB_MIN_SCALE;
+      orb->state = ORB_HIDDEN;
+      draw->SetVisibility(false);
+      draw->SetObjectCollision(false);
+    }
+    break;
+  case ORB_ACTIVE:
+    orb->scale = ORB_FULL_SCALE;
+    draw->SetVisibility(true);
+    draw->SetObjectCollision(true);
+    break;
+  default: break;
+  }
+  draw->SetScaleXYZ(orb->scale, orb->scale, orb->scale);
+  return OB_STEP_NEXT_NOW;
+}
+
+namespace {
+
+void GlideAlongMainSpline(OrbRecord* orb, ObPosition* object, float dt) {
+  ObSpline* spline = HeroMainSpline();
+  if (!spline || !(orb->targetParam > orb->currentParam)) return;
+  float speed = g_HeroState.runSpeed * SplineSpeedFactor(g_HeroState.heroMainSplineId);
+  float gap = orb->targetParam - orb->currentParam;
+  float step = gap > 0.001f ? speed * dt : gap * 1000.0f * speed * dt;
+  orb->currentParam += step < gap ? step : gap;
+  MpVector3D at = {};
+  spline->GetPositionAt(orb->currentParam, &at);
+  at.y = orb->height;
+  object->SetPosition(&at, OB_SPACE_WORLD);
+}
+
+}  // namespace
+
+int ChaseOrbPickStep(ObBase* object, uint32_t) {
+  OrbRecord* orb = RecordOfObject(object);
+  ObPosition* position = dynamic_cast<ObPosition*>(object);
+  if (!orb || !position) return OB_STEP_NEXT_NOW;
+  uint32_t dt = uint32_t(FrameMilliseconds());
+  if (orb->vanishTimer > 0) {
+    orb->vanishTimer -= int32_t(dt);
+    if (orb->vanishTimer <= 0) {
+      orb->vanishTimer = 0;
+      orb->state = ORB_VANISHING;
+      if (ObEmitter* effect = dynamic_cast<ObEmitter*>(RsResourceManager::GetObject(g_OrbGame.effectEmitterId)))
+        effect->SetEmitterOnOff(false);
+    }
+  }
+  if (orb->state == ORB_ACTIVE && TouchedByHero(position) && g_GateQuestionOpen) {
+    orb->state = ORB_VANISHING;
+    PickVerdict(orb);
+    position->SetObjectCollision(false);
+  }
+  GlideAlongMainSpline(orb, position, float(dt));
+  return OB_STEP_NEXT_NOW;
+}
+
+int ValueOrbPickupStep(ObBase* object, uint32_t) {
+  OrbRecord* orb = RecordOfObject(object);
+  ObPosition* position = dynamic_cast<ObPosition*>(object);
+  if (orb && position && orb->state == ORB_ACTIVE && TouchedByHero(position)) ValueOrbTaken(orb);
+  return OB_STEP_NEXT_NOW;
+}
+
+void ValueOrbTaken(OrbRecord* orb) {
+  orb->state = ORB_VANISHING;
+  if (ObPosition* position = ObGetPositionObject(orb->objectId)) position->SetObjectCollision(false);
+  g_OrbGame.sum += orb->value;
+  if (g_OrbGame.sum < 0) g_OrbGame.sum = 0;
+  ShowSum();
+  GamePlaySound(SND_VALUE, nullptr);
+}
+
+namespace {
+
+// The reset orb's own record: a scale and a state, in the object's user data.
+struct ResetOrbRecord {
+  float scale;
+  int32_t state;
+};
+ResetOrbRecord s_resetOrb;
+
+}  // namespace
+
+void ResetOrbInit(ObBase* object, uint32_t) {
+  ObDraw* draw = dynamic_cast<ObDraw*>(object);
+  if (!draw) return;
+  draw->SetVisibility(true);
+  draw->SetObjectCollision(true);
+  s_resetOrb = {1.0f, ORB_ACTIVE};
+  draw->SetUserData(uint32_t(uintptr_t(&s_resetOrb)));
+}
+
+int ResetOrbStep(ObBase* object, uint32_t) {
+  ObAnim* orb = dynamic_cast<ObAnim*>(object);
+  ResetOrbRecord* record = orb ? reinterpret_cast<ResetOrbRecord*>(uintptr_t(orb->GetUserData())) : nullptr;
+  if (!record) return OB_STEP_NEXT_NOW;
+  float dt = float(FrameMilliseconds());
+  if (record->state == ORB_GROWING) {
+    record->scale += dt / 1000.0f;
+    if (record->scale >= 1.0f) {
+      record->scale = 1.0f;
+      record->state = ORB_ACTIVE;
+      orb->SetObjectCollision(true);
+    }
+  } else if (record->state == ORB_ACTIVE) {
+    if (TouchedByHero(orb)) {
+      g_OrbGame.sum = 0;
+      ShowSum();
+      orb->SetObjectCollision(false);
+      record->state = ORB_VANISHING;
+      GamePlaySound(SND_RESET_ORB, nullptr);
+      orb->ChangeAnim(1, 0, 200, 0xFFFF, 1.0f);
+      orb->StartTUVAnim(3, 0, 0xFFFF, 1.0f);
+    }
+  } else if (record->state == ORB_VANISHING) {
+    record->scale -= dt * (record->scale >= 0.5f ? 1.0f / 5000.0f : 1.0f / 500.0f);
+    if (record->scale <= ORB_MIN_SCALE) {
+      orb->ChangeAnim(0, 0, 200, 0, 1.0f);
+      orb->StartTUVAnim(2, 0, 0xFFFF, 1.0f);
+      record->scale = ORB_MIN_SCALE;
+      record->state = ORB_GROWING;
+    }
+  }
+  orb->SetScaleXYZ(record->scale, record->scale, record->scale);
+  return OB_STEP_NEXT_NOW;
+}
+
+void DealOrbValues(bool redeal) {
+  if (!redeal) g_OrbGame.counterResetTimer = COUNTER_RESET;
+  g_OrbGame.redealWarned = false;
+  StartTUVAll(1);
+  uint32_t count = g_LevelObjects.orbCount < g_Orbs.count ? g_LevelObjects.orbCount : g_Orbs.count;
+  g_OrbGame.valueOrbCount = count;
+  g_OrbGame.redealCountdown = g_OrbGame.redealPeriod;
+  const UtStrFixed<256> blanks("  ", R0_STRING_ANSI);
+  for (uint32_t i = 0; i < g_Orbs.count; ++i) {
+    OrbRecord& orb = g_Orbs.records[i];
+    if (orb.state == ORB_HIDDEN || orb.state == ORB_VANISHING) {
+      orb.state = ORB_GROWING;
+      orb.scale = 0;
+    }
+    OrbLabelSet(&orb, blanks, false);
+    orb.answer = ORB_NO_ANSWER;
+  }
+  uint32_t values = g_QuestionSet.OrbValueCount < ORB_VALUE_SLOTS ? g_QuestionSet.OrbValueCount : ORB_VALUE_SLOTS;
+  if (!values || !count) return;
+  int32_t* value = g_QuestionSet.OrbValues;
+  for (uint32_t n = 0; n < 25 * values; ++n) {
+    uint32_t a = uint32_t(RandomInt(int(values))), b = uint32_t(RandomInt(int(values)));
+    int32_t kept = value[a];
+    value[a] = value[b];
+    value[b] = kept;
+  }
+  uint32_t order[ORB_CAPACITY];
+  for (uint32_t i = 0; i < count; ++i) order[i] = i;
+  for (uint32_t n = 0; n < 25 * count; ++n) {
+    uint32_t a = uint32_t(RandomInt(int(count))), b = uint32_t(RandomInt(int(count)));
+    uint32_t kept = order[a];
+    order[a] = order[b];
+    order[b] = kept;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    OrbRecord& orb = g_Orbs.records[order[i]];
+    orb.value = value[i % values];
+    UtStrFixed<256> label(orb.value >= 1 ? "+ " : "- ", R0_STRING_ANSI);
+    label.AppendLong(orb.value >= 1 ? orb.value : -long(orb.value));
+    OrbLabelSet(&orb, label, false);
+  }
+  if (!redeal) {
+    int32_t question = g_QuestionSet.CurrentQuestion;
+    if (question >= 0 && question < int32_t(QUESTION_SLOTS)) g_OrbGame.exitLabel = g_QuestionSet.QuestionTexts[question];
+    ShowExitSign();
+  }
+}
+
+int OrbTimersStep(ObBase*, uint32_t) {
+  int32_t dt = FrameMilliseconds();
+  if (g_OrbGame.counterResetTimer > 0) {
+    g_OrbGame.counterResetTimer -= dt;
+    if (g_OrbGame.counterResetTimer <= 0) {
+      g_OrbGame.counterResetTimer = 0;
+      g_OrbGame.sum = 0;
+      ShowSum();
+    }
+  }
+  if (g_OrbGame.effectTimer > 0) {
+    g_OrbGame.effectTimer -= dt;
+    if (g_OrbGame.effectTimer <= 0) {
+      g_OrbGame.effectTimer = 0;
+      Show(g_OrbGame.effectEmitterId, false);
+    }
+  }
+  if (g_LevelValues.MissionKind != 3 || !g_QuestionSet.OrbsReady) return OB_STEP_NEXT_NOW;
+  g_OrbGame.redealCountdown -= dt;
+  if (g_OrbGame.redealCountdown <= REDEAL_WARNING && !g_OrbGame.redealWarned) {
+    g_OrbGame.redealWarned = true;
+    GamePlaySound(SND_WARNING, nullptr);
+    StartTUVAll(0);
+  }
+  if (g_OrbGame.redealCountdown <= 0) {
+    StartTUVAll(1);
+    GamePlaySound(SND_REDEAL, nullptr);
+    DealOrbValues(true);
+  }
+  return OB_STEP_NEXT_NOW;
+}
+
+namespace {
+
+SnSoundID DoorSoundOf(uint32_t type) {
+  switch (type) {
+  case 0x204000C5: return 0x81A0001E;
+  case 0x204000EB: return 0x81A00026;
+  case 0x2040013E: return 0x81A0002C;
+  default: return 0;
+  }
+}
+
+}  // namespace
+
+void HandInSum() {
+  ObPosition* hero = Hero();
+  ObPosition* door = ObGetPositionObject(g_MissionPositions.exitDoorId);
+  if (!hero || !door) return;
+  MpVector3D heroAt = {}, doorAt = {}, apart;
+  hero->GetPosition(&heroAt, OB_SPACE_WORLD);
+  door->GetPosition(&doorAt, OB_SPACE_WORLD);
+  doorAt.x -= 3.0f;
+  MpVector3DSubtract(&heroAt, &doorAt, &apart);
+  if (MpVector3DLengthSquared(&apart) > 250.0f) return;
+  int32_t question = g_QuestionSet.CurrentQuestion;
+  if (question < 0 || question >= int32_t(QUESTION_SLOTS)) return;
+  if (g_OrbGame.sum != g_QuestionSet.NumericAnswers[question]) {
+    if (g_HeroState.health >= 1) g_HeroState.health += g_HeroState.healthWrong;
+    GamePlaySound(SND_HAND_WRONG, nullptr);
+    g_OrbGame.wrongFeedbackTimer = WRONG_FEEDBACK;
+    g_OrbGame.wrongMarkerTimer = WRONG_FEEDBACK;
+    return;
+  }
+  if (ObAnim* opening = dynamic_cast<ObAnim*>(door)) opening->ChangeAnim(question, 0, 0, 0, 1.0f);
+  if (question == 1) {
+    if (SnSoundID sound = DoorSoundOf(door->GetType())) GamePlaySound(sound, door);
+  }
+  GamePlaySound(SND_HAND_RIGHT, nullptr);
+  ++g_QuestionSet.CurrentQuestion;
+  if (g_QuestionSet.CurrentQuestion >= int32_t(g_QuestionSet.QuestionCount))
+    g_OrbGame.allAnswered = true;
+  else
+    DealOrbValues(false);
+}
+
+// Kinds 1 and 2 stand in until a level sets them: their orbs keep what
+// they hold.
+void QuestionSetupForKind() {
+  if (g_LevelValues.MissionKind == 3) DealOrbValues(false);
+}
+
+void ThoughtOrbInit(ObBase* object, uint32_t) {
+  ObDraw* orb = dynamic_cast<ObDraw*>(object);
+  if (!orb) return;
+  g_OrbGame.sum = 0;
+  g_OrbGame.thoughtOrbId = uint32_t(orb->GetID());
+  g_OrbGame.counterResetTimer = 0;
+  g_OrbGame.sumLabel.Assign("?", R0_STRING_ANSI);
+  g_OrbGame.exitLabel.Assign(" ", R0_STRING_ANSI);
+  UtStrFixed<256> name("ThoughtOrb", R0_STRING_ANSI);
+  const uint16_t slot = LABEL_SLOT;
+  MakeObjectText(orb, name.GetRecord(), slot, 0, &g_OrbGame.sumSize, &g_OrbGame.sumTexture);
+  DrawObjectText(g_OrbGame.sumLabel.GetRecord(), g_OrbGame.sumTexture, g_OrbGame.sumSize, LabelFontFirst());
+  if (ObDraw* door = GetDrawObject(g_MissionPositions.exitDoorId)) {
+    UtStrFixed<256> exitName("ExitS", R0_STRING_ANSI);
+    MakeObjectText(door, exitName.GetRecord(), slot, 0, &g_OrbGame.exitSize, &g_OrbGame.exitTexture);
+    ShowExitSign();
+  }
+  orb->SetScaleUniform(1.25f);
+  orb->SetVisibility(false);
+  if (ObPosition* hero = Hero()) {
+    const MpVector3D above = {0, 5, 0};
+    hero->AddChildAt(orb, &above);
+  }
+}

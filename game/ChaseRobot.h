@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Shots.h"
+
 class ObBase;
 
 constexpr uint32_t ROBOT_CAPACITY = 64;
@@ -22,6 +24,44 @@ struct RobotList {
 extern RobotList g_RobotList;
 // The count emptied and the animation slots set as every mission starts.
 void RobotListReset();
+
+struct ChaseRobotRecord {
+  uint32_t objectId;
+  uint32_t objectType;
+  uint32_t splineId;
+  uint8_t guard, homing, flying, shooter;
+  ShotRecord shot;
+  uint8_t forward, startForward;
+  int32_t turnState;
+  float turnAngle, heightOffset, restHeight;
+  float speed, maxSpeed, baseSpeed, wrongAdjust, correctAdjust, accel;
+  float pos, maxPos, startPos, minPos;
+  uint8_t ducking;
+  int32_t active, stunnable, flyState, flyTime, attackCooldown, stunTime, homingCheckTime;
+  int32_t column10;          // read from the table for chase robots
+  int32_t handOverQuestion;  // the question at which the next chaser takes over
+};
+
+// The robots' records in table order and the chase list (the robots shots
+// cannot stun) with its active chaser; the count is g_RobotList's.
+struct RobotRecords {
+  ChaseRobotRecord records[ROBOT_CAPACITY];
+  uint32_t chaseIds[ROBOT_CAPACITY];
+  uint32_t chaseCount;
+  uint32_t activeChaser;  // index into chaseIds
+};
+
+extern RobotRecords g_Robots;
+
+// Every record cleared: each mission starts like the first.
+void RobotRecordsClear();
+// The record of the robot object, or null.
+ChaseRobotRecord* RobotRecordOf(uint32_t objectId);
+// The active chaser's record, or null without chasers.
+ChaseRobotRecord* ActiveChaserRecord();
+// Sets the robot's active field; only a flag of 0 has an effect.
+void RobotSetActive(uint32_t objectId, int flag, int32_t value);
+void RobotAdjustMaxSpeed(uint32_t objectId, float change);
 
 void ChaseRobotInit(ObBase* object, uint32_t argument);
 int  ChaseRobotStep(ObBase* object, uint32_t argument);

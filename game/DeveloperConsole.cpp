@@ -8,6 +8,9 @@
 bool ConsoleIsOpen() { return false; }
 
 // Stands in until the console is built.
+int ConsoleInit() { return 0; }
+
+// Stands in until the console is built.
 int InterfaceMouseStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
 
 // Stands in until the console is built.

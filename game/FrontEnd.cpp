@@ -12,6 +12,9 @@ void ExitButtonPressed() {}
 // Stands in until the front end is built.
 void FrontEndInit() {}
 
+// Stands in until the exit button is built.
+void ShowExitButton() {}
+
 // Stands in until the front end is built.
 int FrontEndKeyStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
 

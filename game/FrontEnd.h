@@ -19,6 +19,8 @@ extern bool QuitRequested;  // Yes on the exit question; the flow then ends the 
 void ExitButtonPressed();
 
 void FrontEndInit();
+// The exit button of a mission, shown.
+void ShowExitButton();
 int  FrontEndKeyStep(ObBase* object, uint32_t argument);
 int  FrontEndPointerProbeStep(ObBase* object, uint32_t argument);
 int  FrontEndCameraStep(ObBase* object, uint32_t argument);

@@ -73,6 +73,14 @@ extern HeroTuning g_HeroTuning;
 // Both back to their start state.
 void HeroStateReset();
 
+constexpr uint32_t HERO_TYPE = 0x204000AA;
+constexpr uint32_t HERO_DEATH_EFFECT_TYPE = 0x204001A9;
+
+// Creates and queues the hero with its death effect attached; null when it
+// cannot be made or is not animated.
+class ObAnim;
+ObAnim* HeroAttachEffect();
+
 // Plays the animation the request selects.
 void HeroSetAnim(uint32_t request);
 

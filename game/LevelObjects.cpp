@@ -7,6 +7,7 @@
 #include "EvEventManager.h"
 #include "GameGlobals.h"
 #include "GameMath.h"
+#include "MissionPlatforms.h"
 #include "GameObjects.h"
 #include "Hero.h"
 #include "LevelValues.h"
@@ -265,8 +266,7 @@ void TimedPlatformInit(ObBase* object, uint32_t) {
   platform->SetNoCull(true);
 }
 
-// Stands in until the mission set-up enters zappers with their times.
-void ZapperInit(ObBase*, uint32_t) {}
+void ZapperInit(ObBase* object, uint32_t) { ZapperSetup(object); }
 
 void BreakEffectInit(ObBase* object, uint32_t) {
   ObDraw* effect = dynamic_cast<ObDraw*>(object);

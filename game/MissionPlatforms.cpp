@@ -3,7 +3,9 @@
 // special platforms and one-way gates.
 #include "MissionPlatforms.h"
 
+#include "AnswerOrbs.h"
 #include "ChaseRobot.h"
+#include "GameMath.h"
 #include "EvEventManager.h"
 #include "GameGlobals.h"
 #include "GameObjects.h"
@@ -131,8 +133,7 @@ long Cell(const UtTable* table, uint32_t row, uint32_t column) {
   return long(bits);
 }
 
-// Stands in until the answer orbs prepare the orbs they show.
-void OrbInitialise(uint32_t) {}
+void OrbInitialise(uint32_t orb) { OrbInit(orb); }
 
 int32_t CountDownFloor(int32_t value, int32_t dt) {
   value -= dt;
@@ -437,17 +438,139 @@ void DoorsReset() {
 
 // Platforms and gates ------------------------------------------------------------------
 
-// Stands in until the mission set-up enters spline movers from its table.
-void SplineMoverInit(ObBase*, uint32_t) {}
+namespace {
 
-// Stands in until the mission set-up enters elevators from its table.
-void ElevatorInit(ObBase*, uint32_t) {}
+// The object procedures of the mission's table-driven platforms.
+constexpr float MOVER_SPEED = 0.000038f, ELEVATOR_SPEED = 0.008f;
+constexpr int32_t ZAPPER_OFF = 5000, ZAPPER_ON = 2000, HAZARD_PHASE = 1000, HAZARD_PHASE_RANGE = 2000;
 
-// Stands in until the mission set-up enters elevators from its table.
-void TriggeredElevatorInit(ObBase*, uint32_t) {}
+// The first row of the table whose column 0 is the object, or -1.
+int32_t RowOf(const UtTable* table, uint32_t objectId) {
+  for (uint32_t row = 0; table && row < table->GetRowCount(); ++row) {
+    unsigned long id = 0;
+    if (table->GetU32Cell(row, 0, id) >= 0 && id == objectId) return int32_t(row);
+  }
+  return -1;
+}
 
-// Stands in until the mission set-up enters hazards from its table.
-void HazardInit(ObBase*, uint32_t) {}
+// The object shown, entered into the platform list as plain, and given the
+// next platform record; null when a list is full.
+PlatformRecord* Register(ObDraw* object, bool pickable) {
+  object->SetVisibility(true);
+  object->SetObjectCollision(pickable);
+  if (!PlatformListAdd(uint32_t(object->GetID()), PLATFORM_PLAIN)) return nullptr;
+  return PlatformRecordNext(object);
+}
+
+// A speed of -1 keeps the default.
+float RowSpeed(const UtTable* table, int32_t row, float fallback) {
+  float speed = -1;
+  if (row >= 0) table->GetF32Cell(uint32_t(row), 3, speed);
+  return speed == -1.0f ? fallback : speed;
+}
+
+// The two markers of the row, smaller first, by what measures them.
+template <typename Measure>
+void Limits(const UtTable* table, int32_t row, float* low, float* high, Measure measure) {
+  unsigned long a = 0, b = 0;
+  table->GetU32Cell(uint32_t(row), 1, a);
+  table->GetU32Cell(uint32_t(row), 2, b);
+  float first = measure(uint32_t(a)), second = measure(uint32_t(b));
+  *low = first < second ? first : second;
+  *high = first < second ? second : first;
+}
+
+float Height(uint32_t id) {
+  MpVector3D at = {};
+  if (ObPosition* object = ObGetPositionObject(id)) object->GetPosition(&at, OB_SPACE_WORLD);
+  return at.y;
+}
+
+void ElevatorSetup(ObBase* base, bool triggered) {
+  ObDraw* object = dynamic_cast<ObDraw*>(base);
+  PlatformRecord* record = object ? Register(object, true) : nullptr;
+  if (!record) return;
+  const UtTable* table = MissionTable(MISSION_MOVER_TABLE);
+  int32_t row = RowOf(table, record->objectId);
+  MpVector3D home = {};
+  object->GetPosition(&home, OB_SPACE_WORLD);
+  record->home[0] = home.x;
+  record->home[1] = home.y;
+  record->home[2] = home.z;
+  record->elevator = 1;
+  record->elevatorDown = 0;
+  record->triggered = triggered;
+  record->moving = !triggered;
+  record->elevatorSpeed = RowSpeed(table, row, ELEVATOR_SPEED);
+  if (row < 0) {
+    record->elevator = 0;
+    return;
+  }
+  Limits(table, row, &record->elevatorMin, &record->elevatorMax, Height);
+  record->elevatorY = record->elevatorMin;
+  object->SetPositionXYZ(home.x, record->elevatorY, home.z, OB_SPACE_WORLD);
+}
+
+}  // namespace
+
+void SplineMoverInit(ObBase* base, uint32_t) {
+  ObDraw* object = dynamic_cast<ObDraw*>(base);
+  PlatformRecord* record = object ? Register(object, true) : nullptr;
+  if (!record) return;
+  uint32_t spline = g_HeroState.heroMainSplineId;
+  const UtTable* table = MissionTable(MISSION_MOVER_TABLE);
+  int32_t row = RowOf(table, record->objectId);
+  record->moving = 1;
+  record->splineMover = 1;
+  record->moverForward = 1;
+  record->moverPos = SplineTimeNearLevel(record->objectId, spline);
+  record->moverSpeed = RowSpeed(table, row, MOVER_SPEED);
+  if (row < 0) {
+    record->splineMover = 0;
+    return;
+  }
+  Limits(table, row, &record->moverMin, &record->moverMax,
+         [spline](uint32_t marker) { return SplineTimeNearLevel(marker, spline); });
+}
+
+void ElevatorInit(ObBase* object, uint32_t) { ElevatorSetup(object, false); }
+
+void TriggeredElevatorInit(ObBase* object, uint32_t) { ElevatorSetup(object, true); }
+
+void HazardInit(ObBase* base, uint32_t) {
+  ObDraw* object = dynamic_cast<ObDraw*>(base);
+  PlatformRecord* record = object ? Register(object, true) : nullptr;
+  if (!record) return;
+  const UtTable* table = MissionTable(MISSION_HAZARD_TABLE);
+  int32_t row = RowOf(table, record->objectId);
+  long phase = HAZARD_PHASE;
+  if (row >= 0) table->GetS32Cell(uint32_t(row), 1, phase);
+  record->hazard = 1;
+  record->hazardPhase = phase == -1 ? RandomInt(HAZARD_PHASE_RANGE) : int32_t(phase);
+  record->hazardOn = 0;
+  record->hazardCooldown = 0;
+  object->SetOwnMaterials(4);
+  object->SetNoCull(true);
+}
+
+void ZapperSetup(ObBase* base) {
+  ObAnim* object = dynamic_cast<ObAnim*>(base);
+  PlatformRecord* record = object ? Register(object, false) : nullptr;
+  if (!record) return;
+  object->StartTUVAnim(0, 0, 0xFFFF, 1.0f);
+  const UtTable* table = MissionTable(MISSION_ZAPPER_TABLE);
+  int32_t row = RowOf(table, record->objectId);
+  long off = ZAPPER_OFF, on = ZAPPER_ON;
+  if (row >= 0) {
+    table->GetS32Cell(uint32_t(row), 1, off);
+    table->GetS32Cell(uint32_t(row), 2, on);
+  }
+  record->hold = 1;
+  record->zapperOffTime = int32_t(off);
+  record->zapperOnTime = int32_t(on);
+  record->zapperTimer = int32_t(off);
+  record->zapperState = 0;
+}
 
 int PlatformStep(ObBase* object, uint32_t) {
   ObAnim* platform = dynamic_cast<ObAnim*>(object);

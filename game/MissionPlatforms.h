@@ -47,5 +47,9 @@ void SplineMoverInit(ObBase* object, uint32_t argument);
 void ElevatorInit(ObBase* object, uint32_t argument);
 void TriggeredElevatorInit(ObBase* object, uint32_t argument);
 void HazardInit(ObBase* object, uint32_t argument);
+// The zapper's platform record, for ZapperInit.
+void ZapperSetup(ObBase* object);
+// The zapper's record, for ZapperInit.
+void ZapperSetup(ObBase* object);
 int  PlatformStep(ObBase* object, uint32_t argument);
 int  OneWayGateStep(ObBase* object, uint32_t argument);

@@ -4,6 +4,8 @@
 
 #include "ObBase.h"
 
+StarwheelCourse g_StarwheelCourse;
+
 // Stands in until the Starwheel course is built.
 void StarwheelInit() {}
 

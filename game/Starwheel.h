@@ -5,6 +5,15 @@
 
 class ObBase;
 
+// What the course's level procedure writes before the set-up.
+struct StarwheelCourse {
+  uint32_t labelSlot, crosshairType, orbType, shotType, cycleType, carrierType, beamType;
+  uint32_t popAnim, secondOrbAnim, approachAnim;
+  uint32_t questionLayoutTable, rideTable, targetLayoutTable, groupLayoutTable;
+  uint32_t trackSplineId;
+};
+extern StarwheelCourse g_StarwheelCourse;
+
 void StarwheelInit();
 int  StarwheelRideStep(ObBase* object, uint32_t argument);
 int  StarwheelShotStep(ObBase* object, uint32_t argument);

@@ -282,9 +282,13 @@ TEST_F(CameraModuleTest, TheOverlayIsDrawnOverTheLevelAndItsFirstLineChangesEver
   g_GameGlobals.CameraPositionDisplay = true;
   g_GameGlobals.MissionName.Assign("Sums", R0_STRING_ANSI);
   g_GameGlobals.RowIndex = 3;
-  {
+  // A mission level's set-up makes its main camera: that one draws the
+  // overlay; without it, the test's own camera does.
+  ObCamera* camera = g_GameGlobals.MainCamera;
+  if (!camera) {
     SqScopedHeapId level(RsLevelGetActiveHeap());
     EvEventManager::ActivateObject(m_camera);
+    camera = m_camera;
   }
   std::vector<uint32_t> changes;
   std::string last;
@@ -299,7 +303,7 @@ TEST_F(CameraModuleTest, TheOverlayIsDrawnOverTheLevelAndItsFirstLineChangesEver
     if (line != last) changes.push_back(GrGraphicsManagerGetFrameCount()), last = line;
   }
   R0MemorySetHeapID(R0_HEAP_GLOBAL);
-  EXPECT_EQ(g_GameGlobals.MainCamera, m_camera);
+  EXPECT_EQ(g_GameGlobals.MainCamera, camera);
   // Built at the first draw, then rebuilt at each tenth frame only.
   ASSERT_EQ(changes.size(), 4u);
   EXPECT_EQ(changes[2] - changes[1], 10u);

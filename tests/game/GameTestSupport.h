@@ -21,6 +21,7 @@
 #include "RsLevelForms.h"
 #include "RsLevelLoad.h"
 #include "SoundEvents.h"
+#include "SqQuietBoxes.h"
 #include "UtTable.h"
 
 using namespace archivetest;
@@ -52,9 +53,15 @@ class GameLevelTest : public ResourceTest {
     ResourceTest::SetUp();
     EvEventManager::ShutDown();  // the queues of an earlier test's levels are gone with their heaps
     ResetGame();
+    // Level 5 is a chase world without a hero's spline, whose set-up warns:
+    // boxes are recorded (g_sqBoxes) for the tests that look.
+    g_sqBoxes.clear();
+    R0SystemSetMessageBoxHook(SqBoxHook);
     ASSERT_GE(RsResourceManager::Init(LevelRegistry, LevelRegistryCount, 0), 0);
   }
   void TearDown() override {
+    R0SystemSetMessageBoxHook(SqUnexpectedBox);
+    g_sqBoxes.clear();
     ResetGame();
     EvEventManager::ShutDown();
     ResourceTest::TearDown();

@@ -108,11 +108,12 @@ TEST_F(SoundEventsTest, RowsFillTheirEventsUpToTheFirstGapAndEventsPlayOneSound)
 }
 
 TEST_F(SoundEventsTest, ALevelsSoundTablePlaysEveryRowWithOrWithoutItsObject) {
-  // The first object the level makes is numbered 0x08000001.
-  StartWith(EventTable({}), SqU32Table({{0x21A00001, 0x08000001}, {0x21A00002, 0x12345}}, 2));
+  // Level 5's mission set-up makes the flow object and the camera first:
+  // the next object is numbered 0x08000003.
+  StartWith(EventTable({}), SqU32Table({{0x21A00001, 0x08000003}, {0x21A00002, 0x12345}}, 2));
   ObBase* made = RsResourceManager::CreateObject(0x40200001);
   ASSERT_NE(made, nullptr);
-  ASSERT_EQ(made->GetID(), 0x08000001);
+  ASSERT_EQ(made->GetID(), 0x08000003);
   GamePlayLevelSounds(LEVEL_SOUNDS);
   EXPECT_EQ(SqTraceLines({"Last sound = "}),
             (std::vector<std::string>{"Last sound = 21a00001", "Last sound = 21a00002"}));
