@@ -25,8 +25,6 @@ LevelObjectValues g_LevelObjectValues;
 namespace {
 
 constexpr float STANDARD_SPLINE_LENGTH = 1933.0f;
-constexpr uint16_t ANIM_LOOPED = 0xFFFF;
-constexpr uint16_t ANIM_ONCE = 0;
 constexpr float SOUND_LIMIT = 500.0f;
 constexpr int32_t SOUND_GUARD_MS = 250;
 
@@ -40,13 +38,6 @@ enum : uint32_t {
 void Full(const char* list, ObBase* object) {
   R0DebugPrintf("The %s list is full: object %lx is left out.\n", list,
                 (unsigned long)(object ? uint32_t(object->GetID()) : 0));
-}
-
-// Counts a guard down by dt, not below 0.
-void CountDown(int32_t* guard, int32_t dt) {
-  if (*guard == 0) return;
-  *guard -= dt;
-  if (*guard < 0) *guard = 0;
 }
 
 bool HeroNear(ObPosition* object, float limit) {
@@ -311,7 +302,7 @@ int TimedPlatformStep(ObBase* object, uint32_t) {
   auto* record = reinterpret_cast<TimedPlatformRecord*>(uintptr_t(object ? object->GetUserData() : 0));
   if (!platform || !record) return OB_STEP_NEXT_NOW;
   int32_t dt = FrameMilliseconds();
-  CountDown(&g_LevelObjectValues.timedPlatformGuard, dt);
+  g_LevelObjectValues.timedPlatformGuard = CountDownToZero(g_LevelObjectValues.timedPlatformGuard, dt);
   record->timer -= dt;
   if (record->timer > 0) return OB_STEP_NEXT_NOW;
   if (record->retracted) {
@@ -334,7 +325,7 @@ int ZapperStep(ObBase* object, uint32_t) {
   if (!zapper || !record || record->family != 0 || !record->hold) return OB_STEP_NEXT_NOW;
   int32_t dt = FrameMilliseconds();
   record->zapperTimer -= dt;
-  CountDown(&g_LevelObjectValues.zapperGuard, dt);
+  g_LevelObjectValues.zapperGuard = CountDownToZero(g_LevelObjectValues.zapperGuard, dt);
   if (record->zapperState == 0) {
     if (record->zapperTimer <= 0) {
       record->zapperTimer = record->zapperOnTime;

@@ -77,6 +77,13 @@ struct GateEntry {
   uint8_t passed;
 };
 
+// Animation play counts: for ever, or once.
+constexpr uint16_t ANIM_LOOPED = 0xFFFF;
+constexpr uint16_t ANIM_ONCE = 0;
+
+// A guard or cooldown of milliseconds counted down by dt, not below 0.
+inline int32_t CountDownToZero(int32_t value, int32_t dt) { return value > dt ? value - dt : 0; }
+
 // Everything a mission level keeps of its objects; the reset empties it.
 struct LevelObjectLists {
   PlatformEntry platforms[PLATFORM_CAPACITY];

@@ -31,8 +31,6 @@ MissionPositions g_MissionPositions;
 
 namespace {
 
-constexpr uint16_t ANIM_LOOPED = 0xFFFF;
-constexpr uint16_t ANIM_ONCE = 0;
 constexpr uint16_t LEVEL_WITHOUT_SECTIONS = 19;
 constexpr int32_t HAZARD_PERIOD_MS = 2000;
 constexpr float HAZARD_SOUND_LIMIT = 250.0f;
@@ -131,13 +129,6 @@ long Cell(const UtTable* table, uint32_t row, uint32_t column) {
   unsigned long bits = 0;
   table->GetU32Cell(row, column, bits);
   return long(bits);
-}
-
-void OrbInitialise(uint32_t orb) { OrbInit(orb); }
-
-int32_t CountDownFloor(int32_t value, int32_t dt) {
-  value -= dt;
-  return value < 1 ? 0 : value;
 }
 
 bool HeroOn(uint32_t objectId) { return g_HeroState.groundId == objectId && g_HeroState.onGround; }
@@ -413,7 +404,7 @@ void OrbListSetup() {
     uint32_t orb = uint32_t(Cell(table, row, 0));
     GateEntry& entry = lists.gates[1 + row / 2];
     (row % 2 ? entry.secondOrbId : entry.firstOrbId) = orb;
-    OrbInitialise(orb);
+    OrbInit(orb);
   }
   lists.orbCount = count;
 }
@@ -581,7 +572,7 @@ int PlatformStep(ObBase* object, uint32_t) {
   shared = shared > dt ? shared - dt : 0;
   if (record->breakable) record->bumpCooldown = record->bumpCooldown > dt ? record->bumpCooldown - dt : 0;
   if (record->hazard) {
-    record->hazardCooldown = CountDownFloor(record->hazardCooldown, dt);
+    record->hazardCooldown = CountDownToZero(record->hazardCooldown, dt);
     record->hazardPhase += dt;
     if (record->hazardPhase > HAZARD_PERIOD_MS) HazardSwitch(platform, record);
   }
