@@ -38,6 +38,9 @@ void RobotListReset() {
 }
 
 // Stands in until the chase robot is built.
+void RobotsRestart() {}
+
+// Stands in until the chase robot is built.
 void ChaseRobotInit(ObBase*, uint32_t) {}
 
 // Stands in until the chase robot is built.

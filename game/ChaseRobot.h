@@ -63,5 +63,9 @@ ChaseRobotRecord* ActiveChaserRecord();
 void RobotSetActive(uint32_t objectId, int flag, int32_t value);
 void RobotAdjustMaxSpeed(uint32_t objectId, float change);
 
+// Every robot back to its start at an attempt restart; attemptCount has
+// already been counted up.
+void RobotsRestart();
+
 void ChaseRobotInit(ObBase* object, uint32_t argument);
 int  ChaseRobotStep(ObBase* object, uint32_t argument);

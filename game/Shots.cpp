@@ -20,4 +20,7 @@ ObDraw* ShotObjectCreate(uint32_t type) {
 }
 
 // Stands in until the shots are built.
+void ShotFire(uint32_t, ShotRecord*) {}
+
+// Stands in until the shots are built.
 int ShotStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }

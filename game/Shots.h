@@ -27,4 +27,6 @@ extern ShotRecord g_HeroShot;
 // when it cannot be made or is not drawn.
 ObDraw* ShotObjectCreate(uint32_t type);
 
+// Starts a flight of the shooter's shot; nothing while the record is busy.
+void ShotFire(uint32_t shooterId, ShotRecord* record);
 int  ShotStep(ObBase* object, uint32_t argument);
