@@ -5,6 +5,19 @@
 
 FrontEndDialogState DialogState = {false, false, nullptr};
 bool QuitRequested = false;
+ButtonCursorState ButtonCursor = {nullptr, nullptr, nullptr, {0, 0, 0, 0}};
+
+// Stand in until the front end is built.
+void ButtonShowNormal(UiItem*) {}
+void ButtonShowPressed(UiItem*) {}
+void ButtonShowHover(UiItem*) {}
+void ButtonShowDisabled(UiItem*) {}
+void ButtonCursorFeedback(ObBase*, UiEvent*) {}
+void TextCursorHighlight(ObBase*, UiEvent*) {}
+int ShowMessageBox(const char*) { return 0; }
+int AskContinueMission() { return 0; }
+int AskExit(const char*) { return 0; }
+int AskDeleteUser(const char*) { return 0; }
 
 // Stands in until the front end is built.
 void ExitButtonPressed() {}
