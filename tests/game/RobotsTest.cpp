@@ -260,6 +260,28 @@ TEST_F(Robots, StreaksOfTwoChangeTheActiveChasersMaximumSpeed) {
   OrbPoolReset();
 }
 
+// The first question wakes the first chaser: its wake animation, then
+// the run it attacks from; its hand-over question wakes the next one.
+TEST_F(Robots, TheFirstQuestionWakesTheChaserWhichThenRuns) {
+  QueuedHero(0.9f);
+  ChaseRobotRecord* first = Robot(CHASER, 0x600, "Chase", 0.1f);
+  ChaseRobotRecord* second = Robot(CHASER, 0x601, "Chase", 0.1f);
+  first->handOverQuestion = 1;
+  g_LevelObjects.gates[1].firstOrbId = g_LevelObjects.gates[2].firstOrbId = 0x6F0;
+  Make<ObDraw>(0x40700003, 0x6F0);
+  InLevel([] { return PutAnswersOnGate(0), 0; });
+  EXPECT_EQ(first->active, 1);
+  EXPECT_EQ(AnimId(RobotObject(first)), 0);
+  Run(100, 11);  // the wake's 1000 ms
+  EXPECT_EQ(AnimId(RobotObject(first)), 1);
+  EXPECT_GT(first->pos, 0.1f);
+  InLevel([] { return PutAnswersOnGate(1), 0; });
+  EXPECT_EQ(first->active, 0);
+  EXPECT_EQ(second->active, 1);
+  EXPECT_EQ(AnimId(RobotObject(second)), 0);
+  EXPECT_EQ(ActiveChaserRecord(), second);
+}
+
 // The restart puts every robot back; from the fourth attempt of a chase
 // the chasers run slower, and the first chaser is the active one again.
 TEST_F(Robots, TheRestartGivesTheChaseValuesAndFromTheFourthAttemptTheSlowerSet) {
