@@ -5,26 +5,21 @@
 // platforms' and the hero's squared distances of every robot, the patrols'
 // walk of the robot list for the alert, each shot's ray against the world
 // object), in the same run. The figures are medians.
+#include "BenchMission.h"
 #include "BenchTiming.h"
 #include "ChaseRobot.h"
 #include "ClCollisionManager.h"
 #include "ClCollisionShape.h"
-#include "EvEventManager.h"
 #include "GameObjects.h"
 #include "Hero.h"
 #include "LevelObjects.h"
 #include "LevelValues.h"
-#include "MpSpline.h"
 #include "ObAnim.h"
 #include "ObCreate.h"
-#include "ObSpline.h"
 #include "PatrolRobots.h"
 #include "R0Anim.h"
 #include "R0GrCharacter.h"
 #include "R0GrObject.h"
-#include "R0Memory.h"
-#include "RsEngineManager.h"
-#include "RsResourceManager.h"
 #include "Shots.h"
 #include "StepLists.h"
 
@@ -33,19 +28,8 @@
 
 namespace {
 
-RsLevelRecord g_registry[] = {{0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0}};
-uint32_t g_now = 1000;
 constexpr uint32_t SPLINE_ID = 1, HERO_ID = 2, WORLD_ID = 3;
 constexpr uint32_t ROBOTS = 64, PLATFORMS = 64;
-
-template <class T> T* make(uint32_t type, uint32_t id, const MpVector3D& at) {
-  T* object = new T(type, nullptr, nullptr, nullptr, nullptr);
-  if (!object) return nullptr;
-  object->objectId = int32_t(id);
-  RsLevelGetActiveSlot()->objects.Put(id, object);
-  object->SetPositionXYZ(at.x, at.y, at.z, OB_SPACE_WORLD);
-  return object;
-}
 
 // Twelve animations of 1000 ms, as the robots' slots name them.
 bool animate(ObAnim* object) {
@@ -63,12 +47,6 @@ bool animate(ObAnim* object) {
   return true;
 }
 
-float squared(const MpVector3D& a, const MpVector3D& b) {
-  MpVector3D apart;
-  MpVector3DSubtract(&a, &b, &apart);
-  return MpVector3DLengthSquared(&apart);
-}
-
 volatile float g_sink;
 
 // The distance and ray queries of one frame's steps, without the steps.
@@ -82,15 +60,15 @@ void rawQueries(ObPosition* world) {
     if (!robot.stunnable) {
       for (uint32_t p = 0; p < g_LevelObjects.platformCount; ++p)
         sum += IsNear(&at, g_LevelObjects.platforms[p].objectId, 250.0f) ? 1.0f : 0.0f;
-      for (int q = 0; q < 5; ++q) sum += squared(at, hero);  // wide, contact, 30, 800, height
+      for (int q = 0; q < 5; ++q) sum += MpVector3DDistanceSquared(&at, &hero);  // wide, contact, 30, 800, height
     } else {
       for (uint32_t j = 0; j < g_RobotList.count; ++j) {  // the alert's walk
         const ChaseRobotRecord& other = g_Robots.records[j];
         if (!other.active || !other.stunnable) continue;
         ObGetPositionObject(other.objectId)->GetPosition(&there, OB_SPACE_WORLD);
-        sum += squared(there, hero);
+        sum += MpVector3DDistanceSquared(&there, &hero);
       }
-      for (int q = 0; q < 5; ++q) sum += squared(at, hero);  // shoot, contact, fly and wake
+      for (int q = 0; q < 5; ++q) sum += MpVector3DDistanceSquared(&at, &hero);  // shoot, contact, fly and wake
     }
     const ShotRecord& shot = robot.shot;
     if (!shot.flying) continue;
@@ -98,7 +76,7 @@ void rawQueries(ObPosition* world) {
     object->GetPosition(&there, OB_SPACE_WORLD);
     MpVector3D to = {there.x + 0.4f, there.y, there.z};
     sum += float(ClCollisionManager::GetRayContactInfo(&there, &to, world, nullptr, 0));
-    sum += squared(shot.rangeOrigin, to);
+    sum += MpVector3DDistanceSquared(&shot.rangeOrigin, &to);
   }
   g_sink = sum;
 }
@@ -106,28 +84,18 @@ void rawQueries(ObPosition* world) {
 }  // namespace
 
 int main() {
-  R0SystemMemoryInit();
-  if (RsResourceManager::Init(g_registry, 1, 0) != 0) return 1;
-  R0MemorySetHeapID(RsLevelGetActiveHeap());
-  EvEventManager::SetupLevel();
-  EvEventManager::SetTimeSource([] { return g_now; });
-  EvEventManager::UpdateClock(0);
-  LevelObjectsClear();
+  if (!BenchMissionStart() || !BenchMissionSpline(SPLINE_ID)) return 1;
   RobotRecordsClear();
   RobotListReset();
-
-  ObSpline* spline = make<ObSpline>(0x00A00001, SPLINE_ID, {0, 0, 0});
-  const MpVector3D line[2] = {{0, 0, 0}, {1933, 0, 0}};
-  if (!spline || !(spline->curve = MpSplineCreate(2, line, nullptr, nullptr, MP_SPLINE_UNIFORM, 1933))) return 1;
   g_HeroState.heroMainSplineId = g_HeroState.currentSplineId = SPLINE_ID;
   g_HeroState.heroId = HERO_ID;
   g_HeroState.splinePos = 0.5f;
   g_HeroState.health = 1000000;
   g_HeroState.healthHit = -1;
-  make<ObAnim>(0x204000AA, HERO_ID, {966.5f, 0, 0});
+  BenchMake<ObAnim>(0x204000AA, HERO_ID, {966.5f, 0, 0});
 
   // The world object: a floor under everything, never met by the shots.
-  ObPosition* world = make<ObPosition>(0x13000000, WORLD_ID, {0, 0, 0});
+  ObPosition* world = BenchMake<ObPosition>(0x13000000, WORLD_ID, {0, 0, 0});
   ClCollisionShape* floor = ClCollisionShapeCreate();
   const MpVector3D lo = {-100, -20, -100}, hi = {2100, -10, 100};
   if (!world || !floor || ClCollisionShapeSetBox(floor, &lo, &hi, -1, false) != 0) return 1;
@@ -137,7 +105,7 @@ int main() {
 
   for (uint32_t i = 0; i < PLATFORMS; ++i) {
     float x = 20.0f + float(i) * 29.0f;
-    if (!make<ObDraw>(0x203000A5, 100 + i, {x, 12, 0})) return 1;
+    if (!BenchMake<ObDraw>(0x203000A5, 100 + i, {x, 12, 0})) return 1;
     PlatformListAdd(100 + i, i % 2 ? PLATFORM_DUCK : PLATFORM_ROBOT_BREAKABLE);
   }
 
@@ -161,14 +129,14 @@ int main() {
     robot.homing = i % 4 == 1;
     if (chaser) g_Robots.chaseIds[g_Robots.chaseCount++] = robot.objectId;
     MpVector3D at = {robot.pos * 1933, 0, 0};
-    ObAnim* object = make<ObAnim>(robot.objectType, robot.objectId, at);
+    ObAnim* object = BenchMake<ObAnim>(robot.objectType, robot.objectId, at);
     if (!object || !animate(object)) return 1;
     object->SetUserData(uint32_t(uintptr_t(&robot)));
     object->SetCallbackList(chaser ? ChaseRobotStepList : PatrolRobotStepList);
     (chaser ? ChaseRobotInit : PatrolRobotInit)(object, 0);
     objects.push_back(object);
 
-    ObDraw* shot = make<ObDraw>(SHOT_DEFAULT_TYPE, 300 + i, at);
+    ObDraw* shot = BenchMake<ObDraw>(SHOT_DEFAULT_TYPE, 300 + i, at);
     if (!shot) return 1;
     shot->SetUserData(uint32_t(uintptr_t(&robot.shot)));
     shot->SetCallbackList(ShotStepList);
@@ -176,16 +144,13 @@ int main() {
     objects.push_back(shot);
   }
   for (ObBase* object : objects) EvEventManager::ActivateObject(object);
-  EvEventQueue* queue = EvEventManager::GetActiveQueue();
   auto refire = [] {
     for (uint32_t i = 0; i < g_RobotList.count; ++i)
       if (!g_Robots.records[i].shot.flying) ShotFire(g_Robots.records[i].objectId, &g_Robots.records[i].shot);
   };
   auto frame = [&] {
-    g_now += 16;
-    EvEventManager::UpdateClock(0);
     refire();
-    EvEventManager::UpdateQueue(queue, 0);
+    BenchMissionFrame(16);
   };
   refire();
 

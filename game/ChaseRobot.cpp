@@ -68,12 +68,6 @@ constexpr uint32_t DUCK_RUN_OF_FIRST_TYPE = 6;
 constexpr int32_t HIT_PAUSE = 2000;
 constexpr int32_t BREAK_FADE = 1700;
 
-float SquaredDistance(const MpVector3D& a, const MpVector3D& b) {
-  MpVector3D apart;
-  MpVector3DSubtract(&a, &b, &apart);
-  return MpVector3DLengthSquared(&apart);
-}
-
 // The current spline's point at the hero's position.
 bool HeroSplinePoint(MpVector3D* out) {
   ObSpline* spline = GetSplineObject(g_HeroState.currentSplineId);
@@ -86,7 +80,7 @@ bool HeroHorizontallyWithin(const MpVector3D* point, float limit) {
   MpVector3D hero = {};
   if (!HeroSplinePoint(&hero)) return false;
   hero.y = point->y;
-  return SquaredDistance(hero, *point) < limit;
+  return MpVector3DDistanceSquared(&hero, point) < limit;
 }
 
 // The animation playing and its offset; false when there is none.
@@ -156,10 +150,10 @@ void Advance(ChaseRobotRecord* record, const MpVector3D& at, int32_t dt) {
   MpVector3D hero = {};
   bool heroThere = RobotHeroPosition(&hero);
   MpVector3D level = {at.x, hero.y, at.z};
-  if (heroThere && SquaredDistance(level, hero) < 30.0f && record->speed >= 0) return;
+  if (heroThere && MpVector3DDistanceSquared(&level, &hero) < 30.0f && record->speed >= 0) return;
   float step = float(dt) * SplineSpeedFactor(record->splineId) * record->speed;
   record->pos += step;
-  if (!heroThere || SquaredDistance(at, hero) >= 800.0f) record->pos += step;
+  if (!heroThere || MpVector3DDistanceSquared(&at, &hero) >= 800.0f) record->pos += step;
   if (record->pos < 0.0001f) record->pos = 0.0001f;
   if (record->pos > 0.999f) record->pos = 0.999f;
 }
@@ -180,7 +174,7 @@ bool RobotNearHeroBody(const MpVector3D* point) {
   MpVector3D hero = {};
   if (!HeroSplinePoint(&hero)) return false;
   hero.y += g_HeroState.heightOnSpline;
-  return SquaredDistance(hero, *point) < 50.0f;
+  return MpVector3DDistanceSquared(&hero, point) < 50.0f;
 }
 
 void RobotSpeedToward(ChaseRobotRecord* record, float rate) {

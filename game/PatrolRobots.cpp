@@ -33,18 +33,12 @@ constexpr int32_t ATTACK_PAUSE = 2000;
 enum TurnState : int32_t { NOT_TURNING = -1, TO_BACKWARD = 0, TO_FORWARD = 1 };
 enum FlyState : int32_t { RESTING = 0, FOLLOWING = 1, RETURNING = 2 };
 
-float SquaredDistance(const MpVector3D& a, const MpVector3D& b) {
-  MpVector3D apart;
-  MpVector3DSubtract(&a, &b, &apart);
-  return MpVector3DLengthSquared(&apart);
-}
-
 // The hero's squared distance from the robot; false without either.
 bool HeroDistance(ObPosition* robot, float* d2, MpVector3D* hero = nullptr) {
   MpVector3D at = {}, there = {};
   if (!robot || !RobotHeroPosition(&there)) return false;
   robot->GetPosition(&at, OB_SPACE_WORLD);
-  *d2 = SquaredDistance(at, there);
+  *d2 = MpVector3DDistanceSquared(&at, &there);
   if (hero) *hero = there;
   return true;
 }
@@ -134,7 +128,7 @@ void HomingCheck(ChaseRobotRecord* record, int32_t dt, float factor) {
   spline->GetPositionAt(record->pos + step, &ahead);
   behind.y += record->heightOffset;
   ahead.y += record->heightOffset;
-  bool aheadNearer = SquaredDistance(hero, ahead) <= SquaredDistance(hero, behind);
+  bool aheadNearer = MpVector3DDistanceSquared(&hero, &ahead) <= MpVector3DDistanceSquared(&hero, &behind);
   if (aheadNearer && !record->forward)
     record->turnState = TO_FORWARD;
   else if (!aheadNearer && record->forward)
