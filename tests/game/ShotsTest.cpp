@@ -3,6 +3,7 @@
 // into what stops it and what it breaks, opens or stuns; a robot's shot
 // hurting the hero once.
 #include "ObCreate.h"
+#include "ObEmitter.h"
 
 #include "RobotLevelSupport.h"
 
@@ -66,6 +67,24 @@ TEST_F(Shots, APointBlankShotAtAWallEndsInItsFirstFrame) {
   // Fired again within 200 ms: no second shoot sound.
   HeroFires(29.8f);
   EXPECT_EQ(Sounded(0x81A00008), 1);
+}
+
+// The trail starts at the launch point and follows the shot; a slow
+// machine leaves it where it was at the firing.
+TEST_F(Shots, TheTrailStartsAtTheLaunchExceptOnASlowMachine) {
+  ObEmitter* trail = Make<ObEmitter>(0x80900006, 0x702, {0, -50, 0});
+  g_HeroShot.trailId = 0x702;
+  QueuedHero(At(5));
+  Face(Drawn(SQ_HERO_ID), 1);
+  for (bool slow : {false, true}) {
+    SlowMachine = slow;
+    InLevel([=] { return trail->SetPositionXYZ(0, -50, 0, OB_SPACE_WORLD); });
+    g_HeroShot.flying = 0;
+    InLevel([] { return ShotFire(SQ_HERO_ID, &g_HeroShot), 0; });
+    EXPECT_NEAR(Where(trail).y, slow ? -50 : 3, 1e-4f) << slow;
+    Run(20);
+    EXPECT_NEAR(Where(trail).x, Where(Drawn(SHOT_ID)).x, 1e-4f) << slow;
+  }
 }
 
 // From the hero (which it flies through) past an open door at 8 and a
