@@ -91,7 +91,7 @@ TEST_F(Shots, TheTrailStartsAtTheLaunchExceptOnASlowMachine) {
 // broken block at 14 into an intact block at 20, which breaks.
 TEST_F(Shots, TheHerosShotPassesOpenDoorsAndBrokenBlocksAndBreaksAnIntactOne) {
   SqTraceCapture trace;
-  QueuedHero(0);
+  QueuedHero(0, 0, 3);  // touching the shot as it leaves
   Target(0x204000C0, 0x710, 8);
   DoorRecord& door = g_LevelObjects.doors[g_LevelObjects.doorCount++];
   door = {0x710, 0, 1, 0, DOOR_NO_ANIM, DOOR_NO_ANIM, 1, 1, 1, 0};
