@@ -87,7 +87,7 @@ bool RobotHeroPosition(MpVector3D* out);
 bool RobotNearHero(const MpVector3D* point);
 bool RobotNearHeroWide(const MpVector3D* point);
 bool RobotNearHeroBody(const MpVector3D* point);
-// speed one step of at most rate toward maxSpeed.
+// Moves speed toward maxSpeed by at most rate.
 void RobotSpeedToward(ChaseRobotRecord* record, float rate);
 // The robot's spline point at pos, and the horizontal direction to the
 // point 0.003 on in that direction (the look point kept just below the
