@@ -219,6 +219,7 @@ void WakeChaser(uint32_t robotId) {
   if (g_OrbGame.alarmChannel != 0xFFFF) SnSoundManager::StopChannel(g_OrbGame.alarmChannel);
   g_OrbGame.alarmChannel = GamePlaySound(SND_ALARM, robot);
   GamePlaySound(SND_WAKE, robot);
+  RobotPlayWake(robotId);
 }
 
 void HandOverChaser(int32_t question) {
@@ -232,6 +233,7 @@ void HandOverChaser(int32_t question) {
   ObPosition* robot = ObGetPositionObject(next);
   GamePlaySound(SND_ALARM, robot);
   GamePlaySound(SND_WAKE, robot);
+  RobotPlayWake(next);
 }
 
 void PutAnswer(uint32_t orbId, int32_t answer, const QuestionText& text) {

@@ -5,6 +5,7 @@
 
 #include "Shots.h"
 
+class ObAnim;
 class ObBase;
 
 constexpr uint32_t ROBOT_CAPACITY = 64;
@@ -49,6 +50,9 @@ struct RobotRecords {
   uint32_t chaseIds[ROBOT_CAPACITY];
   uint32_t chaseCount;
   uint32_t activeChaser;  // index into chaseIds
+  uint8_t heroContact;    // a chaser touches the hero: the hero's next backward press only clears it
+  uint8_t alertPlaying;   // the patrols' one alert sound, on alertChannel
+  uint16_t alertChannel;
 };
 
 extern RobotRecords g_Robots;
@@ -67,5 +71,29 @@ void RobotAdjustMaxSpeed(uint32_t objectId, float change);
 // already been counted up.
 void RobotsRestart();
 
+constexpr uint32_t ROBOT_FIRST_TYPE = 0x2040018C;
+constexpr uint32_t ROBOT_AFTER_HIT_ANIM = 2;
+// The animation slots of the robot type.
+const RobotAnimSlots& RobotSlotsOf(uint32_t objectType);
+// The record an object's user data names, or null.
+ChaseRobotRecord* RobotRecordOfObject(ObBase* object);
+// The woken chaser starts its wake animation.
+void RobotPlayWake(uint32_t objectId);
+
+// The hero's world position; false without a hero.
+bool RobotHeroPosition(MpVector3D* out);
+// The point's squared distances to the hero's spline point: horizontal
+// below 70 and 180, and to that point raised by heightOnSpline below 50.
+bool RobotNearHero(const MpVector3D* point);
+bool RobotNearHeroWide(const MpVector3D* point);
+bool RobotNearHeroBody(const MpVector3D* point);
+// Moves speed toward maxSpeed by at most rate.
+void RobotSpeedToward(ChaseRobotRecord* record, float rate);
+// The robot's spline point at pos, and the horizontal direction to the
+// point 0.003 on in that direction (the look point kept just below the
+// spline's end); false without a spline.
+bool RobotSplinePlace(const ChaseRobotRecord* record, bool forward, MpVector3D* point, MpVector3D* at);
+
+void RobotPlatformCheck(ObAnim* robot, ChaseRobotRecord* record);
 void ChaseRobotInit(ObBase* object, uint32_t argument);
 int  ChaseRobotStep(ObBase* object, uint32_t argument);

@@ -27,6 +27,14 @@ extern ShotRecord g_HeroShot;
 // when it cannot be made or is not drawn.
 ObDraw* ShotObjectCreate(uint32_t type);
 
+// The two cooldowns the shots share (ms): the hero's shoot sound and the
+// robot-hit sound.
+struct ShotCooldowns {
+  int32_t heroSound;
+  int32_t robotHit;
+};
+extern ShotCooldowns g_ShotCooldowns;
+
 // Starts a flight of the shooter's shot; nothing while the record is busy.
 void ShotFire(uint32_t shooterId, ShotRecord* record);
 int  ShotStep(ObBase* object, uint32_t argument);
