@@ -102,6 +102,25 @@ inline ArcChunk LevelFile(const std::vector<Group>& groups, std::map<uint32_t, A
                      SqTables(RS_POOL_LEVEL, tables)});
 }
 
+// The class fields of a drawn object shown in the first two channels with
+// its materials' own blend, and of an animated one playing nothing.
+inline ArcData DrawnFields(uint16_t objectClass) {
+  ArcData fields;
+  fields.U32(0).U32(1).U32(0x3);
+  if (objectClass == OB_ANIM)
+    for (int channel = 0; channel < 2; ++channel) fields.U32(0xFFFFFFFF).F32(0).U16(0).U16(0).F32(1);
+  return fields;
+}
+
+// An object record of a drawn class whose own creation data shows it.
+inline ArcData DrawnRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles) {
+  ArcData data;
+  data.U16(objectClass).U16(0).U16(uint16_t(handles.size())).U16(0).U32(typeKey).U32(0);
+  data.Append(ArcObjectData(objectClass, 4, {}, {-1, -1, -1}, 0x1, DrawnFields(objectClass)));
+  for (const ArcHandle& handle : handles) data.Text(handle.type).U32(handle.id).U32(0);
+  return data;
+}
+
 // Object types the game makes by id, in the global archive's on-demand
 // records (their low bits index the table): animated, drawn with the box
 // of the global archive's first draw object when drawn is set.
@@ -111,7 +130,7 @@ inline ArcChunk GlobalTypes(const std::vector<uint32_t>& animated, const std::ve
     uint32_t index = id & 0xFFFF;
     if (records.size() <= index) records.resize(index + 1);
     const ArcHandle box = {"TrFm", GLOBAL_RESIDENT | PREPARED};
-    records[index] = drawn ? ArcObjectRecord(objectClass, id, {box, box}) : ArcObjectRecord(objectClass, id);
+    records[index] = drawn ? DrawnRecord(objectClass, id, {box, box}) : ArcObjectRecord(objectClass, id);
   };
   for (uint32_t id : animated) put(id, OB_ANIM);
   for (uint32_t id : plain) put(id, OB_DRAW);
