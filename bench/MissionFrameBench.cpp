@@ -9,21 +9,16 @@
 #include "AnswerOrbs.h"
 #include "BenchTiming.h"
 #include "ChaseRobot.h"
-#include "EvEventManager.h"
 #include "GameGlobals.h"
 #include "Hero.h"
 #include "LevelObjects.h"
 #include "LevelValues.h"
+#include "MissionBenchLevel.h"
 #include "MissionHud.h"
 #include "MissionPlatforms.h"
-#include "MpSpline.h"
 #include "ObAnim.h"
-#include "ObSpline.h"
 #include "QuestionSet.h"
-#include "R0Memory.h"
-#include "RsEngineManager.h"
 #include "RsInterfaceForms.h"
-#include "RsResourceManager.h"
 #include "StepLists.h"
 #include "UiInterface.h"
 #include "UiText.h"
@@ -33,18 +28,7 @@
 
 namespace {
 
-RsLevelRecord g_registry[] = {{0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0}};
-uint32_t g_now = 1000;
 constexpr uint32_t ROBOTS = 6, PLATFORMS = 100;
-
-template <class T> T* make(uint32_t type, uint32_t id, float x) {
-  T* object = new T(type, nullptr, nullptr, nullptr, nullptr);
-  if (!object) return nullptr;
-  object->objectId = int32_t(id);
-  RsLevelGetActiveSlot()->objects.Put(id, object);
-  object->SetPositionXYZ(x, 3, 0, OB_SPACE_WORLD);
-  return object;
-}
 
 // The HUD's question and objective lines, twice each, as the interface
 // resource holds them.
@@ -66,27 +50,17 @@ UiInterface* MakeHud() {
 }  // namespace
 
 int main() {
-  R0SystemMemoryInit();
-  if (RsResourceManager::Init(g_registry, 1, 0) != 0) return 1;
-  R0MemorySetHeapID(RsLevelGetActiveHeap());
-  EvEventManager::SetupLevel();
-  EvEventManager::SetTimeSource([] { return g_now; });
-  EvEventManager::UpdateClock(0);
-  LevelObjectsClear();
+  if (!BenchMissionLevelStart(0x00A00005)) return 1;
   OrbPoolReset();
   OrbGameReset();
   RobotRecordsClear();
   g_LevelValues.MissionKind = 0;
 
-  ObSpline* spline = make<ObSpline>(0x00A00005, 1, 0);
-  const MpVector3D line[2] = {{0, 0, 0}, {1933, 0, 0}};
-  if (!spline || !(spline->curve = MpSplineCreate(2, line, nullptr, nullptr, MP_SPLINE_UNIFORM, 1933))) return 1;
   HeroState& hero = g_HeroState;
-  hero.heroMainSplineId = 1;
   hero.heroId = 2;
   hero.runSpeed = 9.69e-6f;
   hero.health = 30;  // below 36: the meter is redrawn every frame
-  make<ObAnim>(0x204000AA, 2, 500);
+  BenchMake<ObAnim>(0x204000AA, 2, 500, 3);
 
   // The orbs: a third growing, a third vanishing, a third gliding in.
   struct Part {
@@ -98,7 +72,7 @@ int main() {
       timers{"the thought orb's timers", ThoughtOrbStepList, {}}, platforms{"the platforms' steps", PlatformStepList, {}};
   std::vector<ObBase*> objects;
   for (uint32_t place = 0; place < CHASE_ORB_PLACES; ++place) {
-    ObAnim* orb = make<ObAnim>(place % 2 ? ORB_TYPE_EVEN : ORB_TYPE_ODD, 100 + place, 160.0f * float(1 + place / 2));
+    ObAnim* orb = BenchMake<ObAnim>(place % 2 ? ORB_TYPE_EVEN : ORB_TYPE_ODD, 100 + place, 160.0f * float(1 + place / 2), 3);
     if (!orb) return 1;
     OrbRecord& record = g_Orbs.records[g_Orbs.count++];
     record.objectId = 100 + place;
@@ -119,7 +93,7 @@ int main() {
   g_QuestionSet.QuestionTexts[0] = UtString("7 + 5 = ?", R0_STRING_ANSI);
 
   for (uint32_t i = 0; i < ROBOTS; ++i) {
-    ObAnim* robot = make<ObAnim>(i < 2 ? 0x2040018C : 0x2040018D, 200 + i, 100.0f * float(i));
+    ObAnim* robot = BenchMake<ObAnim>(i < 2 ? 0x2040018C : 0x2040018D, 200 + i, 100.0f * float(i), 3);
     if (!robot) return 1;
     ChaseRobotRecord& record = g_Robots.records[i];
     record.objectId = 200 + i;
@@ -135,13 +109,13 @@ int main() {
   }
   g_RobotList.count = ROBOTS;
 
-  ObAnim* thought = make<ObAnim>(0x204001AA, 300, 0);
+  ObAnim* thought = BenchMake<ObAnim>(0x204001AA, 300, 0, 3);
   if (!thought) return 1;
   timers.objects.push_back(thought);
   objects.push_back(thought);
 
   for (uint32_t i = 0; i < PLATFORMS; ++i) {
-    ObAnim* platform = make<ObAnim>(0x2040015B, 400 + i, float(i) * 17.5f);
+    ObAnim* platform = BenchMake<ObAnim>(0x2040015B, 400 + i, float(i) * 17.5f, 3);
     if (!platform) return 1;
     PlatformListAdd(400 + i, PLATFORM_PLAIN);
     PlatformRecord* record = PlatformRecordNext(platform);
@@ -161,7 +135,6 @@ int main() {
   HudReset();
 
   for (ObBase* object : objects) EvEventManager::ActivateObject(object);
-  EvEventQueue* queue = EvEventManager::GetActiveQueue();
   Part* parts[] = {&orbs, &robots, &timers, &platforms};
   // The step lists of the parts asked for, none for the others.
   auto steps = [&](const Part* only, bool all) {
@@ -174,9 +147,7 @@ int main() {
   };
   bool hud = true;
   auto frame = [&] {
-    g_now += 16;
-    EvEventManager::UpdateClock(0);
-    EvEventManager::UpdateQueue(queue, 0);
+    BenchFrame();
     if (hud) HudUpdate();
   };
 

@@ -165,7 +165,7 @@ protected:
   }
   void SetUp() override {
     GameLevelTest::SetUp();
-    ResetMission();
+    MissionRecordsReset();
     R0EngineFrameReset();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
@@ -202,23 +202,10 @@ protected:
     R0SystemConfigReset();
     g_R0SystemState = {};
     R0MemorySetHeapID(R0_HEAP_GLOBAL);
-    ResetMission();
+    MissionRecordsReset();
     GameLevelTest::TearDown();
     R0EngineFrameReset();
     m_device.reset();
-  }
-  static void ResetMission() {
-    OrbPoolReset();
-    OrbGameReset();
-    QuestionSetReset();
-    HeroStateReset();
-    RobotRecordsClear();
-    RobotListReset();
-    LevelObjectsClear();
-    g_MissionPositions = MissionPositions();
-    ContentFetchReset();
-    HudReset();
-    g_GateQuestionOpen = false;
   }
   // One frame of the engine, ms after the last, the main camera looking at
   // the first gate.

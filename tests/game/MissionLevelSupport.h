@@ -1,11 +1,21 @@
-// Chase levels built from archives in test code, as the procedures find
-// them: level groups of the hero's spline (straight, 1933 long along x), ten
-// gates of two orb markers with their companions, the gate and its trigger,
-// and an exit companion of a chosen type; the gate table of level 5's first
-// variant; and, in the global archive, the object types the set-up makes
-// (the four answer orbs, exit companions, doors), plain or drawn as boxes.
+// The mission records' reset, and chase levels built from archives in test
+// code as the procedures find them: level groups of the hero's spline
+// (straight, 1933 long along x), ten gates of two orb markers with their
+// companions, the gate and its trigger, and an exit companion of a chosen
+// type; the gate table of level 5's first variant; and, in the global
+// archive, the object types the set-up makes (the four answer orbs, exit
+// companions, doors), plain or drawn as boxes.
 #pragma once
+#include "AnswerOrbs.h"
 #include "ArcSceneLevel.h"
+#include "ChaseRobot.h"
+#include "ContentFetch.h"
+#include "GameGlobals.h"
+#include "Hero.h"
+#include "LevelObjects.h"
+#include "MissionHud.h"
+#include "MissionPlatforms.h"
+#include "QuestionSet.h"
 #include "MpSpline.h"
 #include "ObBase.h"
 #include "RsObjectData.h"
@@ -15,6 +25,23 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+// The mission's game-wide records back to their start, before and after
+// each mission test.
+inline void MissionRecordsReset() {
+  OrbPoolReset();
+  OrbGameReset();
+  QuestionSetReset();
+  HeroStateReset();
+  RobotRecordsClear();
+  RobotListReset();
+  g_MissionValues = MissionValues();
+  LevelObjectsClear();
+  g_MissionPositions = MissionPositions();
+  ContentFetchReset();
+  HudReset();
+  g_GateQuestionOpen = false;
+}
 
 namespace chaselevel {
 

@@ -47,7 +47,7 @@ class ChaseLevel : public GameLevelTest {
 protected:
   void SetUp() override {
     GameLevelTest::SetUp();
-    ResetMission();
+    MissionRecordsReset();
     R0MixerSetPort(&kNoMixer);
     ASSERT_EQ(R0SoundSystemInit(), 0);
     ASSERT_EQ(SnSoundManager::Init(32), 0);
@@ -58,20 +58,8 @@ protected:
     SnSoundManager::Shutdown();
     R0SoundSystemUninit();
     R0MixerSetPort(nullptr);
-    ResetMission();
+    MissionRecordsReset();
     GameLevelTest::TearDown();
-  }
-  static void ResetMission() {
-    OrbPoolReset();
-    OrbGameReset();
-    QuestionSetReset();
-    HeroStateReset();
-    RobotRecordsClear();
-    RobotListReset();
-    LevelObjectsClear();
-    g_MissionPositions = MissionPositions();
-    ContentFetchReset();
-    HudReset();
   }
   // Level 5 started over these groups (its procedure runs sub-mode 0). The
   // tests work in the global heap (a failed expectation's record must

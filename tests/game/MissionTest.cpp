@@ -20,6 +20,7 @@
 #include "R0InputDevice.h"
 #include "R0System.h"
 
+#include "MissionLevelSupport.h"
 #include "GameTestSupport.h"
 
 #include <algorithm>
@@ -43,29 +44,15 @@ class MissionTest : public GameLevelTest {
 protected:
   void SetUp() override {
     GameLevelTest::SetUp();
-    ResetMission();
+    MissionRecordsReset();
     EvEventManager::SetTimeSource(Clock);
   }
   void TearDown() override {
     R0DebugSetSink(nullptr);
     R0MemorySetHeapID(R0_HEAP_GLOBAL);
     EvEventManager::SetTimeSource(nullptr);
-    ResetMission();
+    MissionRecordsReset();
     GameLevelTest::TearDown();
-  }
-  static void ResetMission() {
-    OrbPoolReset();
-    OrbGameReset();
-    QuestionSetReset();
-    HeroStateReset();
-    RobotRecordsClear();
-    RobotListReset();
-    g_MissionValues = MissionValues();
-    LevelObjectsClear();
-    g_MissionPositions = MissionPositions();
-    ContentFetchReset();
-    HudReset();
-    g_GateQuestionOpen = false;
   }
   // Level 5 active with these of its tables (by the low bits of their ids).
   void StartLevel(const std::map<uint32_t, ArcData>& tables = {}) {
