@@ -7,13 +7,13 @@
 // queue's walk and each object's update), in the same run; then each part
 // of the game's update alone over the same frame. Medians.
 #include "AnswerOrbs.h"
+#include "BenchMission.h"
 #include "BenchTiming.h"
 #include "ChaseRobot.h"
 #include "GameGlobals.h"
 #include "Hero.h"
 #include "LevelObjects.h"
 #include "LevelValues.h"
-#include "MissionBenchLevel.h"
 #include "MissionHud.h"
 #include "MissionPlatforms.h"
 #include "ObAnim.h"
@@ -50,17 +50,18 @@ UiInterface* MakeHud() {
 }  // namespace
 
 int main() {
-  if (!BenchMissionLevelStart(0x00A00005)) return 1;
+  if (!BenchMissionStart() || !BenchMissionSpline(1)) return 1;
   OrbPoolReset();
   OrbGameReset();
   RobotRecordsClear();
   g_LevelValues.MissionKind = 0;
 
   HeroState& hero = g_HeroState;
+  hero.heroMainSplineId = 1;
   hero.heroId = 2;
   hero.runSpeed = 9.69e-6f;
   hero.health = 30;  // below 36: the meter is redrawn every frame
-  BenchMake<ObAnim>(0x204000AA, 2, 500, 3);
+  BenchMake<ObAnim>(0x204000AA, 2, {500, 3, 0});
 
   // The orbs: a third growing, a third vanishing, a third gliding in.
   struct Part {
@@ -72,7 +73,8 @@ int main() {
       timers{"the thought orb's timers", ThoughtOrbStepList, {}}, platforms{"the platforms' steps", PlatformStepList, {}};
   std::vector<ObBase*> objects;
   for (uint32_t place = 0; place < CHASE_ORB_PLACES; ++place) {
-    ObAnim* orb = BenchMake<ObAnim>(place % 2 ? ORB_TYPE_EVEN : ORB_TYPE_ODD, 100 + place, 160.0f * float(1 + place / 2), 3);
+    const MpVector3D at = {160.0f * float(1 + place / 2), 3, 0};
+    ObAnim* orb = BenchMake<ObAnim>(place % 2 ? ORB_TYPE_EVEN : ORB_TYPE_ODD, 100 + place, at);
     if (!orb) return 1;
     OrbRecord& record = g_Orbs.records[g_Orbs.count++];
     record.objectId = 100 + place;
@@ -93,7 +95,7 @@ int main() {
   g_QuestionSet.QuestionTexts[0] = UtString("7 + 5 = ?", R0_STRING_ANSI);
 
   for (uint32_t i = 0; i < ROBOTS; ++i) {
-    ObAnim* robot = BenchMake<ObAnim>(i < 2 ? 0x2040018C : 0x2040018D, 200 + i, 100.0f * float(i), 3);
+    ObAnim* robot = BenchMake<ObAnim>(i < 2 ? 0x2040018C : 0x2040018D, 200 + i, {100.0f * float(i), 3, 0});
     if (!robot) return 1;
     ChaseRobotRecord& record = g_Robots.records[i];
     record.objectId = 200 + i;
@@ -109,13 +111,13 @@ int main() {
   }
   g_RobotList.count = ROBOTS;
 
-  ObAnim* thought = BenchMake<ObAnim>(0x204001AA, 300, 0, 3);
+  ObAnim* thought = BenchMake<ObAnim>(0x204001AA, 300, {0, 3, 0});
   if (!thought) return 1;
   timers.objects.push_back(thought);
   objects.push_back(thought);
 
   for (uint32_t i = 0; i < PLATFORMS; ++i) {
-    ObAnim* platform = BenchMake<ObAnim>(0x2040015B, 400 + i, float(i) * 17.5f, 3);
+    ObAnim* platform = BenchMake<ObAnim>(0x2040015B, 400 + i, {float(i) * 17.5f, 3, 0});
     if (!platform) return 1;
     PlatformListAdd(400 + i, PLATFORM_PLAIN);
     PlatformRecord* record = PlatformRecordNext(platform);
@@ -147,7 +149,7 @@ int main() {
   };
   bool hud = true;
   auto frame = [&] {
-    BenchFrame();
+    BenchMissionFrame(16);
     if (hud) HudUpdate();
   };
 

@@ -593,8 +593,11 @@ TEST_F(AnswerKinds, ACarriedOrbIsJudgedAtTheDoorAndTheNextQuestionFollowsUntilTh
   EXPECT_EQ(Holding(ORB_CORRECT), std::vector<std::string>{"12"});
   EXPECT_EQ(Holding(ORB_WRONG), (std::vector<std::string>{"7", "8", "9"}));
   EXPECT_EQ(Ansi(g_OrbGame.sumLabel), "?");
-  for (uint32_t i = 0; i < g_Orbs.count; ++i)
-    if (g_Orbs.records[i].answer != ORB_NO_ANSWER) EXPECT_EQ(g_Orbs.records[i].state, ORB_GROWING);
+  for (uint32_t i = 0; i < g_Orbs.count; ++i) {
+    if (g_Orbs.records[i].answer != ORB_NO_ANSWER) {
+      EXPECT_EQ(g_Orbs.records[i].state, ORB_GROWING);
+    }
+  }
 
   // One orb at a time: the second touch leaves the other one be.
   OrbRecord* wrong = Holder("8");
