@@ -69,11 +69,18 @@ void ShowNumber(UtString* label, long value) {
   label->AppendLong(value);
 }
 
-// The thought orb shows the sum.
-void ShowSum() {
-  ShowNumber(&g_OrbGame.sumLabel, g_OrbGame.sum);
+// The thought orb shows the text.
+void ShowThought(const UtString& text) {
+  g_OrbGame.sumLabel = text;
   if (g_OrbGame.sumTexture)
     DrawObjectText(g_OrbGame.sumLabel.GetRecord(), g_OrbGame.sumTexture, g_OrbGame.sumSize, LabelFontFirst());
+}
+
+// The thought orb shows the sum.
+void ShowSum() {
+  UtStrFixed<256> sum;
+  ShowNumber(&sum, g_OrbGame.sum);
+  ShowThought(sum);
 }
 
 void ShowExitSign() {
@@ -103,6 +110,22 @@ float ProjectOntoMainSpline(uint32_t objectId, float* height) {
   spline->FindNearest(&point, 0.0001f, &t);
   if (height) *height = point.y;
   return t;
+}
+
+// 25 times the count exchanges of two entries drawn at random.
+template <class T> void Shuffle(T* entries, uint32_t count) {
+  for (uint32_t n = 0; n < 25 * count; ++n) {
+    uint32_t a = uint32_t(RandomInt(int(count))), b = uint32_t(RandomInt(int(count)));
+    T kept = entries[a];
+    entries[a] = entries[b];
+    entries[b] = kept;
+  }
+}
+
+// The first count orbs of the pool in an order drawn at random.
+void ShuffledOrbs(uint32_t* order, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) order[i] = i;
+  Shuffle(order, count);
 }
 
 GateEntry* GateOfQuestion(int32_t question) {
@@ -214,6 +237,27 @@ void ChaseGateOrbsPlace() {
 
 namespace {
 
+// Every orb's label cleared; those that held an answer start vanishing.
+void ClearAnswers() {
+  const UtStrFixed<256> blanks("  ", R0_STRING_ANSI);
+  for (uint32_t i = 0; i < g_Orbs.count; ++i) {
+    OrbRecord& orb = g_Orbs.records[i];
+    OrbLabelSet(&orb, blanks, false);
+    if (orb.answer != ORB_NO_ANSWER) orb.state = ORB_VANISHING;
+    orb.answer = ORB_NO_ANSWER;
+    orb.vanishTimer = 0;
+  }
+}
+
+// The answer lettered on the orb, which grows in and can be picked once
+// full.
+void PutAnswerOn(OrbRecord& orb, int32_t answer, const UtString& text) {
+  orb.answer = answer;
+  orb.state = ORB_GROWING;
+  orb.vanishTimer = 0;
+  OrbLabelSet(&orb, text, g_QuestionSet.LongAnswers);
+}
+
 void WakeChaser(uint32_t robotId) {
   ObPosition* robot = ObGetPositionObject(robotId);
   if (g_OrbGame.alarmChannel != 0xFFFF) SnSoundManager::StopChannel(g_OrbGame.alarmChannel);
@@ -236,15 +280,13 @@ void HandOverChaser(int32_t question) {
   RobotPlayWake(next);
 }
 
+// A gate's orb glides in from its companion with its answer.
 void PutAnswer(uint32_t orbId, int32_t answer, const QuestionText& text) {
   OrbRecord* orb = OrbRecordOf(orbId);
   if (!orb) return;
-  orb->answer = answer;
   orb->currentParam = orb->startParam;
   OrbTextCommit(uint32_t(orb - g_Orbs.records));
-  orb->state = ORB_GROWING;
-  orb->vanishTimer = 0;
-  OrbLabelSet(orb, text, g_QuestionSet.LongAnswers);
+  PutAnswerOn(*orb, answer, text);
 }
 
 }  // namespace
@@ -262,14 +304,7 @@ void PutAnswersOnGate(int32_t question) {
     }
   }
   HandOverChaser(question);
-  const UtStrFixed<256> blanks("  ", R0_STRING_ANSI);
-  for (uint32_t i = 0; i < g_Orbs.count; ++i) {
-    OrbRecord& orb = g_Orbs.records[i];
-    OrbLabelSet(&orb, blanks, false);
-    if (orb.answer != ORB_NO_ANSWER) orb.state = ORB_VANISHING;
-    orb.answer = ORB_NO_ANSWER;
-    orb.vanishTimer = 0;
-  }
+  ClearAnswers();
   int coin = RandomInt(2);
   PutAnswer(OrbOf(*gate, uint32_t(coin)), ORB_WRONG, g_QuestionSet.Distracters[question * QUESTION_MAX_DISTRACTERS]);
   PutAnswer(OrbOf(*gate, uint32_t(1 - coin)), ORB_CORRECT, g_QuestionSet.CorrectAnswers[question * QUESTION_MAX_CORRECT]);
@@ -390,10 +425,16 @@ int ChaseOrbPickStep(ObBase* object, uint32_t) {
   return OB_STEP_NEXT_NOW;
 }
 
+// The orbs of kinds 1 and 2 are picked by this step too.
 int ValueOrbPickupStep(ObBase* object, uint32_t) {
   OrbRecord* orb = RecordOfObject(object);
   ObPosition* position = dynamic_cast<ObPosition*>(object);
-  if (orb && position && orb->state == ORB_ACTIVE && TouchedByHero(position)) ValueOrbTaken(orb);
+  if (!orb || !position || orb->state != ORB_ACTIVE || !TouchedByHero(position)) return OB_STEP_NEXT_NOW;
+  switch (g_LevelValues.MissionKind) {
+  case 1: CarryOrbTaken(orb); break;
+  case 2: MultiOrbPick(orb); break;
+  default: ValueOrbTaken(orb); break;
+  }
   return OB_STEP_NEXT_NOW;
 }
 
@@ -481,20 +522,9 @@ void DealOrbValues(bool redeal) {
   uint32_t values = g_QuestionSet.OrbValueCount < ORB_VALUE_SLOTS ? g_QuestionSet.OrbValueCount : ORB_VALUE_SLOTS;
   if (!values || !count) return;
   int32_t* value = g_QuestionSet.OrbValues;
-  for (uint32_t n = 0; n < 25 * values; ++n) {
-    uint32_t a = uint32_t(RandomInt(int(values))), b = uint32_t(RandomInt(int(values)));
-    int32_t kept = value[a];
-    value[a] = value[b];
-    value[b] = kept;
-  }
+  Shuffle(value, values);
   uint32_t order[ORB_CAPACITY];
-  for (uint32_t i = 0; i < count; ++i) order[i] = i;
-  for (uint32_t n = 0; n < 25 * count; ++n) {
-    uint32_t a = uint32_t(RandomInt(int(count))), b = uint32_t(RandomInt(int(count)));
-    uint32_t kept = order[a];
-    order[a] = order[b];
-    order[b] = kept;
-  }
+  ShuffledOrbs(order, count);
   for (uint32_t i = 0; i < count; ++i) {
     OrbRecord& orb = g_Orbs.records[order[i]];
     orb.value = value[i % values];
@@ -552,28 +582,45 @@ SnSoundID DoorSoundOf(uint32_t type) {
   }
 }
 
-}  // namespace
-
-void HandInSum() {
+// The exit door when the hero stands within reach of the point 3 units
+// along minus x from it, else null.
+ObPosition* ExitDoorInReach() {
   ObPosition* hero = Hero();
   ObPosition* door = ObGetPositionObject(g_MissionPositions.exitDoorId);
-  if (!hero || !door) return;
+  if (!hero || !door) return nullptr;
   MpVector3D heroAt = {}, doorAt = {}, apart;
   hero->GetPosition(&heroAt, OB_SPACE_WORLD);
   door->GetPosition(&doorAt, OB_SPACE_WORLD);
   doorAt.x -= 3.0f;
   MpVector3DSubtract(&heroAt, &doorAt, &apart);
-  if (MpVector3DLengthSquared(&apart) > 250.0f) return;
+  return MpVector3DLengthSquared(&apart) > 250.0f ? nullptr : door;
+}
+
+// A wrong hand-in: the wrong-pick delta while the hero has health left,
+// its sound, the flash and the wrong marker.
+void HandInWrong() {
+  if (g_HeroState.health >= 1) g_HeroState.health += g_HeroState.healthWrong;
+  GamePlaySound(SND_HAND_WRONG, nullptr);
+  g_OrbGame.wrongFeedbackTimer = WRONG_FEEDBACK;
+  g_OrbGame.wrongMarkerTimer = WRONG_FEEDBACK;
+}
+
+void OpenDoorStep(ObPosition* door, int32_t step) {
+  if (ObAnim* opening = dynamic_cast<ObAnim*>(door)) opening->ChangeAnim(step, 0, 0, ANIM_ONCE, 1.0f);
+}
+
+}  // namespace
+
+void HandInSum() {
+  ObPosition* door = ExitDoorInReach();
+  if (!door) return;
   int32_t question = g_QuestionSet.CurrentQuestion;
   if (question < 0 || question >= int32_t(QUESTION_SLOTS)) return;
   if (g_OrbGame.sum != g_QuestionSet.NumericAnswers[question]) {
-    if (g_HeroState.health >= 1) g_HeroState.health += g_HeroState.healthWrong;
-    GamePlaySound(SND_HAND_WRONG, nullptr);
-    g_OrbGame.wrongFeedbackTimer = WRONG_FEEDBACK;
-    g_OrbGame.wrongMarkerTimer = WRONG_FEEDBACK;
+    HandInWrong();
     return;
   }
-  if (ObAnim* opening = dynamic_cast<ObAnim*>(door)) opening->ChangeAnim(question, 0, 0, 0, 1.0f);
+  OpenDoorStep(door, question);
   if (question == 1) {
     if (SnSoundID sound = DoorSoundOf(door->GetType())) GamePlaySound(sound, door);
   }
@@ -585,10 +632,128 @@ void HandInSum() {
     DealOrbValues(false);
 }
 
-// Kinds 1 and 2 stand in until a level sets them: their orbs keep what
-// they hold.
+namespace {
+
+constexpr uint32_t CARRY_ORBS = 4, CARRY_DISTRACTERS = 3;
+
+// The current question, or -1 when there is none to set up.
+int32_t OpenQuestion() {
+  int32_t q = g_QuestionSet.CurrentQuestion;
+  return q >= 0 && q < int32_t(g_QuestionSet.QuestionCount) && q < int32_t(QUESTION_SLOTS) ? q : -1;
+}
+
+uint32_t Capped(uint32_t count, uint32_t limit) { return count < limit ? count : limit; }
+
+// A right pick of kinds 1 and 2: the question advances once its correct
+// answers are all picked, and the next is set up, or after the last the
+// exit opens; false while the question wants more.
+bool CorrectPickCounted(void (*setup)()) {
+  int32_t q = g_QuestionSet.CurrentQuestion;
+  if (q < 0 || q >= int32_t(QUESTION_SLOTS)) return false;
+  if (++g_QuestionSet.CorrectPicks < g_QuestionSet.CorrectCount[q]) return false;
+  g_QuestionSet.CorrectPicks = 0;
+  if (q <= int32_t(g_QuestionSet.QuestionCount)) ++g_QuestionSet.CurrentQuestion;
+  if (g_QuestionSet.CurrentQuestion >= int32_t(g_QuestionSet.QuestionCount))
+    g_OrbGame.allAnswered = true;
+  else
+    setup();
+  return true;
+}
+
+// The four orbs of the current question, nothing carried.
+void CarryOrbsDeal() {
+  g_OrbGame.carriedOrbId = 0;
+  ShowThought(UtStrFixed<256>("?", R0_STRING_ANSI));
+  ClearAnswers();
+  int32_t q = OpenQuestion();
+  uint32_t count = Capped(g_Orbs.count, CARRY_ORBS);
+  if (q < 0 || !count) return;
+  uint32_t order[ORB_CAPACITY];
+  ShuffledOrbs(order, g_Orbs.count);
+  uint32_t correct = uint32_t(RandomInt(int(count)));
+  uint32_t distracter = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    OrbRecord& orb = g_Orbs.records[order[i]];
+    if (i == correct)
+      PutAnswerOn(orb, ORB_CORRECT, g_QuestionSet.CorrectAnswers[q * QUESTION_MAX_CORRECT]);
+    else if (distracter < CARRY_DISTRACTERS)
+      PutAnswerOn(orb, ORB_WRONG, g_QuestionSet.Distracters[q * QUESTION_MAX_DISTRACTERS + distracter++]);
+  }
+}
+
+}  // namespace
+
+void CarryOrbSetup() {
+  DoorsReset();
+  g_QuestionSet.CorrectPicks = 0;
+  CarryOrbsDeal();
+}
+
+void CarryOrbTaken(OrbRecord* orb) {
+  if (!orb || g_OrbGame.carriedOrbId || orb->answer == ORB_NO_ANSWER) return;
+  orb->state = ORB_VANISHING;
+  if (ObPosition* position = ObGetPositionObject(orb->objectId)) position->SetObjectCollision(false);
+  g_OrbGame.carriedOrbId = orb->objectId;
+  ShowThought(orb->label);
+}
+
+void CarryOrbHandIn() {
+  OrbRecord* carried = OrbRecordOf(g_OrbGame.carriedOrbId);
+  ObPosition* door = carried ? ExitDoorInReach() : nullptr;
+  if (!door) return;
+  int32_t answer = carried->answer;
+  carried->answer = ORB_NO_ANSWER;
+  g_OrbGame.carriedOrbId = 0;
+  ShowThought(UtStrFixed<256>("?", R0_STRING_ANSI));
+  if (answer != ORB_CORRECT) {
+    HandInWrong();
+    return;
+  }
+  OpenDoorStep(door, int32_t(g_QuestionSet.CorrectPicks));
+  GamePlaySound(SND_HAND_RIGHT, nullptr);
+  // A question that wants more right answers deals its orbs again.
+  if (!CorrectPickCounted(CarryOrbSetup)) CarryOrbsDeal();
+}
+
+void MultiOrbSetup() {
+  g_QuestionSet.CorrectPicks = 0;
+  ClearAnswers();
+  int32_t q = OpenQuestion();
+  if (q < 0 || !g_Orbs.count) return;
+  uint32_t distracters = Capped(g_QuestionSet.DistracterCount[q], QUESTION_MAX_DISTRACTERS);
+  uint32_t correct = Capped(g_QuestionSet.CorrectCount[q], QUESTION_MAX_CORRECT);
+  uint32_t order[ORB_CAPACITY];
+  ShuffledOrbs(order, g_Orbs.count);
+  uint32_t next = 0;
+  for (uint32_t i = 0; i < distracters && next < g_Orbs.count; ++i)
+    PutAnswerOn(g_Orbs.records[order[next++]], ORB_WRONG, g_QuestionSet.Distracters[q * QUESTION_MAX_DISTRACTERS + i]);
+  for (uint32_t i = 0; i < correct && next < g_Orbs.count; ++i)
+    PutAnswerOn(g_Orbs.records[order[next++]], ORB_CORRECT, g_QuestionSet.CorrectAnswers[q * QUESTION_MAX_CORRECT + i]);
+}
+
+void MultiOrbPick(OrbRecord* orb) {
+  if (!orb || orb->answer == ORB_NO_ANSWER) return;
+  int32_t answer = orb->answer;
+  orb->answer = ORB_NO_ANSWER;
+  orb->state = ORB_VANISHING;
+  if (ObPosition* position = ObGetPositionObject(orb->objectId)) position->SetObjectCollision(false);
+  if (answer == ORB_WRONG) {
+    if (g_HeroState.health > 0) g_HeroState.health += g_HeroState.healthWrong;
+    GamePlaySound(SND_WRONG, nullptr);
+    g_OrbGame.wrongFeedbackTimer = WRONG_FEEDBACK;
+    return;
+  }
+  GamePlaySound(SND_RIGHT, nullptr);
+  CorrectPickCounted(MultiOrbSetup);
+}
+
 void QuestionSetupForKind() {
-  if (g_LevelValues.MissionKind == 3) DealOrbValues(false);
+  switch (g_LevelValues.MissionKind) {
+  case 1: CarryOrbSetup(); break;
+  case 2: MultiOrbSetup(); break;
+  case 3: DealOrbValues(false); break;
+  default: break;
+  }
 }
 
 void ThoughtOrbInit(ObBase* object, uint32_t) {
@@ -597,12 +762,11 @@ void ThoughtOrbInit(ObBase* object, uint32_t) {
   g_OrbGame.sum = 0;
   g_OrbGame.thoughtOrbId = uint32_t(orb->GetID());
   g_OrbGame.counterResetTimer = 0;
-  g_OrbGame.sumLabel.Assign("?", R0_STRING_ANSI);
   g_OrbGame.exitLabel.Assign(" ", R0_STRING_ANSI);
   UtStrFixed<256> name("ThoughtOrb", R0_STRING_ANSI);
   const uint16_t slot = LABEL_SLOT;
   MakeObjectText(orb, name.GetRecord(), slot, 0, &g_OrbGame.sumSize, &g_OrbGame.sumTexture);
-  DrawObjectText(g_OrbGame.sumLabel.GetRecord(), g_OrbGame.sumTexture, g_OrbGame.sumSize, LabelFontFirst());
+  ShowThought(UtStrFixed<256>("?", R0_STRING_ANSI));
   if (ObDraw* door = GetDrawObject(g_MissionPositions.exitDoorId)) {
     UtStrFixed<256> exitName("ExitS", R0_STRING_ANSI);
     MakeObjectText(door, exitName.GetRecord(), slot, 0, &g_OrbGame.exitSize, &g_OrbGame.exitTexture);

@@ -95,6 +95,15 @@ void DealOrbValues(bool redeal);
 // A value orb the hero touched: its value joins the sum.
 void ValueOrbTaken(OrbRecord* orb);
 void HandInSum();
+// Kind 1: one correct answer and three distracters on four orbs drawn at
+// random; the touched orb is carried and handed in at the exit door.
+void CarryOrbSetup();
+void CarryOrbTaken(OrbRecord* orb);
+void CarryOrbHandIn();
+// Kind 2: the question's distracters, then its correct answers, on orbs
+// drawn at random; each pick is judged at once.
+void MultiOrbSetup();
+void MultiOrbPick(OrbRecord* orb);
 // The question set-up of the mission kind, for the current question.
 void QuestionSetupForKind();
 

@@ -10,6 +10,7 @@
 #include "GrGraphicsManager.h"
 #include "Hero.h"
 #include "LoadProgress.h"
+#include "MissionHud.h"
 #include "MpMatrix43.h"
 #include "R0GrSystem.h"
 #include "R0GrText.h"
@@ -36,8 +37,6 @@ enum : uint32_t { PAD_KEY_STAR = VK_MULTIPLY };
 // The overlay's two rebuilt lines, kept in the global heap for the run.
 char s_rateLine[512];
 
-// Stands in until the mission HUD is built.
-void HudUpdate() {}
 // Stands in until the orb shooting level's HUD is built.
 void GalleryHudUpdate() {}
 // Stands in until the light and fog editor is built.

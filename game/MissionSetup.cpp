@@ -203,6 +203,7 @@ void MissionSetup() {
   LabelFontsClear();
   RobotTableRead();
   MakeRobots();
+  OrbPoolReset();  // the last mission's orbs went with its level
   g_OrbGame.carriedOrbId = 0;
   g_OrbGame.allAnswered = false;
   g_OrbGame.valueOrbCount = 0;

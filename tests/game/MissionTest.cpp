@@ -20,6 +20,7 @@
 #include "R0InputDevice.h"
 #include "R0System.h"
 
+#include "MissionLevelSupport.h"
 #include "GameTestSupport.h"
 
 #include <algorithm>
@@ -43,29 +44,15 @@ class MissionTest : public GameLevelTest {
 protected:
   void SetUp() override {
     GameLevelTest::SetUp();
-    ResetMission();
+    MissionRecordsReset();
     EvEventManager::SetTimeSource(Clock);
   }
   void TearDown() override {
     R0DebugSetSink(nullptr);
     R0MemorySetHeapID(R0_HEAP_GLOBAL);
     EvEventManager::SetTimeSource(nullptr);
-    ResetMission();
+    MissionRecordsReset();
     GameLevelTest::TearDown();
-  }
-  static void ResetMission() {
-    OrbPoolReset();
-    OrbGameReset();
-    QuestionSetReset();
-    HeroStateReset();
-    RobotRecordsClear();
-    RobotListReset();
-    g_MissionValues = MissionValues();
-    LevelObjectsClear();
-    g_MissionPositions = MissionPositions();
-    ContentFetchReset();
-    HudReset();
-    g_GateQuestionOpen = false;
   }
   // Level 5 active with these of its tables (by the low bits of their ids).
   void StartLevel(const std::map<uint32_t, ArcData>& tables = {}) {
@@ -548,6 +535,150 @@ TEST_F(CreateOrbs, AHandInNearTheDoorJudgesTheSum) {
   HandInSum();
   EXPECT_EQ(g_QuestionSet.CurrentQuestion, 2);
   EXPECT_TRUE(g_OrbGame.allAnswered);
+}
+
+// ---- the carry and multiple-pick kinds ----
+
+// Six orbs, a hero at the exit door's hand-in point, two questions: "12"
+// right against "7", "8" and "9", then "6" against "5", "4" and "3"
+// (question 1 asks for two right picks).
+class AnswerKinds : public MissionTest {
+protected:
+  void SetUp() override {
+    MissionTest::SetUp();
+    StartLevel();
+    for (int i = 0; i < 6; ++i) ASSERT_NE(MakeOrb(), nullptr);
+    ObPosition* hero = ObGetPositionObject(uint32_t(ObCreateObject(SPHERE)->GetID()));
+    m_door = ObGetPositionObject(uint32_t(ObCreateObject(SPHERE)->GetID()));
+    ASSERT_TRUE(hero && m_door);
+    g_HeroState.heroId = uint32_t(hero->GetID());
+    g_MissionPositions.exitDoorId = uint32_t(m_door->GetID());
+    hero->SetPositionXYZ(-3, 0, 0, OB_SPACE_WORLD);
+    g_HeroState.health = 50;
+    g_HeroState.healthWrong = -10;
+    QuestionSet& set = g_QuestionSet;
+    set.QuestionCount = 2;
+    const char* answers[2][4] = {{"12", "7", "8", "9"}, {"6", "5", "4", "3"}};
+    for (uint32_t q = 0; q < 2; ++q) {
+      set.CorrectAnswers[q * QUESTION_MAX_CORRECT] = Text(answers[q][0]);
+      set.CorrectAnswers[q * QUESTION_MAX_CORRECT + 1] = Text("60");
+      for (uint32_t d = 0; d < 3; ++d) set.Distracters[q * QUESTION_MAX_DISTRACTERS + d] = Text(answers[q][1 + d]);
+      set.DistracterCount[q] = 3;
+      set.CorrectCount[q] = q + 1;
+    }
+    GameSetRandomSource(Draw);
+    s_draw = 0;
+    Plays();
+  }
+  // The labels of the orbs that hold each kind of answer, sorted.
+  static std::vector<std::string> Holding(int32_t answer) {
+    std::vector<std::string> labels;
+    for (uint32_t i = 0; i < g_Orbs.count; ++i)
+      if (g_Orbs.records[i].answer == answer) labels.push_back(Ansi(g_Orbs.records[i].label));
+    std::sort(labels.begin(), labels.end());
+    return labels;
+  }
+  static OrbRecord* Holder(const char* label) {
+    for (uint32_t i = 0; i < g_Orbs.count; ++i)
+      if (g_Orbs.records[i].answer != ORB_NO_ANSWER && Ansi(g_Orbs.records[i].label) == label) return &g_Orbs.records[i];
+    return nullptr;
+  }
+  ObPosition* m_door = nullptr;
+};
+
+TEST_F(AnswerKinds, ACarriedOrbIsJudgedAtTheDoorAndTheNextQuestionFollowsUntilTheLast) {
+  g_LevelValues.MissionKind = 1;
+  QuestionSetupForKind();
+  // Four of the six orbs hold answers, one of them right.
+  EXPECT_EQ(Holding(ORB_CORRECT), std::vector<std::string>{"12"});
+  EXPECT_EQ(Holding(ORB_WRONG), (std::vector<std::string>{"7", "8", "9"}));
+  EXPECT_EQ(Ansi(g_OrbGame.sumLabel), "?");
+  for (uint32_t i = 0; i < g_Orbs.count; ++i) {
+    if (g_Orbs.records[i].answer != ORB_NO_ANSWER) {
+      EXPECT_EQ(g_Orbs.records[i].state, ORB_GROWING);
+    }
+  }
+
+  // One orb at a time: the second touch leaves the other one be.
+  OrbRecord* wrong = Holder("8");
+  OrbRecord* right = Holder("12");
+  ASSERT_TRUE(wrong && right);
+  CarryOrbTaken(wrong);
+  CarryOrbTaken(right);
+  EXPECT_EQ(g_OrbGame.carriedOrbId, wrong->objectId);
+  EXPECT_EQ(Ansi(g_OrbGame.sumLabel), "8");
+  EXPECT_EQ(wrong->state, ORB_VANISHING);
+  EXPECT_EQ(right->answer, ORB_CORRECT);
+
+  // Out of reach nothing is handed in; at the door the wrong one costs.
+  ObPosition* hero = ObGetPositionObject(g_HeroState.heroId);
+  hero->SetPositionXYZ(-3 - 16, 0, 0, OB_SPACE_WORLD);
+  CarryOrbHandIn();
+  EXPECT_EQ(g_OrbGame.carriedOrbId, wrong->objectId);
+  hero->SetPositionXYZ(-3, 0, 0, OB_SPACE_WORLD);
+  CarryOrbHandIn();
+  EXPECT_EQ(g_HeroState.health, 40);
+  EXPECT_EQ(g_OrbGame.carriedOrbId, 0u);
+  EXPECT_EQ(Ansi(g_OrbGame.sumLabel), "?");
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 0);
+  EXPECT_EQ(Plays(), std::vector<uint32_t>{0x81A0001A});
+  CarryOrbHandIn();  // nothing carried
+  EXPECT_EQ(g_HeroState.health, 40);
+
+  // The right one: the next question's answers arrive.
+  CarryOrbTaken(right);
+  CarryOrbHandIn();
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 1);
+  EXPECT_EQ(Holding(ORB_CORRECT), std::vector<std::string>{"6"});
+  EXPECT_EQ(Holding(ORB_WRONG), (std::vector<std::string>{"3", "4", "5"}));
+  EXPECT_EQ(Plays(), std::vector<uint32_t>{0x81A0001C});
+
+  // Question 1 wants two right hand-ins; the second ends the mission.
+  for (int step = 0; step < 2; ++step) {
+    OrbRecord* next = Holder("6");
+    ASSERT_NE(next, nullptr) << step;
+    CarryOrbTaken(next);
+    CarryOrbHandIn();
+  }
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 2);
+  EXPECT_TRUE(g_OrbGame.allAnswered);
+}
+
+TEST_F(AnswerKinds, MultiplePicksAdvanceOnceEveryCorrectAnswerIsPicked) {
+  g_LevelValues.MissionKind = 2;
+  g_QuestionSet.CurrentQuestion = 1;
+  QuestionSetupForKind();
+  // The three distracters and both correct answers, on five of six orbs.
+  EXPECT_EQ(Holding(ORB_CORRECT), (std::vector<std::string>{"6", "60"}));
+  EXPECT_EQ(Holding(ORB_WRONG), (std::vector<std::string>{"3", "4", "5"}));
+
+  g_HeroState.health = 5;
+  MultiOrbPick(Holder("4"));
+  EXPECT_EQ(g_HeroState.health, -5);
+  MultiOrbPick(Holder("5"));
+  EXPECT_EQ(g_HeroState.health, -5);  // none left: the delta waits
+  EXPECT_EQ(g_OrbGame.wrongFeedbackTimer, 2000);
+  OrbRecord* first = Holder("60");
+  MultiOrbPick(first);
+  EXPECT_EQ(first->state, ORB_VANISHING);
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 1);
+  EXPECT_EQ(g_QuestionSet.CorrectPicks, 1u);
+  MultiOrbPick(first);  // picked already
+  EXPECT_EQ(g_QuestionSet.CorrectPicks, 1u);
+  MultiOrbPick(Holder("6"));
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 2);
+  EXPECT_TRUE(g_OrbGame.allAnswered);
+  EXPECT_EQ(Plays(), (std::vector<uint32_t>{0x81A00015, 0x81A00015, 0x81A00013, 0x81A00013}));
+
+  // From the first question: one right pick moves on to the second's orbs.
+  OrbGameReset();
+  g_QuestionSet.CurrentQuestion = 0;
+  MultiOrbSetup();
+  EXPECT_EQ(Holding(ORB_WRONG), (std::vector<std::string>{"7", "8", "9"}));
+  MultiOrbPick(Holder("12"));
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 1);
+  EXPECT_EQ(Holding(ORB_CORRECT), (std::vector<std::string>{"6", "60"}));
+  EXPECT_FALSE(g_OrbGame.allAnswered);
 }
 
 // ---- platforms from the mover and hazard tables ----
