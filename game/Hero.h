@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "MpVector3D.h"
+
 class ObBase;
 
 enum HeroMoveState : int32_t {
@@ -99,6 +101,11 @@ void HeroResumeAnim();
 void HeroJumpUpdate(uint32_t now, uint32_t dt);
 // Ends or follows up the animation that has run out.
 void HeroAnimEndCheck();
+// The point of the spline at the position, raised by lift; the origin
+// raised without the spline.
+MpVector3D HeroSplinePoint(uint32_t splineId, float at, float lift);
+// A position kept from 0 to just below the spline's end.
+float HeroSplineClamp(float at);
 
 void HeroInit(ObBase* object, uint32_t argument);
 int  HeroInputStep(ObBase* object, uint32_t argument);

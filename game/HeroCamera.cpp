@@ -14,16 +14,8 @@ namespace {
 
 constexpr float ANCHOR_AHEAD = 0.002f, LOOK_BEYOND = 0.003f, NEAR_FLOOR = 1.4f;
 constexpr float QUARTER_TURN = 1.570795f;
-constexpr float SPLINE_LAST = 0.9999f;
 
-float Clamped(float at) { return at < 0 ? 0 : at > SPLINE_LAST ? SPLINE_LAST : at; }
-
-MpVector3D PointOf(uint32_t splineId, float at, float lift) {
-  MpVector3D point = {};
-  if (ObSpline* spline = GetSplineObject(splineId)) spline->GetPositionAt(at, &point);
-  point.y += lift;
-  return point;
-}
+MpVector3D PointOf(uint32_t splineId, float at, float lift) { return HeroSplinePoint(splineId, at, lift); }
 
 MpVector3D Towards(const MpVector3D& from, const MpVector3D& to) { return {to.x - from.x, to.y - from.y, to.z - from.z}; }
 
@@ -51,7 +43,7 @@ void HeroCameraFollow(const MpVector3D* heroPoint) {
   } else {
     float at = hero.splinePos + (chase ? ANCHOR_AHEAD : 0);
     anchor = chase ? PointOf(hero.currentSplineId, at, hero.heightOnSpline) : *heroPoint;
-    look = Towards(anchor, PointOf(hero.currentSplineId, Clamped(at + lookAhead + LOOK_BEYOND), 0));
+    look = Towards(anchor, PointOf(hero.currentSplineId, HeroSplineClamp(at + lookAhead + LOOK_BEYOND), 0));
     look.y = 0;
     float floor = g_LevelValues.FloorHeight;
     bool steady = hero.moveState != HERO_JUMP && hero.onGround;

@@ -58,11 +58,7 @@ bool Walkable(ObPosition* object) {
   return !record || !((record->breakable && record->broken) || record->hazard);
 }
 
-float SplineY(float at) {
-  MpVector3D point = {};
-  if (ObSpline* spline = GetSplineObject(g_HeroState.currentSplineId)) spline->GetPositionAt(at, &point);
-  return point.y;
-}
+float SplineY(float at) { return HeroSplinePoint(g_HeroState.currentSplineId, at, 0).y; }
 
 void Hurt(PlatformRecord* hazard) {
   HeroState& hero = g_HeroState;

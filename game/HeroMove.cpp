@@ -35,15 +35,6 @@ constexpr SnSoundID SND_START_ROW_1 = 0x21A00004, SND_START_ROW_3 = 0x21A00000;
 
 ObAnim* HeroObject() { return dynamic_cast<ObAnim*>(RsResourceManager::GetObject(g_HeroState.heroId)); }
 
-MpVector3D SplinePoint(uint32_t splineId, float at, float lift) {
-  MpVector3D point = {};
-  if (ObSpline* spline = GetSplineObject(splineId)) spline->GetPositionAt(at, &point);
-  point.y += lift;
-  return point;
-}
-
-float Clamped(float at) { return at < 0 ? 0 : at > SPLINE_LAST ? SPLINE_LAST : at; }
-
 SnSoundID ExitDoorSound(uint32_t type) {
   switch (type) {
   case 0x204000C5: case 0x204000CE: return 0x81A0001E;
@@ -185,8 +176,8 @@ void Completion() {
 
 void FaceAlongSpline(ObAnim* object, const MpVector3D& point) {
   const HeroState& hero = g_HeroState;
-  MpVector3D next = SplinePoint(hero.currentSplineId, Clamped(hero.splinePos + (hero.facing ? FACING_STEP : -FACING_STEP)), 0);
-  MpVector3D here = SplinePoint(hero.currentSplineId, hero.splinePos, 0);
+  MpVector3D next = HeroSplinePoint(hero.currentSplineId, HeroSplineClamp(hero.splinePos + (hero.facing ? FACING_STEP : -FACING_STEP)), 0);
+  MpVector3D here = HeroSplinePoint(hero.currentSplineId, hero.splinePos, 0);
   const MpVector3D at = {next.x - here.x, 0, next.z - here.z}, up = {0, 1, 0};
   object->SetOrientation(&at, &up);
   object->SetPosition(&point, OB_SPACE_WORLD);
@@ -203,10 +194,10 @@ void RunIn(ObAnim* object) {
   }
   if (hero.splinePos < mission.runInEnd) return;
   hero.splinePos = mission.runInEnd;
-  MpVector3D end = SplinePoint(hero.currentSplineId, mission.runInEnd, 0);
+  MpVector3D end = HeroSplinePoint(hero.currentSplineId, mission.runInEnd, 0);
   if (ObSpline* main = GetSplineObject(hero.heroMainSplineId)) main->FindNearest(&end, 0.0001f, &hero.startSplinePos);
   if (g_LevelValues.MissionKind != 0) {
-    MpVector3D onMain = SplinePoint(hero.heroMainSplineId, hero.startSplinePos, 0);
+    MpVector3D onMain = HeroSplinePoint(hero.heroMainSplineId, hero.startSplinePos, 0);
     hero.heightOnSpline = hero.newHeight = end.y - onMain.y;
     const MpVector3D placed = {onMain.x, onMain.y + hero.heightOnSpline, onMain.z};
     object->SetPosition(&placed, OB_SPACE_WORLD);
@@ -223,6 +214,15 @@ void RunIn(ObAnim* object) {
 }
 
 }  // namespace
+
+MpVector3D HeroSplinePoint(uint32_t splineId, float at, float lift) {
+  MpVector3D point = {};
+  if (ObSpline* spline = GetSplineObject(splineId)) spline->GetPositionAt(at, &point);
+  point.y += lift;
+  return point;
+}
+
+float HeroSplineClamp(float at) { return at < 0 ? 0 : at > SPLINE_LAST ? SPLINE_LAST : at; }
 
 void HeroJumpUpdate(uint32_t now, uint32_t dt) {
   HeroState& hero = g_HeroState;
@@ -268,9 +268,9 @@ int HeroMoveStep(ObBase*, uint32_t) {
   bool bouncing = hero.bounceTime > 0;
   BounceAndFall(dt);
 
-  const MpVector3D p = SplinePoint(hero.currentSplineId, hero.splinePos, hero.heightOnSpline);
-  const MpVector3D q = SplinePoint(hero.currentSplineId, hero.newSplinePos, hero.heightOnSpline);
-  const MpVector3D v = SplinePoint(hero.currentSplineId, hero.splinePos, hero.newHeight);
+  const MpVector3D p = HeroSplinePoint(hero.currentSplineId, hero.splinePos, hero.heightOnSpline);
+  const MpVector3D q = HeroSplinePoint(hero.currentSplineId, hero.newSplinePos, hero.heightOnSpline);
+  const MpVector3D v = HeroSplinePoint(hero.currentSplineId, hero.splinePos, hero.newHeight);
   bool exitingOnGround = hero.moveState == HERO_EXITING && hero.onGround;
   if (hero.moveState != HERO_ENTERING && !exitingOnGround) {
     if (!bouncing) HeroGroundCheck(&p, &q, &v, &hero.onGround);
@@ -286,7 +286,7 @@ int HeroMoveStep(ObBase*, uint32_t) {
 
   hero.splinePos = hero.newSplinePos;
   hero.heightOnSpline = hero.newHeight;
-  const MpVector3D point = SplinePoint(hero.currentSplineId, hero.splinePos, hero.heightOnSpline);
+  const MpVector3D point = HeroSplinePoint(hero.currentSplineId, hero.splinePos, hero.heightOnSpline);
   if (hero.moveState == HERO_JUMP && hero.headBlocked) {
     hero.moveState = HERO_STAND;
     hero.currentSpeed = hero.runSpeed;
@@ -294,7 +294,7 @@ int HeroMoveStep(ObBase*, uint32_t) {
   }
   if (hero.splinePos > SPLINE_LAST) hero.splinePos = SPLINE_LAST;
   if (!hero.exitViewFrozen && hero.splinePos > g_MissionPositions.exitViewPos) {
-    MpVector3D look = SplinePoint(hero.currentSplineId, hero.splinePos + EXIT_LOOK_BEYOND + g_HeroTuning.lookAhead, 0);
+    MpVector3D look = HeroSplinePoint(hero.currentSplineId, hero.splinePos + EXIT_LOOK_BEYOND + g_HeroTuning.lookAhead, 0);
     hero.exitViewDirection[0] = look.x - point.x;
     hero.exitViewDirection[1] = look.y - point.y;
     hero.exitViewDirection[2] = look.z - point.z;
