@@ -3,6 +3,7 @@
 // ray queries of the same segments on the objects near enough to be tested
 // (the world, then each near platform), measured in the same run. The
 // figures are medians.
+#include "BenchGameLevel.h"
 #include "BenchTiming.h"
 #include "ClCollisionManager.h"
 #include "ClCollisionShape.h"
@@ -25,19 +26,8 @@
 
 namespace {
 
-RsLevelRecord g_registry[] = {{0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0}};
-uint32_t g_now = 1000;
 constexpr uint32_t WORLD_ID = 3, SPLINE_ID = 1, HERO_ID = 2;
 constexpr float SPACING = 15.0f;
-
-template <class T> T* make(uint32_t type, uint32_t id, const MpVector3D& at) {
-  T* object = new T(type, nullptr, nullptr, nullptr, nullptr);
-  if (!object) return nullptr;
-  object->objectId = int32_t(id);
-  RsLevelGetActiveSlot()->objects.Put(id, object);
-  object->SetPositionXYZ(at.x, at.y, at.z, OB_SPACE_WORLD);
-  return object;
-}
 
 // A box of the half sizes around the object's place.
 bool giveBox(ObPosition* object, const MpVector3D& half) {
@@ -54,19 +44,13 @@ MpVector3D raised(const MpVector3D& p, float by) { return {p.x, p.y + by, p.z}; 
 }  // namespace
 
 int main() {
-  R0SystemMemoryInit();
-  if (RsResourceManager::Init(g_registry, 1, 0) != 0) return 1;
-  R0MemorySetHeapID(RsLevelGetActiveHeap());
-  EvEventManager::SetupLevel();
-  EvEventManager::SetTimeSource([] { return g_now; });
-  EvEventManager::UpdateClock(0);
-  LevelObjectsClear();
+  if (!BenchGameLevelStart()) return 1;
 
-  ObSpline* spline = make<ObSpline>(0x00A00001, SPLINE_ID, {0, 0, 0});
+  ObSpline* spline = BenchMake<ObSpline>(0x00A00001, SPLINE_ID, {0, 0, 0});
   const MpVector3D line[2] = {{0, 0, 0}, {7680, 0, 0}};
   if (!spline || !(spline->curve = MpSplineCreate(2, line, nullptr, nullptr, MP_SPLINE_UNIFORM, 7680))) return 1;
-  ObAnim* hero = make<ObAnim>(HERO_TYPE, HERO_ID, {0, 0, 0});
-  ObDraw* world = make<ObDraw>(0x20300001, WORLD_ID, {3840, -5, 0});
+  ObAnim* hero = BenchMake<ObAnim>(HERO_TYPE, HERO_ID, {0, 0, 0});
+  ObDraw* world = BenchMake<ObDraw>(0x20300001, WORLD_ID, {3840, -5, 0});
   if (!hero || !world || !giveBox(world, {3900, 5, 50})) return 1;
   g_LevelValues.WorldObjectId = WORLD_ID;
   g_LevelValues.FloorHeight = -100;
@@ -74,7 +58,7 @@ int main() {
   // Platforms every 15 units at the height of a step: hazards, breakable
   // blocks and plain ones.
   for (uint32_t i = 0; i < PLATFORM_CAPACITY; ++i) {
-    ObAnim* platform = make<ObAnim>(0x2040015B, 100 + i, {float(i) * SPACING, 6, 8});
+    ObAnim* platform = BenchMake<ObAnim>(0x2040015B, 100 + i, {float(i) * SPACING, 6, 8});
     if (!platform || !giveBox(platform, {2, 0.5f, 2})) return 1;
     PlatformListAdd(100 + i, PLATFORM_PLAIN);
     PlatformRecord* record = PlatformRecordNext(platform);
@@ -95,7 +79,7 @@ int main() {
 
   auto move = [&] {
     state.splinePos = start;
-    g_now += 16;
+    g_benchNow += 16;
     EvEventManager::UpdateClock(0);
     HeroMoveStep(hero, 0);
   };

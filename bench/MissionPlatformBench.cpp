@@ -4,6 +4,7 @@
 // doors' idle step, run as their step lists run them; against the engine's
 // own frame work over the same queued objects with no steps (the queue's
 // walk and each object's update), in the same run. The figures are medians.
+#include "BenchGameLevel.h"
 #include "BenchTiming.h"
 #include "EvEventManager.h"
 #include "Hero.h"
@@ -20,41 +21,19 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-RsLevelRecord g_registry[] = {{0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0}};
-uint32_t g_now = 1000;
-
-template <class T> T* make(uint32_t type, uint32_t id, float x) {
-  T* object = new T(type, nullptr, nullptr, nullptr, nullptr);
-  if (!object) return nullptr;
-  object->objectId = int32_t(id);
-  RsLevelGetActiveSlot()->objects.Put(id, object);
-  object->SetPositionXYZ(x, 0, 0, OB_SPACE_WORLD);
-  return object;
-}
-
-}  // namespace
-
 int main() {
-  R0SystemMemoryInit();
-  if (RsResourceManager::Init(g_registry, 1, 0) != 0) return 1;
-  R0MemorySetHeapID(RsLevelGetActiveHeap());
-  EvEventManager::SetupLevel();
-  EvEventManager::SetTimeSource([] { return g_now; });
-  EvEventManager::UpdateClock(0);
-  LevelObjectsClear();
+  if (!BenchGameLevelStart()) return 1;
 
-  ObSpline* spline = make<ObSpline>(0x00A00001, 1, 0);
+  ObSpline* spline = BenchMake<ObSpline>(0x00A00001, 1, {0, 0, 0});
   const MpVector3D line[2] = {{0, 0, 0}, {1933, 0, 0}};
   if (!spline || !(spline->curve = MpSplineCreate(2, line, nullptr, nullptr, MP_SPLINE_UNIFORM, 1933))) return 1;
   g_HeroState.heroMainSplineId = 1;
   g_HeroState.heroId = 2;
-  make<ObAnim>(0x204000AA, 2, 500);
+  BenchMake<ObAnim>(0x204000AA, 2, {500, 0, 0});
 
   std::vector<ObBase*> objects;
   for (uint32_t i = 0; i < PLATFORM_CAPACITY; ++i) {
-    ObAnim* platform = make<ObAnim>(0x2040015B, 100 + i, float(i) * 3.5f);
+    ObAnim* platform = BenchMake<ObAnim>(0x2040015B, 100 + i, {float(i) * 3.5f, 0, 0});
     if (!platform) return 1;
     PlatformListAdd(100 + i, PLATFORM_PLAIN);
     PlatformRecord* record = PlatformRecordNext(platform);
@@ -70,14 +49,14 @@ int main() {
     objects.push_back(platform);
   }
   for (uint32_t i = 0; i < TIMED_PLATFORM_CAPACITY; ++i) {
-    ObAnim* timed = make<ObAnim>(0x2040017D, 1000 + i, float(i) * 3.5f);
+    ObAnim* timed = BenchMake<ObAnim>(0x2040017D, 1000 + i, {float(i) * 3.5f, 0, 0});
     if (!timed) return 1;
     TimedPlatformInit(timed, 0);
     timed->SetCallbackList(TimedPlatformStepList);
     objects.push_back(timed);
   }
   for (uint32_t i = 0; i < DOOR_CAPACITY; ++i) {
-    ObAnim* door = make<ObAnim>(0x204000C0, 2000 + i, float(i) * 3.5f);
+    ObAnim* door = BenchMake<ObAnim>(0x204000C0, 2000 + i, {float(i) * 3.5f, 0, 0});
     if (!door) return 1;
     DoorInit(door, 0);
     door->SetCallbackList(DoorStepList);
@@ -86,7 +65,7 @@ int main() {
   for (ObBase* object : objects) EvEventManager::ActivateObject(object);
   EvEventQueue* queue = EvEventManager::GetActiveQueue();
   auto frame = [&] {
-    g_now += 16;
+    g_benchNow += 16;
     EvEventManager::UpdateClock(0);
     EvEventManager::UpdateQueue(queue, 0);
   };

@@ -1,9 +1,11 @@
 // The hero's side view on the real device: a level of boxes built in code
-// (a green floor, a red wall, a blue platform), a yellow box standing for
-// the hero that follows the hero's object along its spline, the main
-// camera placed by the hero's move step, and the frame read back from the
-// back buffer into hero-side-view.png beside the test program.
+// (a green floor and a red wall, each shaped by its draw object's own mesh,
+// a blue platform), a yellow box standing for the hero that follows the
+// hero's object along its spline, the main camera placed by the hero's move
+// step, and the frame read back from the back buffer into
+// hero-side-view.png beside the test program.
 #include "ArcSceneLevel.h"
+#include "ClCollisionShape.h"
 #include "GameObjects.h"
 #include "GrDeviceFixture.h"
 #include "Hero.h"
@@ -37,7 +39,7 @@ const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 uint32_t s_now = 0;
 uint32_t Clock() { return s_now; }
 
-constexpr uint32_t CAMERA = 10, FIGURE = 21, SPLINE = 0x500, HERO = 0x501;
+constexpr uint32_t CAMERA = 10, FLOOR = 20, FIGURE = 21, WALL = 22, SPLINE = 0x500, HERO = 0x501;
 constexpr float LENGTH = 1933, FIGURE_HALF_HEIGHT = 1.5f;
 
 struct Screen : GrDeviceFixture {
@@ -75,8 +77,8 @@ TEST_F(HeroDrawTest, TheCameraSeesTheHeroFromTheSideAsItRuns) {
                             ArcBoxObject(0x5303, 1, 4, 8, {200, 40, 40, 255}),
                             ArcBoxObject(0x5304, 4, 0.5f, 3, {60, 90, 220, 255})},
                            {ArcSceneCamera(CAMERA, {0, 5, -30}, 1, {0.55f, 0.75f, 0.95f}), ArcSceneLight(11),
-                            ArcSceneDrawn(0, 20, {60, -0.5f, 0}), ArcSceneDrawn(1, FIGURE, {0, 0, 0}),
-                            ArcSceneDrawn(2, 22, {75, 4, 0}), ArcSceneDrawn(3, 23, {62, 7, 0})});
+                            ArcSceneDrawn(0, FLOOR, {60, -0.5f, 0}), ArcSceneDrawn(1, FIGURE, {0, 0, 0}),
+                            ArcSceneDrawn(2, WALL, {52, 4, 0}), ArcSceneDrawn(3, 23, {44, 8, 0})});
   WriteArchives({});
   Start(5);
   EvEventManager::ClearReinitializeRequest();
@@ -95,8 +97,20 @@ TEST_F(HeroDrawTest, TheCameraSeesTheHeroFromTheSideAsItRuns) {
   ASSERT_TRUE(figure && camera);
   g_GameGlobals.MainCamera = camera;
 
+  // The floor is the level's world object and the wall a platform, both
+  // shaped by their draw objects' own meshes.
+  for (uint32_t id : {FLOOR, WALL}) {
+    ObDraw* box = GetDrawObject(id);
+    ASSERT_TRUE(box && box->GetDrawObject());
+    ClCollisionShape* shape = ClCollisionShapeCreate();
+    shape->kind = CL_SHAPE_DRAW_OBJECT;
+    shape->drawObject = box->GetDrawObject();
+    box->SetCollisionShape(shape);
+  }
+  g_LevelValues.WorldObjectId = FLOOR;
+  ASSERT_TRUE(PlatformListAdd(WALL, PLATFORM_PLAIN));
   g_LevelValues.MissionKind = 0;
-  g_LevelValues.FloorHeight = 0;  // the floor box has no shape: the floor height holds the hero
+  g_LevelValues.FloorHeight = -100;
   g_MissionValues.CameraHeightOffset = 6.75f;
   HeroState& state = g_HeroState;
   state.heroId = HERO;
@@ -120,7 +134,7 @@ TEST_F(HeroDrawTest, TheCameraSeesTheHeroFromTheSideAsItRuns) {
   s_now = EvEventManager::GetMilliseconds() + 1000;
   EvEventManager::SetTimeSource(Clock);
   EvEventManager::UpdateClock(0);
-  for (int frame = 0; frame < 50; ++frame) {
+  for (int frame = 0; frame < 150; ++frame) {
     s_now += 20;
     EvEventManager::UpdateClock(0);
     HeroMoveStep(hero, 0);
@@ -131,7 +145,10 @@ TEST_F(HeroDrawTest, TheCameraSeesTheHeroFromTheSideAsItRuns) {
   MpVector3D at = {}, eye = {};
   hero->GetPosition(&at, OB_SPACE_WORLD);
   camera->GetPosition(&eye, OB_SPACE_WORLD);
-  EXPECT_GT(at.x, 40 + 5.0f) << "a second of running";
+  EXPECT_GT(at.x, 48.0f) << "three seconds of running";
+  EXPECT_LT(at.x, 51.0f) << "stopped by the wall's face at 51";
+  EXPECT_EQ(state.onGround, 1);
+  EXPECT_FLOAT_EQ(state.heightOnSpline, 0) << "on the floor's mesh";
   EXPECT_NEAR(eye.y, 6.75f, 1e-3f) << "raised by the height offset over the floor";
   EXPECT_NEAR(std::fabs(eye.z), 33, 0.5f) << "beside the run at the camera distance";
 

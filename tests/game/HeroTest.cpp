@@ -163,6 +163,21 @@ protected:
   RecordingHero* m_hero = nullptr;
 };
 
+// Level 5 holds no hero: the mission runs on without one, and says so.
+TEST_F(HeroTest, WithoutItsObjectsTheHeroIsLeftOutAndItsStepsDoNothing) {
+  SqTraceCapture trace;
+  EXPECT_EQ(InLevel(HeroAttachEffect), nullptr);
+  EXPECT_EQ(g_HeroState.heroId, 0xFFFFFFFFu);
+  EXPECT_EQ(SqTraceCapture::Count("Hero -- The hero or its death effect cannot be made: the mission has no hero."), 1);
+  g_HeroState.health = 0;
+  Hold({VK_RIGHT});
+  const float before = g_HeroState.splinePos;
+  Run(20, 3);
+  EXPECT_EQ(g_HeroState.moveState, HERO_STAND) << "no death without a hero";
+  EXPECT_EQ(g_HeroState.splinePos, before);
+  EXPECT_EQ(m_hero->count, 0);
+}
+
 // ---- jumping and falling ----
 
 TEST_F(HeroTest, AJumpRisesForHalfItsTimeAndAtMostItsCapThenLands) {
