@@ -312,6 +312,7 @@ void PutAnswersOnGate(int32_t question) {
 
 void PickVerdict(OrbRecord* picked) {
   if (!picked || (picked->answer != ORB_CORRECT && picked->answer != ORB_WRONG)) return;
+  g_GateQuestionOpen = false;
   int32_t question = g_QuestionSet.CurrentQuestion;
   if (GateEntry* gate = GateOfQuestion(question)) {
     for (uint32_t side = 0; side < 2; ++side)

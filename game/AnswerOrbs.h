@@ -68,8 +68,8 @@ struct OrbGame {
 
 extern OrbPool g_Orbs;
 extern OrbGame g_OrbGame;
-// Stands in for the hero's open question of the current gate until the
-// hero is built: set from a gate's trigger until a pick or the next trigger.
+// The question of the current gate is open: the hero's step opens it at the
+// gate's trigger, the verdict of a pick closes it.
 extern bool g_GateQuestionOpen;
 
 constexpr int32_t ORB_DEFAULT_REDEAL_PERIOD = 30000;

@@ -130,7 +130,7 @@ void Attack(ObAnim* robot, const ChaseRobotRecord* record, const MpVector3D& at,
 
 void Contact(ObAnim* robot, ChaseRobotRecord* record, const MpVector3D& at) {
   if (!RobotNearHero(&at)) return;
-  g_Robots.heroContact = 1;
+  g_HeroSwitches.robotContact = true;  // the hero's next backward press only clears it
   int32_t anim = -1;
   float offset = 0;
   if (record->attackCooldown != 0 || !record->active || !CurrentAnim(robot, &anim, &offset) || offset <= 0.45f)

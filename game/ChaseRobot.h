@@ -50,7 +50,6 @@ struct RobotRecords {
   uint32_t chaseIds[ROBOT_CAPACITY];
   uint32_t chaseCount;
   uint32_t activeChaser;  // index into chaseIds
-  uint8_t heroContact;    // a chaser touches the hero: the hero's next backward press only clears it
   uint8_t alertPlaying;   // the patrols' one alert sound, on alertChannel
   uint16_t alertChannel;
 };

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "MpVector3D.h"
+
 class ObBase;
 
 enum HeroMoveState : int32_t {
@@ -68,9 +70,18 @@ struct HeroTuning {
   bool invulnerable = false;
 };
 
+// Switches others set for the hero: a chaser touching it (the next
+// backward press only clears it; the mission set-up clears it too), and the
+// exit opened by a create mission's goal or the developer.
+struct HeroSwitches {
+  bool robotContact = false;
+  bool exitOpen = false;
+};
+
 extern HeroState g_HeroState;
 extern HeroTuning g_HeroTuning;
-// Both back to their start state.
+extern HeroSwitches g_HeroSwitches;
+// All three back to their start state.
 void HeroStateReset();
 
 constexpr uint32_t HERO_TYPE = 0x204000AA;
@@ -81,8 +92,20 @@ constexpr uint32_t HERO_DEATH_EFFECT_TYPE = 0x204001A9;
 class ObAnim;
 ObAnim* HeroAttachEffect();
 
-// Plays the animation the request selects.
+// Plays the animation the request selects; a request whose animation (or
+// a named neighbour) already plays is ignored.
 void HeroSetAnim(uint32_t request);
+// Back to running or standing, by the keys and the state.
+void HeroResumeAnim();
+// The jump's rise and fall for this frame into newHeight (state 6 only).
+void HeroJumpUpdate(uint32_t now, uint32_t dt);
+// Ends or follows up the animation that has run out.
+void HeroAnimEndCheck();
+// The point of the spline at the position, raised by lift; the origin
+// raised without the spline.
+MpVector3D HeroSplinePoint(uint32_t splineId, float at, float lift);
+// A position kept from 0 to just below the spline's end.
+float HeroSplineClamp(float at);
 
 void HeroInit(ObBase* object, uint32_t argument);
 int  HeroInputStep(ObBase* object, uint32_t argument);

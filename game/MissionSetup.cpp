@@ -85,6 +85,7 @@ void MainCamera() {
 }
 
 void MakeHero() {
+  g_HeroSwitches = HeroSwitches();
   ObAnim* hero = HeroAttachEffect();
   HeroSetAnim(0);
   if (hero) SnSoundManager::SetListenerObject(hero);

@@ -6,6 +6,7 @@
 #pragma once
 #include "ClCollisionManager.h"
 #include "ClCollisionShape.h"
+#include "Hero.h"
 #include "R0Anim.h"
 #include "R0GrCharacter.h"
 #include "R0GrObject.h"

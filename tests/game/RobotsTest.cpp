@@ -96,7 +96,7 @@ TEST_F(Robots, AChaserHitsOnceEveryTwoSecondsPastOffsetPointFourFive) {
     PlaceHero(At(X(start) + 4));  // 16 apart: no advance
     g_HeroState.health = 100;
     g_HeroState.healthHit = -10;
-    g_Robots.heroContact = 0;
+    g_HeroSwitches.robotContact = false;
     InLevel([&] { return robot->ChangeAnim(1, 0, 0, ANIM_LOOPED, 1.0f); });  // running
     std::vector<uint32_t> hits;
     std::vector<float> offsetsAtHits;
@@ -108,7 +108,7 @@ TEST_F(Robots, AChaserHitsOnceEveryTwoSecondsPastOffsetPointFourFive) {
       if (start > 0.1f && !hits.empty()) break;
     }
     ASSERT_FALSE(hits.empty()) << start;
-    EXPECT_EQ(g_Robots.heroContact, 1);
+    EXPECT_TRUE(g_HeroSwitches.robotContact);
     if (start < 0.1f) {
       // The attack at 50 ms from 0.4, 0.45 after that frame: the hit at
       // 150 ms; the next attack once the 2000 ms have run, at 2150.
