@@ -12,6 +12,7 @@
 #include "ObDraw.h"
 #include "ProgressReport.h"
 #include "RsResourceManager.h"
+#include "SavedValues.h"
 #include "ScreenClicks.h"
 #include "SignInScreen.h"
 #include "TallyFacade.h"
@@ -178,7 +179,7 @@ int32_t SavedTrack() {
   UtVariant value(0l);
   TALLY* tally = GameTALLY();
   if (!tally || !tally->GetProductValue(Text("GameSave"), Text("contentIndex"), &value, -1, false)) return 0;
-  const long track = value.GetS32Value();
+  const long track = SavedLong(value);
   return track >= 0 && track < long(GAME_TRACK_COUNT) ? int32_t(track) : 0;
 }
 

@@ -13,6 +13,7 @@
 #include "ObPosition.h"
 #include "ProgressScreens.h"
 #include "R0Ini.h"
+#include "SavedValues.h"
 #include "R0System.h"
 #include "RsResourceManager.h"
 #include "ScreenClicks.h"
@@ -113,8 +114,16 @@ bool IsTrackFinished(long levelIndex) {
 bool ReadSaved(TALLY* tally, const char* key, long* out) {
   UtVariant value(0l);
   if (!tally->GetProductValue(Text("GameSave"), Text(key), &value, -1, false)) return false;
-  *out = value.GetS32Value();
+  *out = SavedLong(value);
   return true;
+}
+
+// The INI's Network: 1 refuses a record another computer holds, any other
+// value opens it for reading only.
+bool NetworkRefusesHeldRecords() {
+  uint32_t network = 0;
+  R0ConfigGetUnsigned(Text("Sumquest").GetRecord(), Text("Network").GetRecord(), 0, &network);
+  return network == 1;
 }
 
 void ToTrackChoice() {
@@ -379,9 +388,7 @@ bool IsUserInUseElsewhere() {
   ReadNameBox();
   TALLY* tally = GameTALLY();
   if (!UserExists(tally, PlayerName())) return false;
-  uint32_t network = 0;
-  R0ConfigGetUnsigned(Text("Sumquest").GetRecord(), Text("Network").GetRecord(), 0, &network);
-  if (tally->SetCurrentUser(PlayerName(), 1, network != 1, 0)) return false;
+  if (tally->SetCurrentUser(PlayerName(), 1, !NetworkRefusesHeldRecords(), 0)) return false;
   R0SystemBeep();
   return true;
 }
@@ -392,8 +399,9 @@ void SignInUser() {
   TALLY* tally = GameTALLY();
   const bool known = UserExists(tally, PlayerName());
   // A name the store refuses must not leave the player under whoever was
-  // signed in before.
-  if (tally && !tally->SetCurrentUser(PlayerName(), 1, false, 0)) {
+  // signed in before. A record held elsewhere was refused already when
+  // Network asks for it; otherwise it opens for reading only.
+  if (tally && !tally->SetCurrentUser(PlayerName(), 1, !NetworkRefusesHeldRecords(), 0)) {
     R0SystemBeep();
     return;
   }
