@@ -186,6 +186,10 @@ TEST_F(ProgressScreensTest, TheReportShowsTheSkillsOfTheSavedTrackTheirCompletio
       EXPECT_EQ(PrintCell(r, c), table[r][c]) << r << "," << c;
     }
   EXPECT_TRUE(g_sqBoxes.empty());
+  // The summaries read are deleted: filling the table again leaves the level's heap as it was.
+  const uint32_t blocks = SqHeapStats(RsLevelGetActiveHeap()).blocksInUse;
+  InLevel([] { ProgressTableFill(5); });
+  EXPECT_EQ(SqHeapStats(RsLevelGetActiveHeap()).blocksInUse, blocks);
   Frames(3);
   EXPECT_TRUE(SqScreen::SaveFrame("progress-report.png"));
 
