@@ -94,6 +94,7 @@ inline ArcUiItem TextItem(int32_t id, int32_t x, int32_t y, const char* text, in
   item.kind = 1, item.type = id, item.x = x, item.y = y, item.text = text;
   item.flags = 2;  // shown, not picked
   item.textColour = {0, 0, 0.4f, 1}, item.backgroundColour = background;
+  item.textFlags = 0x20;  // drawn on its background
   item.rect = {0, 19, 0, width - 1};
   return item;
 }
@@ -185,9 +186,9 @@ protected:
 
     ArcUi dialog;
     dialog.type = int32_t(DIALOG_INTERFACE);
-    dialog.items = {TextItem(DIALOG_TEXT_ITEM, 120, 180, "", 400, {1, 1, 0.6f, 1}),
-                    ButtonAt(DIALOG_NO_ITEM, BUTTON_NO, 160, 260), ButtonAt(DIALOG_YES_ITEM, BUTTON_YES, 400, 260),
-                    TextItem(DIALOG_FIRST_CAPTION, 160, 300, "No", 80), TextItem(DIALOG_SECOND_CAPTION, 400, 300, "Yes", 80)};
+    dialog.items = {TextItem(DIALOG_TEXT_ITEM, 120, 380, "", 400, {1, 1, 0.6f, 1}),
+                    ButtonAt(DIALOG_NO_ITEM, BUTTON_NO, 160, 410), ButtonAt(DIALOG_YES_ITEM, BUTTON_YES, 400, 410),
+                    TextItem(DIALOG_FIRST_CAPTION, 160, 420, "No", 80), TextItem(DIALOG_SECOND_CAPTION, 400, 420, "Yes", 80)};
 
     ArcUi overlay;
     overlay.type = int32_t(MOVIE_OVERLAY_INTERFACE);
