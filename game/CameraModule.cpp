@@ -5,6 +5,7 @@
 #include "CameraModule.h"
 
 #include "EvEventManager.h"
+#include "FrontEnd.h"
 #include "GameFlow.h"
 #include "GameGlobals.h"
 #include "GrGraphicsManager.h"
@@ -50,7 +51,6 @@ void StarwheelDeveloperDisplay() {}
 void BlockhuntDrawAnswers() {}
 void VehicleDrawAimValue() {}
 void BossDrawCamPos() {}
-void FrontEndShowCameraPosition() {}
 
 ObPosition* Positioned(ObBase* object) {
   return ObIsPositioned(object) ? static_cast<ObPosition*>(object) : nullptr;

@@ -100,8 +100,9 @@ protected:
                             SqTables(RS_POOL_GLOBAL, {{TRACK0_TABLE, SequenceTable(rows)}})})));
   }
 
-  // The front end active, as the program starts, and no level change asked for.
+  // The front end active past the logo, and no level change asked for.
   static void StartFrontEnd() {
+    MovieName.Assign("BFLogo.wmv", R0_STRING_ANSI);
     Start(FRONT_END_LEVEL);
     EvEventManager::ClearReinitializeRequest();
   }
@@ -384,6 +385,7 @@ TEST_F(GameFlowTest, DeveloperKeysFlipTheOverlaysBeepAndJumpToTheWorldOfTheChord
 TEST_F(GameFlowTest, TheFrontEndsHeldDigitsChooseTheScreenTheLastOneWinning) {
   g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
   R0KeyboardInit(0);
+  MovieName.Assign("BFLogo.wmv", R0_STRING_ANSI);  // past the logo: screen 0 stays the sign-in screen
   struct Case {
     bool developer;
     std::set<int> held;
