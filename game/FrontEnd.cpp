@@ -157,7 +157,7 @@ int FrontEndPointerProbeStep(ObBase* object, uint32_t) {
 int FrontEndKeyStep(ObBase*, uint32_t) {
   if (R0KeyboardGetState() != 2) return STEP_NEXT_NOW;
   const bool enter = R0KeyboardKeyPressed(VK_RETURN) || R0KeyboardKeyPressed(KEYPAD_ENTER);
-  if (enter && FrontEndScreen == FRONT_END_SIGN_IN && !DialogState.open) SignInByEnterKey();
+  if (enter && FrontEndScreen == FRONT_END_SIGN_IN && !DialogState.open) SignInEnterKey();
   if (DeveloperMode && R0KeyboardKeyPressed('C')) {
     FrontEndCameraState& c = FrontEndCamera;
     c.mapSpeed = 0.0f;

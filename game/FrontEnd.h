@@ -134,7 +134,3 @@ int  MovieOverlayCallBack(UiEvent* event);
 // missing-movie warning can hold.
 bool MovieNameUsable(const char* name);
 
-// Of the sign-in screen: the deletion question's answer, and the sign-in
-// that Enter on that screen runs.
-int  DeleteUserCallBack(UiEvent* event);
-void SignInByEnterKey();

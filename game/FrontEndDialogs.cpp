@@ -6,6 +6,7 @@
 #include "GameGlobals.h"
 #include "GrGraphicsManager.h"
 #include "ObPosition.h"
+#include "SignInScreen.h"
 #include "R0Window.h"
 #include "RsResourceManager.h"
 #include "SnSoundManager.h"

@@ -22,7 +22,6 @@
 
 #include <new>
 
-float MissionMapTargetPosition = 0.02f;
 uint32_t MissionMapMarkers[MAP_PLANETS][MAP_MARKERS] = {};
 int32_t ReportShownTrack = 0;
 
@@ -199,7 +198,7 @@ bool MapMarkerShown(uint32_t marker, int32_t planet, int32_t currentPlanet, int3
 UiInterface* ProgressReportInterface() { return s_report.screen; }
 
 void ProgressScreensReset() {
-  MissionMapTargetPosition = 0.02f;
+  FrontEndCamera.mapTarget = 0.02f;
   for (auto& planet : MissionMapMarkers)
     for (uint32_t& id : planet) id = 0;
   ReportShownTrack = 0;
@@ -221,7 +220,7 @@ void ShowMissionMap() {
   bool complete = false;
   MissionMapFill(&planet, &quadrant, &complete);
   DialogState.open = false;
-  if (planet >= 0 && planet < int32_t(MAP_PLANETS)) MissionMapTargetPosition = PLANET_STOPS[planet];
+  if (planet >= 0 && planet < int32_t(MAP_PLANETS)) FrontEndCamera.mapTarget = PLANET_STOPS[planet];  // the camera glides to the coming planet
   PlaceMarkers(planet, quadrant, complete);
 }
 

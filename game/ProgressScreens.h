@@ -7,9 +7,6 @@ struct UiEvent;
 
 constexpr uint32_t MAP_PLANETS = 3, MAP_MARKERS = 8;
 
-// Where the front-end camera glides to on the mission map (a fraction of
-// its spline); the map sets it to the coming planet's stop.
-extern float MissionMapTargetPosition;
 // The ids of each planet's markers made for the map (0: not made).
 extern uint32_t MissionMapMarkers[MAP_PLANETS][MAP_MARKERS];
 // The track the report shows: family x 4 + level.

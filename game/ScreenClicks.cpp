@@ -1,10 +1,9 @@
-// The click rule, question closing, sounds, texts and dialogs of the
+// The click rule, sounds, texts and dialogs of the
 // sign-in and progress screens.
 #include "ScreenClicks.h"
 
 #include "EvEventManager.h"
 #include "FrontEnd.h"
-#include "GrGraphicsManager.h"
 #include "SnSoundManager.h"
 #include "UiInterface.h"
 #include "UiText.h"
@@ -26,15 +25,6 @@ bool ClickIsRelease(const UiEvent* event) {
 
 bool ClickActs(const UiEvent* event) {
   return ClickIsRelease(event) && event->item && event->item == ButtonCursor.pressed;
-}
-
-void CloseQuestion(bool yes) {
-  if (DialogState.dialog) GrGraphicsManagerRemoveInterface(DialogState.dialog);
-  DialogState.open = false;
-  DialogState.dialog = nullptr;
-  DialogState.answer = yes;
-  ButtonCursor.hover = nullptr;
-  ButtonCursor.pressed = nullptr;
 }
 
 void ScreenSound(uint32_t sound) { SnSoundManager::PlaySoundDefault(SnSoundID(sound), nullptr); }

@@ -1,5 +1,5 @@
 // What the sign-in and progress screens share: the click rule on the front
-// end's cursor bookkeeping, the closing of a question, the screens' sounds
+// end's cursor bookkeeping, the screens' sounds
 // and texts, and the one way their messages and questions are opened.
 #pragma once
 #include <cstdint>
@@ -15,9 +15,6 @@ void ClickArm(const UiEvent* event);
 bool ClickIsRelease(const UiEvent* event);
 // A release over the armed item: the item acts.
 bool ClickActs(const UiEvent* event);
-
-// The open question closes with its answer; hover and pressed are cleared.
-void CloseQuestion(bool yes);
 
 void ScreenSound(uint32_t sound);
 // The frame time of the engine clock, at least 1 ms.

@@ -426,7 +426,7 @@ int DeleteUserCallBack(UiEvent* event) {
   if (!acts) return 0;
   if (object->GetType() == 0x20C001C1) {
     ScreenSound(SOUND_YES);
-    CloseQuestion(true);
+    CloseDialog(true);
     SignInUsers.firstVisible = 0;
     if (TALLY* tally = GameTALLY()) {
       tally->SetCurrentUser(Text("TALLYDEFAULT"), 1, false, 0);
@@ -438,7 +438,7 @@ int DeleteUserCallBack(UiEvent* event) {
     RefreshUserList(true, true);
   } else if (object->GetType() == 0x20C001C0) {
     ScreenSound(SOUND_NO);
-    CloseQuestion(false);
+    CloseDialog(false);
   }
   return 0;
 }

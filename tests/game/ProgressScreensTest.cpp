@@ -121,7 +121,7 @@ TEST_F(ProgressScreensTest, TheMapTellsTheComingQuadrantCongratulatesOnANewPlane
     EXPECT_EQ(FrontEndScreen, FRONT_END_MISSION_MAP);
     for (const auto& [id, text] : c.texts) EXPECT_EQ(MapText(id), text) << std::hex << id;
     for (uint32_t id : c.hidden) EXPECT_FALSE(MapShows(id)) << std::hex << id;
-    EXPECT_EQ(MissionMapTargetPosition, c.stop);
+    EXPECT_EQ(FrontEndCamera.mapTarget, c.stop);
     int32_t planet = -1, quadrant = -1;
     bool complete = !c.complete;
     InLevel([&] { MissionMapFill(&planet, &quadrant, &complete); });
