@@ -61,9 +61,14 @@ inline uint32_t& Now() {
 // The back buffer, read back.
 struct Screen : GrDeviceFixture {
   using GrDeviceFixture::SaveFrame;
-  template <class Pick> static int Count(Pick pick) {
+  // Pixels that the pick takes, in rows top to bottom - 1 and columns left
+  // to right - 1 (the whole frame by default).
+  template <class Pick> static int Count(Pick pick, int top = 0, int bottom = 480, int left = 0, int right = 640) {
     GrSnapshot shot = ReadBackBuffer();
-    return int(std::count_if(shot.pixels.begin(), shot.pixels.end(), pick));
+    int n = 0;
+    for (int y = top; y < bottom && y < shot.height; ++y)
+      for (int x = left; x < right && x < shot.width; ++x) n += pick(shot.pixels[size_t(y * shot.width + x)]);
+    return n;
   }
 };
 

@@ -284,6 +284,21 @@ TEST_F(VehicleRide, TheTurretsAnimationFollowsTheMouseAndOneShotFliesAtATime) {
   MpVector3DSubtract(&at, &start, &flown);
   EXPECT_GE(MpVector3DLengthSquared(&flown), 4800.0f) << "a shot that hits nothing ends at its range";
   EXPECT_FALSE(Drawn(g_VehicleRide.playerShot.shotId)->GetVisibility());
+
+  // The developer overlay of the ride: its aim value's line at y 20, whose
+  // lower rows no other line reaches.
+  auto yellow = [] {
+    return Screen::Count([](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) < 80; },
+                         24, 30, 10, 200);
+  };
+  Frame();
+  EXPECT_EQ(yellow(), 0);
+  DeveloperMode = true;
+  g_GameGlobals.InfoDisplay = true;
+  Frame();
+  EXPECT_GT(yellow(), 20);
+  DeveloperMode = false;
+  g_GameGlobals.InfoDisplay = false;
 }
 
 // Developer keys: C pauses the orbit (no level init clears the pause), N
