@@ -20,6 +20,7 @@
 #include "R0Memory.h"
 #include "RsResourceManager.h"
 #include "UtString.h"
+#include "VehicleRide.h"
 
 #include <windows.h>
 
@@ -49,7 +50,6 @@ bool ConsoleOpen() { return false; }
 // Stand in until the levels of these camera modes draw their own values.
 void StarwheelDeveloperDisplay() {}
 void BlockhuntDrawAnswers() {}
-void VehicleDrawAimValue() {}
 void BossDrawCamPos() {}
 
 ObPosition* Positioned(ObBase* object) {

@@ -270,10 +270,46 @@ void BlockhuntLevelProc(RsLevelInitInfo*) {
   BlockhuntInitLevel();
 }
 
-// Stands in until the rides are built: their values, then their set-up.
-void VehicleLevelProc(RsLevelInitInfo*) {
+namespace {
+
+// The rides' ids by level; tracks 3 and 7 ride their own vehicle and face.
+struct RideIds {
+  uint16_t level;
+  uint32_t vehicleSpline, enemySpline, goal, specialVehicle, vehicle;
+  int32_t specialFace, face;
+  uint32_t firstMarker, firstLight;
+};
+const RideIds RIDES[] = {
+    {2, 0x1600026, 0x1600027, 0x1000024, 0x204001AC, 0x20400171, 0x22000006, 0x22000009, 0xF0000D, 0x1000021},
+    {3, 0x1600025, 0x1600026, 0x1000024, 0x204001AB, 0x2040016F, 0x22000005, 0x22000008, 0xF0000C, 0x1000023},
+    {4, 0x1600028, 0x1600029, 0x1000027, 0x204001AD, 0x20400173, 0x22000007, 0x2200000A, 0xF00012, 0x1000026},
+};
+
+void RideValuesSet(const RideIds& ids, int32_t track) {
+  bool special = track == 3 || track == 7;
+  VehicleRideLevel& level = g_VehicleLevel;
+  level.vehicleSplineId = ids.vehicleSpline;
+  level.enemySplineId = ids.enemySpline;
+  level.goalId = ids.goal;
+  level.vehicleType = special ? ids.specialVehicle : ids.vehicle;
+  level.hudFaceItem = special ? ids.specialFace : ids.face;
+  level.rideAnim = special ? 6 : 3;
+  level.stoppedAnim = special ? 5 : 2;
+  level.endAnim = special ? 4 : 2;
+  level.hitAnim = 1;
+  level.crashAnim = 0;
+  VehicleStationsSet(ids.firstMarker, ids.firstLight);
+}
+
+}  // namespace
+
+void VehicleLevelProc(RsLevelInitInfo* info) {
   SplineSpeedsClear();
-  VehicleInitLevel();
+  for (const RideIds& ids : RIDES) {
+    if (!info || info->levelId != ids.level) continue;
+    RideValuesSet(ids, g_GameGlobals.TrackIndex);
+    VehicleInitLevel();
+  }
 }
 
 // Stands in until the boss battle is built: its values, then its set-up.

@@ -202,31 +202,6 @@ TEST_F(LearningLinkTest, DeveloperJumpsTakeThePresetsTheirShiftVariantsOnlyInDev
   g_R0SystemState = {};
 }
 
-// The rounds of lesson 2 of packet 2 in the player's saved record, read by
-// a facade of its own: how many, the failures of the first and whether it
-// was logged completed.
-struct SavedRounds {
-  uint32_t count;
-  unsigned long firstStats;
-  bool firstCompleted;
-};
-
-SavedRounds ReadSavedRounds() {
-  TALLY tally;
-  EXPECT_TRUE(tally.Initialize(false, false));
-  EXPECT_TRUE(tally.SetCurrentUser(UtString("TALLYDEFAULT", R0_STRING_ANSI), 0, false, 0));
-  BFUser* user = tally.GetCurrentUser();
-  UtString lessons("Lessons:Zorbit", R0_STRING_ANSI), state("State:1:2", R0_STRING_ANSI);
-  UtDict* packet = user ? user->GetContainer("Curriculum", &lessons, nullptr, &state) : nullptr;
-  UtData* performance = packet ? user->GetStore()->GetDataRef(packet, ATOM_Performance, 1) : nullptr;
-  if (!performance || !performance->GetRowCount(nullptr)) return {0, 0, false};
-  UtVariant stats, results;
-  performance->GetArrayElementValue(nullptr, stats, ATOM_Stats, 0, 0);
-  performance->GetArrayElementValue(nullptr, results, ATOM_Results, 0, 0);
-  return {performance->GetArraySize(nullptr, ATOM_Stats, 0), stats.GetU32Value(),
-          (results.GetU32Value() & RK_RESULT_LESSON_COMPLETED) != 0};
-}
-
 TEST_F(LearningLinkTest, OnlyTheMissionStartsFailureReachesTheRecordLoggedOnceHoweverTheMissionEnds) {
   struct Case {
     const char* how;
