@@ -5,6 +5,8 @@
 // would lose its last step.
 #include "R0PixelFormat.h"
 
+#include "R0PixelCodec.h"
+
 #include <cstring>
 
 namespace {
@@ -32,20 +34,10 @@ const R0PixelFormatRow* R0PixelFormatGet(uint32_t format) {
   return format < R0_PIXEL_FORMAT_COUNT ? &kFormats[format] : nullptr;
 }
 
-static uint32_t Load(uint32_t bytes, const uint8_t* p) {
-  switch (bytes) {
-    case 1: return p[0];
-    case 2: return uint32_t(p[0] | p[1] << 8);
-    case 3: return uint32_t(p[0] << 16 | p[1] << 8 | p[2]);  // byte 0 is red
-    case 4: { uint32_t v; memcpy(&v, p, 4); return v; }
-    default: return 0;
-  }
-}
-
 void R0PixelRead(uint32_t format, const void* pixel, int* r, int* g, int* b, int* a) {
   const R0PixelFormatRow* row = R0PixelFormatGet(format);
   int* out[4] = {r, g, b, a};
-  const uint32_t value = row ? Load(row->bytesPerPixel, static_cast<const uint8_t*>(pixel)) : 0;
+  const uint32_t value = row ? R0PixelCodecLoad(row->bytesPerPixel, static_cast<const uint8_t*>(pixel)) : 0;
   for (int i = 0; i < 4; ++i) {
     if (!out[i]) continue;
     const R0PixelFormatRow::Channel& c = row ? row->channels[i] : None;

@@ -199,4 +199,95 @@ TEST_F(SurfaceBlitTest, TilesRepeatTheSourceClippedToIt) {
   EXPECT_EQ(phased.At(0, 0), 0u);
 }
 
+// The 1:1 and tiled copies as they were first written, pixel by pixel
+// through R0PixelRead and R0PixelBlend (tiles never copy raw): the copy loops must give the same
+// bytes for every format pair, blend state, mirror and mask.
+void ReferenceCopy(const R0BlitSurface& source, int x, int y, int width, int height, const R0BlitSurface& destination,
+                   int toX, int toY, const R0PixelMap* mask, int maskX, int maskY, bool tiled = false) {
+  const uint32_t flags = R0SurfaceGetBlitFlags();
+  const uint32_t sourceBytes = R0PixelFormatGetBytes(source.format), bytes = R0PixelFormatGetBytes(destination.format);
+  const bool mirrorX = flags & R0_BLIT_MIRROR_X, mirrorY = flags & R0_BLIT_MIRROR_Y;
+  const bool plain = source.format == destination.format && ((flags >> 8) & 0xFF) == 2 &&
+                     ((flags >> 16) & 0xFF) == 1 && !mirrorX && !mirrorY && !tiled;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      uint8_t maskByte = 0;
+      if (mask) {
+        const int mx = toX - maskX + column, my = toY - maskY + row;
+        if (mx >= 0 && my >= 0 && uint32_t(mx) < mask->width && uint32_t(my) < mask->height)
+          maskByte = mask->data[uint32_t(my) * mask->stride + uint32_t(mx)];
+        if (!maskByte) continue;
+      }
+      const uint8_t* from = source.bits + (y + row) * source.pitch + (x + column) * int(sourceBytes);
+      const int tx = mirrorX ? destination.width - toX - 1 - column : toX + column;
+      const int ty = mirrorY ? destination.height - toY - 1 - row : toY + row;
+      uint8_t* to = destination.bits + ty * destination.pitch + tx * int(bytes);
+      if (plain) {
+        memcpy(to, from, bytes);
+        continue;
+      }
+      int r, g, b, a;
+      R0PixelRead(source.format, from, &r, &g, &b, &a);
+      R0PixelBlend(a, r, g, b, destination.format, to, maskByte, mask != nullptr);
+    }
+  }
+}
+
+TEST_F(SurfaceBlitTest, CopyLoopsMatchThePixelByPixelBlendOverSeededInputs) {
+  const uint32_t formats[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const uint32_t modes[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  const uint32_t operations[] = {0, 2, 3, 4, 5, 6, 7, 8};
+  uint32_t seed = 2027;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 600; ++round) {
+    // Every fifth copy is large enough for the copy loops' table path.
+    const bool large = round % 5 == 0;
+    const int kW = large ? 48 : 9, kH = large ? 24 : 5;
+    const uint32_t from = formats[next() % 12], to = next() % 3 == 0 ? from : formats[next() % 12];
+    uint32_t flags = modes[next() % 8] << 16 | operations[next() % 8] << 8 | (next() % 2);
+    if (next() % 3 == 0) flags |= R0_BLIT_MIRROR_X;
+    if (next() % 3 == 0) flags |= R0_BLIT_MIRROR_Y;
+    const bool tile = !large && next() % 4 == 0;
+    std::vector<uint8_t> source(kW * kH * 4), destination(kW * kH * 4), expected;
+    for (uint8_t& byte : source) byte = uint8_t(next() >> 13);
+    for (uint8_t& byte : destination) byte = uint8_t(next() >> 11);
+    expected = destination;
+    R0PixelMap* mask = nullptr;
+    struct MaskGuard {
+      R0PixelMap*& map;
+      ~MaskGuard() { R0PixelMapDestroy(map); }
+    } guard{mask};
+    if (next() % 2 && !(large && next() % 4)) {
+      mask = R0PixelMapCreate(6, 4, 8);
+      for (uint32_t my = 0; my < 4; ++my)
+        for (uint32_t mx = 0; mx < 6; ++mx) mask->data[my * mask->stride + mx] = next() % 3 ? uint8_t(next() >> 20) : 0;
+    }
+    const int maskX = int(next() % 5) - 2, maskY = int(next() % 3) - 1;
+    const R0BlitSurface s{source.data(), kW * 4, kW, kH, from};
+    const R0BlitSurface d{destination.data(), kW * 4, kW, kH, to}, e{expected.data(), kW * 4, kW, kH, to};
+    R0SurfaceSetBlitFlags(flags | (tile ? R0_BLIT_TILE | (next() % 2 ? R0_BLIT_TILE_PHASE : 0) : 0));
+    R0SurfaceSetBlendAlpha(float(next() % 256) / 255.0f);
+    if (tile) {
+      // A 3 x 2 tile from (1, 2) over 7 x 4 pixels at (1, 1), checked
+      // against the tile written out as 1:1 copies of its pieces.
+      const bool phase = R0SurfaceGetBlitFlags() & R0_BLIT_TILE_PHASE;
+      R0SurfaceStretchCopy(s, 1, 2, 3, 2, d, 1, 1, 7, 4, mask, maskX, maskY);
+      R0SurfaceSetBlitFlags(flags & ~(R0_BLIT_MIRROR_X | R0_BLIT_MIRROR_Y));
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 7; ++i) {
+          const int sx = 1 + ((phase ? 1 % 3 : 0) + i) % 3, sy = 2 + ((phase ? 1 % 2 : 0) + j) % 2;
+          ReferenceCopy(s, sx, sy, 1, 1, e, 1 + i, 1 + j, mask, maskX, maskY, true);
+        }
+    } else {
+      int x = int(next() % 3), y = int(next() % 2), w = 1 + int(next() % 6), h = 1 + int(next() % 3);
+      int toX = int(next() % 3), toY = int(next() % 2);
+      if (large) x = y = toX = toY = 0, w = kW, h = kH;
+      R0SurfaceCopy(s, x, y, w, h, d, toX, toY, mask, maskX, maskY);
+      ReferenceCopy(s, x, y, w, h, e, toX, toY, mask, maskX, maskY);
+    }
+    ASSERT_EQ(destination, expected) << "round " << round << " formats " << from << " to " << to << " flags "
+                                     << std::hex << flags << (tile ? " tiled" : "");
+  }
+}
+
 }  // namespace
