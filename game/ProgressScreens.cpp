@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t MISSION_MAP = 1, PROGRESS_REPORT = 2;
 enum : uint32_t { CONTINUE_BUTTON = 0x20C001C9, PRINT_BUTTON = 0x20C001BE, BACK_BUTTON = 0x20C001C8 };
-enum : uint32_t { SOUND_CHOOSE = 0x01A00000, SOUND_TAB = 0x01A00003, SOUND_PRINT = 0x81A0000F };
 
 const uint32_t PLANET_IDS[MAP_PLANETS] = {0x01000004, 0x01000005, 0x01000003};
 const float PLANET_SCALES[MAP_PLANETS] = {0.97f, 0.97f, 0.37f};
@@ -95,7 +94,7 @@ void ShowReportTrack() {
 }
 
 void TabReleased(int32_t tab) {
-  ScreenSound(SOUND_TAB);
+  ScreenSound(SOUND_PICK);
   const uint32_t first = tab < 2 ? 0 : 2, last = tab < 2 ? 1 : 5;
   for (uint32_t t = first; t <= last; ++t) {
     if (tab < 2 && int32_t(t) == tab) continue;  // a family tab deselects only the other one

@@ -45,10 +45,6 @@ enum : uint32_t {
   SIGN_IN_BUTTON = 0x20C001C5,
   REPORT_BUTTON = 0x20C001C6,
 };
-enum : uint32_t {
-  SOUND_CONFIRM = 0x81A00010, SOUND_NO = 0x81A00011, SOUND_YES = 0x81A00012, SOUND_CHOOSE = 0x01A00000,
-  SOUND_PAGE = 0x01A00001, SOUND_PICK = 0x01A00003, SOUND_TYPING = 0x01A00004,
-};
 constexpr int32_t TRACK_CHOICE = 3;
 constexpr int32_t PAGE = int32_t(SIGN_IN_ROWS);
 const char EXCEED[] = "Exceed maximum number of users!";
