@@ -4,11 +4,13 @@
 // draws the HUD and, in developer mode, the overlay.
 #include "CameraModule.h"
 
+#include "DeveloperConsole.h"
 #include "EvEventManager.h"
 #include "GameFlow.h"
 #include "GameGlobals.h"
 #include "GrGraphicsManager.h"
 #include "Hero.h"
+#include "LightEditor.h"
 #include "LoadProgress.h"
 #include "MpMatrix43.h"
 #include "R0GrSystem.h"
@@ -40,12 +42,7 @@ char s_rateLine[512];
 void HudUpdate() {}
 // Stands in until the orb shooting level's HUD is built.
 void GalleryHudUpdate() {}
-// Stands in until the light and fog editor is built.
-bool LightEditorActive() { return false; }
-void LightEditorOverlay() {}
-void FogEditorOverlay() {}
-// Stands in until the developer console is built.
-bool ConsoleOpen() { return false; }
+bool ConsoleOpen() { return ConsoleIsOpen(); }
 // Stand in until the levels of these camera modes draw their own values.
 void StarwheelDeveloperDisplay() {}
 void BlockhuntDrawAnswers() {}
@@ -306,8 +303,8 @@ void CameraDrawCallback(ObCamera* camera) {
   R0GrSetTextTransparency(2);
   const float yellow[4] = {1, 1, 0, 1}, black[4] = {0, 0, 0, 1};
   R0GrSetTextColors(yellow, black);
-  if (LightEditorActive()) LightEditorOverlay();
-  FogEditorOverlay();
+  if (LightEditorActive()) LightEditorOverlay(camera);
+  FogEditorOverlay(camera);
   bool tenth = GrGraphicsManagerGetFrameCount() % 10 == 0;
   if (FrameRateDisplay || g_GameGlobals.InfoDisplay) {
     if (tenth || !s_rateLine[0]) RebuildRateLine();
