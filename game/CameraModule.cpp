@@ -4,12 +4,14 @@
 // draws the HUD and, in developer mode, the overlay.
 #include "CameraModule.h"
 
+#include "DeveloperConsole.h"
 #include "EvEventManager.h"
 #include "FrontEnd.h"
 #include "GameFlow.h"
 #include "GameGlobals.h"
 #include "GrGraphicsManager.h"
 #include "Hero.h"
+#include "LightEditor.h"
 #include "LoadProgress.h"
 #include "MissionHud.h"
 #include "MpMatrix43.h"
@@ -41,12 +43,7 @@ char s_rateLine[512];
 
 // Stands in until the orb shooting level's HUD is built.
 void GalleryHudUpdate() {}
-// Stands in until the light and fog editor is built.
-bool LightEditorActive() { return false; }
-void LightEditorOverlay() {}
-void FogEditorOverlay() {}
-// Stands in until the developer console is built.
-bool ConsoleOpen() { return false; }
+bool ConsoleOpen() { return ConsoleIsOpen(); }
 // Stand in until the levels of these camera modes draw their own values.
 void StarwheelDeveloperDisplay() {}
 void BlockhuntDrawAnswers() {}
@@ -305,8 +302,8 @@ void CameraDrawCallback(ObCamera* camera) {
   R0GrSetTextTransparency(2);
   const float yellow[4] = {1, 1, 0, 1}, black[4] = {0, 0, 0, 1};
   R0GrSetTextColors(yellow, black);
-  if (LightEditorActive()) LightEditorOverlay();
-  FogEditorOverlay();
+  if (LightEditorActive()) LightEditorOverlay(camera);
+  FogEditorOverlay(camera);
   bool tenth = GrGraphicsManagerGetFrameCount() % 10 == 0;
   if (FrameRateDisplay || g_GameGlobals.InfoDisplay) {
     if (tenth || !s_rateLine[0]) RebuildRateLine();
