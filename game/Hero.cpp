@@ -8,6 +8,7 @@
 #include "GameGlobals.h"
 #include "GrGraphicsManager.h"
 #include "LevelObjects.h"
+#include "LightEditor.h"
 #include "LevelValues.h"
 #include "MissionSetup.h"
 #include "ObAnim.h"
@@ -192,9 +193,6 @@ void HeroInit(ObBase* object, uint32_t) {
 
 namespace {
 
-// Stands in until the light and fog editor is built.
-bool LightEditorOpen() { return false; }
-
 bool Pressed(uint32_t key) { return R0KeyboardKeyPressed(key) != 0; }
 bool Held(uint32_t key) { return R0KeyboardKeyDown(key) != 0; }
 
@@ -231,7 +229,7 @@ void DeveloperKeys() {
 
 int HeroInputStep(ObBase*, uint32_t) {
   HeroState& state = g_HeroState;
-  if (state.heroId == NO_HERO || LightEditorOpen() || ConsoleIsOpen() || R0KeyboardGetState() != 2)
+  if (state.heroId == NO_HERO || g_LightEditor.lightOverlay || g_LightEditor.fogOverlay || ConsoleIsOpen() || R0KeyboardGetState() != 2)
     return OB_STEP_NEXT_NOW;
   int32_t& move = state.moveState;
   if (move == HERO_DYING || move == HERO_ENTERING || move == HERO_EXITING) return OB_STEP_NEXT_NOW;
