@@ -4,6 +4,7 @@
 // draws the HUD and, in developer mode, the overlay.
 #include "CameraModule.h"
 
+#include "Blockhunt.h"
 #include "EvEventManager.h"
 #include "GameFlow.h"
 #include "GameGlobals.h"
@@ -48,7 +49,6 @@ void FogEditorOverlay() {}
 bool ConsoleOpen() { return false; }
 // Stand in until the levels of these camera modes draw their own values.
 void StarwheelDeveloperDisplay() {}
-void BlockhuntDrawAnswers() {}
 void VehicleDrawAimValue() {}
 void BossDrawCamPos() {}
 void FrontEndShowCameraPosition() {}
