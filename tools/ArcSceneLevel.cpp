@@ -43,7 +43,7 @@ ArcInstance Instance(uint32_t record, uint32_t instanceId, uint16_t objectClass,
 }  // namespace
 
 ArcData ArcBoxObject(uint32_t material, float hx, float hy, float hz, const std::array<float, 4>& colour,
-                     bool translucent) {
+                     bool translucent, const std::vector<uint8_t>& animationSet) {
   PwModel model;
   std::string error;
   if (!PwParseDescription(BoxDescription(material, hx, hy, hz), &model, &error)) return ArcData();
@@ -52,6 +52,7 @@ ArcData ArcBoxObject(uint32_t material, float hx, float hy, float hz, const std:
   const DwMaterial own{"BOX" + std::to_string(material), material, {colour[0], colour[1], colour[2], colour[3]}, 1,
                        translucent ? 1u : 0u};
   drawModel.blocks.materials = {own};
+  drawModel.animationSet = animationSet;
   return ArcData().Raw(DwWriteModel(drawModel));
 }
 

@@ -10,9 +10,10 @@
 // along its diagonal so that lights reach the faces, 12 faces of the one
 // material) as a draw-object resource whose material, under that key, has
 // one colour (0 to 255) and is drawn blended over what lies behind when
-// translucent. Materials are shared by key: give each colour its own.
+// translucent. Materials are shared by key: give each colour its own. An
+// animation set (flat, as the controllers serialise it) makes it animated.
 ArcData ArcBoxObject(uint32_t material, float hx, float hy, float hz, const std::array<float, 4>& colour,
-                     bool translucent = false);
+                     bool translucent = false, const std::vector<uint8_t>& animationSet = {});
 
 // Instances of the scene's kinds, over the object records that
 // ArcSceneLevel lays out (a drawn instance names its draw object by its

@@ -1,0 +1,223 @@
+// The cube puzzle: its equation check (values from the cubes, division
+// truncating towards zero, a zero divisor right only for 0), boards laid
+// out from the real library's content by start state and operator kinds,
+// and boards played with scripted mouse drags on the real device: wrong
+// checks up to the third, which rebuilds the board, a two-equation board's
+// second stage, the end timer that completes the mission once and keeps
+// the button from arming, and a number cube dropped over the tray.
+#include "BlockhuntSupport.h"
+
+#include "GameFlow.h"
+#include "LevelProcedures.h"
+#include "UtTable.h"
+
+#include <climits>
+
+namespace blockhunt {
+namespace {
+
+TEST(BlockhuntEquationTest, TheOperatorCubeChoosesTheOperationAndDivisionTruncatesTowardsZero) {
+  BlockhuntReset();
+  for (uint32_t i = 0; i < BLOCKHUNT_OPERATOR_CUBES; ++i) g_BlockhuntBoard.operatorCubeIds[i] = 0x900 + i;
+  const uint32_t add = 0x903, subtract = 0x90F, multiply = 0x910, divide = 0x91F, stranger = 0x777;
+  struct Case {
+    int32_t a, b, c;
+    uint32_t cube;
+    bool right;
+  };
+  const Case cases[] = {
+      {1, 4, 5, add, true},   {2, 3, 5, add, true},  // not the generated equation, but it holds
+      {2, 3, 6, add, false},  {9, 4, 5, subtract, true}, {4, 9, -5, subtract, true}, {4, 9, 5, subtract, false},
+      {3, 4, 12, multiply, true}, {3, 4, 7, multiply, false}, {7, 2, 3, divide, true}, {9, 2, 4, divide, true},
+      {-7, 2, -3, divide, true},  {7, 2, 4, divide, false},   {5, 0, 0, divide, true}, {5, 0, 5, divide, false},
+      {0, 0, 0, divide, true},    {2, 2, 9, stranger, true},  // not one of the board's cubes
+      {INT_MIN, -1, INT_MIN, divide, false},  // the quotient does not fit: wrong, not a fault
+      {65536, 65536, 0, multiply, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BlockhuntCheckEquation(c.a, c.b, c.c, c.cube), c.right) << c.a << " " << c.b << " " << c.c;
+  EXPECT_STREQ(OperatorSymbol(0), "+");
+  EXPECT_STREQ(OperatorSymbol(3), "/");
+  EXPECT_STREQ(OperatorSymbol(7), "+");
+  BlockhuntReset();
+}
+
+// Given slots hold their cubes locked under their markers; the operators
+// of one kind are all given, whatever the flags, and leave the tray empty.
+TEST_F(BlockhuntTest, StartStatesAndOperatorKindsLayTheBoardOut) {
+  ASSERT_NO_FATAL_FAILURE(StartBoard("Sums", 4, 4));
+  const BlockhuntBoard& board = g_BlockhuntBoard;
+  ASSERT_EQ(g_QuestionSet.QuestionCount, 4u);
+  EXPECT_EQ(g_QuestionSet.OperationKinds, 1u);
+  EXPECT_EQ(g_QuestionSet.BoardCount, 14u) << "12 equation numbers and 2 of the 2 extras asked for";
+  struct Case {
+    const char* lesson;
+    int32_t startState;
+    const char* numbers;    // per equation slot: g given, e empty
+    const char* operators;  // per row
+    int trayOperators;
+  };
+  const Case cases[] = {
+      {"Sums", 4, "eegeegeegeeg", "gggg", 0},
+      {"Sums", 8, "egggeegegege", "gggg", 0},
+      {"Mixed", 8, "egggeegegege", "egeg", 6},  // rows 0 and 2 in the tray, and a second cube of each row
+      {"Mixed", 4, "eegeegeegeeg", "gggg", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lesson) + " " + std::to_string(c.startState));
+    if (c.lesson != std::string("Sums") || c.startState != 4) {
+      ASSERT_NO_FATAL_FAILURE(RestartBoard(c.lesson, c.startState));
+    }
+    std::string numbers, operators;
+    for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_SLOTS; ++s) {
+      int32_t state = board.numberEquationStates[s];
+      numbers += state == SlotGiven ? 'g' : state == SlotEmpty ? 'e' : '?';
+    }
+    for (uint32_t r = 0; r < BLOCKHUNT_ROWS; ++r)
+      operators += board.operatorEquationStates[r] == SlotGiven ? 'g' : board.operatorEquationStates[r] == SlotEmpty ? 'e' : '?';
+    const std::string expected = c.numbers;
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(operators, c.operators);
+    EXPECT_EQ(Count(board.operatorTrayStates, BLOCKHUNT_OPERATOR_TRAY, SlotFilled), c.trayOperators);
+    EXPECT_EQ(Count(board.numberTrayStates, BLOCKHUNT_NUMBER_CUBES, SlotFilled), 14 - int(std::count(expected.begin(), expected.end(), 'g')));
+    SqScopedHeapId level(RsLevelGetActiveHeap());
+    int shownOperators = 0;
+    for (uint32_t id : board.operatorCubeIds) shownOperators += GetDrawObject(id)->GetVisibility();
+    EXPECT_EQ(shownOperators, int(std::count(operators.begin(), operators.end(), 'g')) + c.trayOperators);
+    for (uint32_t r = 0; r < BLOCKHUNT_ROWS; ++r) {
+      if (board.operatorEquationStates[r] != SlotGiven) continue;
+      ObDraw* cube = GetDrawObject(board.operatorEquationCubeIds[r]);
+      MpVector3D at = {};
+      cube->GetPosition(&at, OB_SPACE_WORLD);
+      EXPECT_FLOAT_EQ(at.y, OperatorSlotAt(r)[1]) << r;
+      uint32_t kind = uint32_t(std::find(board.operatorCubeIds, board.operatorCubeIds + 32, board.operatorEquationCubeIds[r]) -
+                               board.operatorCubeIds) / 8;
+      EXPECT_EQ(kind, g_QuestionSet.EquationOperations[r]) << r;
+    }
+    for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_SLOTS; ++s)
+      EXPECT_EQ(GetDrawObject(board.numberLockIds[s])->GetVisibility(), board.numberEquationStates[s] == SlotGiven) << s;
+  }
+}
+
+// Two equations of 1 + 4 = 5 with the extras 2 and 3, every c and operator
+// given: rows 0 and 1 first, then rows 2 and 3 with content fetched again.
+TEST_F(BlockhuntTest, ScriptedDragsCheckTheBoardThroughItsStagesToOneCompletion) {
+  UtTable* track = new UtTable;  // in the global heap; the reset frees it
+  track->AddColumn<UtString>(1);
+  for (uint32_t row = 0; row < 3; ++row) track->SetStringCell(row, 0, UtString("Progress", R0_STRING_ANSI));
+  g_GameGlobals.LevelSequenceTable[0] = track;
+  ASSERT_NO_FATAL_FAILURE(StartBoard("Sums", 2, 4));
+  const BlockhuntBoard& board = g_BlockhuntBoard;
+  const BlockhuntPlay& play = g_BlockhuntPlay;
+  ASSERT_EQ(g_QuestionSet.BoardCount, 8u);
+  EXPECT_EQ(board.numberEquationStates[2], SlotGiven);
+  EXPECT_EQ(board.numberEquationStates[5], SlotGiven);
+  EXPECT_EQ(board.numberEquationStates[6], SlotInactive) << "the second half waits";
+  EXPECT_FALSE(play.buttonEnabled);
+
+  // Wrong three times: the meter moves by a third each time, the third
+  // rebuilds the board from its first stage.
+  for (auto [slot, value] : {std::pair{0u, 1}, {1u, 1}, {3u, 4}, {4u, 4}}) ASSERT_NO_FATAL_FAILURE(Fill(slot, value));
+  Frame();
+  ASSERT_TRUE(play.buttonEnabled);
+  for (int wrong = 1; wrong <= 3; ++wrong) {
+    SCOPED_TRACE(wrong);
+    ClickButton();
+    EXPECT_EQ(play.wrongChecks, wrong % 3);
+    EXPECT_NEAR(AnimOffset(board.meterId), wrong % 3 * 0.33f, 0.02f);
+  }
+  EXPECT_EQ(board.numberEquationStates[0], SlotEmpty) << "laid out again";
+  EXPECT_EQ(Count(board.numberTrayStates, BLOCKHUNT_NUMBER_CUBES, SlotFilled), 6);
+  Frame();
+  EXPECT_FALSE(play.buttonEnabled);
+
+  // 2 + 3 = 5 where 1 + 4 = 5 was generated: the cubes' values count.
+  for (auto [slot, value] : {std::pair{0u, 2}, {1u, 3}, {3u, 1}, {4u, 4}}) ASSERT_NO_FATAL_FAILURE(Fill(slot, value));
+  Frame();
+  ClickButton();
+  EXPECT_TRUE(play.solved || play.secondStage);
+  EXPECT_EQ(play.wrongChecks, 0);
+  int32_t anim = -1;
+  for (int frame = 0; frame < 20 && !play.secondStage; ++frame) Frame();
+  ASSERT_TRUE(play.secondStage) << "after the first gate's animation";
+  AnimOffset(board.firstGateId, &anim);
+  EXPECT_EQ(anim, 1);
+  EXPECT_FALSE(play.solved);
+  EXPECT_EQ(board.numberEquationStates[0], SlotInactive);
+  EXPECT_EQ(board.numberEquationStates[8], SlotGiven);
+  EXPECT_EQ(board.operatorEquationStates[3], SlotGiven);
+  EXPECT_EQ(Screen::SaveFrame("blockhunt-board.png"), true);
+
+  for (auto [slot, value] : {std::pair{6u, 4}, {7u, 1}, {9u, 3}, {10u, 2}}) ASSERT_NO_FATAL_FAILURE(Fill(slot, value));
+  Frame();
+  ClickButton();
+  ASSERT_GT(play.endTimer, 0);
+  AnimOffset(board.successId, &anim);
+  EXPECT_EQ(anim, 0);
+  // While the timer runs the button does not arm and nothing is picked.
+  const std::pair<int, int> button = ScreenOf({BUTTON_AT[0], BUTTON_AT[1], BUTTON_AT[2]});
+  MoveTo(button);
+  R0MouseHandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.first, button.second));
+  Frame();
+  EXPECT_FALSE(board.buttonArmed);
+  R0MouseHandleMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.first, button.second));
+  Click(board.numberEquationPositions[7]);
+  EXPECT_FALSE(board.carrying);
+  EXPECT_EQ(g_GameGlobals.RowIndex, 0) << "not before the 5000 ms";
+
+  for (int frame = 0; frame < 140; ++frame) Frame();
+  EXPECT_EQ(play.endTimer, 0);
+  EXPECT_EQ(g_GameGlobals.RowIndex, 1) << "the flow moved on once";
+  EXPECT_FALSE(g_QuestionSet.RoundOpen);
+}
+
+// Over the tray but over no marker, a number cube from an equation slot
+// goes to the first free tray slot; anywhere else, and from the tray, it
+// goes back where it was taken from.
+TEST_F(BlockhuntTest, ANumberCubeDroppedOverTheTrayGoesToTheFirstFreeTraySlot) {
+  ASSERT_NO_FATAL_FAILURE(StartBoard("Sums", 2, 4));
+  const BlockhuntBoard& board = g_BlockhuntBoard;
+  const std::pair<int, int> trayGap = ScreenOf({-25, -20, 0}), offBoard = ScreenOf({-5, 3, 0});
+  ASSERT_TRUE(trayGap.first >= 485 && trayGap.second >= 105 && trayGap.second <= 509) << trayGap.first;
+  ASSERT_LT(offBoard.first, 485);
+  // Tray slots 2 and 5 are free (their cubes are the given c's): a cube of
+  // tray slot 3 is taken to equation slot 1 first.
+  ASSERT_EQ(board.numberTrayStates[2], SlotEmpty);
+  ASSERT_EQ(board.numberTrayStates[3], SlotFilled);
+  uint32_t cube = board.numberTrayCubeIds[3];
+  Click(board.numberTrayPositions[3]);
+  Click(board.numberEquationPositions[1]);
+  ASSERT_EQ(board.numberEquationCubeIds[1], cube);
+
+  struct Case {
+    bool fromTray;
+    std::pair<int, int> dropAt;
+    bool toTray;
+    uint32_t slot;
+  };
+  const Case cases[] = {
+      {false, offBoard, false, 1},  // back into its equation slot
+      {false, trayGap, true, 2},    // the first free tray slot, not its own
+      {true, trayGap, true, 2},     // from the tray: back into its slot
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    Click(c.fromTray ? board.numberTrayPositions[c.slot] : board.numberEquationPositions[c.slot]);
+    ASSERT_TRUE(board.carrying);
+    Click(c.dropAt);
+    EXPECT_FALSE(board.carrying);
+    const int32_t* states = c.toTray ? board.numberTrayStates : board.numberEquationStates;
+    const uint32_t* cubes = c.toTray ? board.numberTrayCubeIds : board.numberEquationCubeIds;
+    EXPECT_EQ(states[c.slot], SlotFilled);
+    EXPECT_EQ(cubes[c.slot], cube);
+    SqScopedHeapId level(RsLevelGetActiveHeap());
+    MpVector3D at = {}, slotAt = c.toTray ? board.numberTrayPositions[c.slot] : board.numberEquationPositions[c.slot];
+    GetDrawObject(cube)->GetPosition(&at, OB_SPACE_WORLD);
+    EXPECT_NEAR(at.x, slotAt.x, 1e-4);
+    EXPECT_NEAR(at.y, slotAt.y, 1e-4);
+  }
+  EXPECT_EQ(board.numberTrayStates[3], SlotEmpty);
+}
+
+}  // namespace
+}  // namespace blockhunt
