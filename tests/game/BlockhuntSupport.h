@@ -21,11 +21,14 @@
 #include "R0Anim.h"
 #include "R0EngineFrame.h"
 #include "R0InputDevice.h"
+#include "PR_Input.h"
 #include "R0System.h"
+#include "R0SystemConfig.h"
 #include "SqTestDevice.h"
 
 #include "GameTestSupport.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,12 +67,13 @@ enum : uint32_t {
 };
 constexpr uint32_t CAMERA_RESOURCE = 0x00500011;
 
-// Five short animations (0 to 4), ten positions each.
+// Five short animations (0 to 4) of 100 positions, 100 ms at speed 1.
 inline std::vector<uint8_t> Animations() {
   R0AnimSet* set = R0AnimSetCreate(5);
   for (uint32_t i = 0; i < 5; ++i) {
     set->anims[i]->rate = 1;
-    R0AnimSetRange(set->anims[i], 0, 9);
+    R0AnimSetLength(set->anims[i], 100);  // a model's controller plays the length it is given
+    R0AnimSetRange(set->anims[i], 0, 99);
   }
   std::vector<uint8_t> flat(R0AnimSetSerialize(set, nullptr, 0));
   R0AnimSetSerialize(set, flat.data(), uint32_t(flat.size()));
@@ -95,14 +99,15 @@ inline ArcInstance Placed(uint32_t record, uint32_t id, const std::array<float, 
 }
 
 // World positions of the board's markers, in front of the camera that mode
-// 4 places at (4.5, 0, 49) looking back along z: world x grows to the left.
+// 4 places at (4.5, 0, 49) looking back along z: world x grows to the left,
+// some 12 pixels a unit, and the tray lies right of x = 485.
 inline std::array<float, 3> NumberSlotAt(uint32_t s) {
   const float xs[3] = {18, 10, 4};
   return {xs[s % 3], 12.0f - 6.0f * float(s / 3), 0};
 }
 inline std::array<float, 3> OperatorSlotAt(uint32_t r) { return {14, 12.0f - 6.0f * float(r), 0}; }
-inline std::array<float, 3> NumberTrayAt(uint32_t s) { return {s % 2 ? -23.0f : -19.0f, 12.0f - 3.0f * float(s / 2), 0}; }
-inline std::array<float, 3> OperatorTrayAt(uint32_t s) { return {s % 2 ? -30.0f : -27.0f, 12.0f - 3.0f * float(s / 2), 0}; }
+inline std::array<float, 3> NumberTrayAt(uint32_t s) { return {s % 2 ? -14.0f : -11.0f, 10.0f - 3.0f * float(s / 2), 0}; }
+inline std::array<float, 3> OperatorTrayAt(uint32_t s) { return {s % 2 ? -20.0f : -17.0f, 10.0f - 3.0f * float(s / 2), 0}; }
 constexpr std::array<float, 3> BUTTON_AT = {10, -14, 0};
 
 inline ArcChunk BoardLevel() {
@@ -163,8 +168,12 @@ protected:
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
     R0GrSetPresentFunctions(&KEEP_PICTURE);
+    g_R0SystemConfig.flags = 0;
     g_R0SystemState = {};
     g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
+    PR_Input_SetApplicationActive(0);
+    PR_Input_SetEnumerateOnRequest(0);
+    R0SystemResetMinFrameTime();  // frames on the scripted clock wait for nothing
     ASSERT_EQ(R0DeviceInit(R0_DEVICE_MOUSE, 0), 2);
     ResetPlay();
     stores.boardLessons = {SumsLesson(), SumsLesson("Multiply")};
@@ -182,6 +191,7 @@ protected:
     R0GrSetPresentFunctions(nullptr);
     RsResourceManager::SetShowProgress(1);
     for (uint32_t id = 0; id < R0_DEVICE_COUNT; ++id) R0DeviceShutDown(id);
+    R0SystemConfigReset();
     g_R0SystemState = {};
     R0MemorySetHeapID(R0_HEAP_GLOBAL);
     ResetPlay();
@@ -246,8 +256,10 @@ protected:
     }
   }
 
+  // The mouse is sampled as the program's start-up would have listed it.
   static void Frame(uint32_t ms = 40) {
     s_now += ms;
+    R0DeviceUpdate(R0_DEVICE_MOUSE, 0);
     SqScopedHeapId level(RsLevelGetActiveHeap());
     ASSERT_EQ(R0EngineFrame(0), 0);
   }

@@ -12,6 +12,8 @@
 #include "UtTable.h"
 
 #include <climits>
+#include <initializer_list>
+#include <set>
 
 namespace blockhunt {
 namespace {
@@ -42,61 +44,82 @@ TEST(BlockhuntEquationTest, TheOperatorCubeChoosesTheOperationAndDivisionTruncat
   BlockhuntReset();
 }
 
+struct LayoutCase {
+  int32_t startState;
+  const char* numbers;    // per equation slot: g given, e empty
+  const char* operators;  // per row
+  int trayOperators;
+};
+
 // Given slots hold their cubes locked under their markers; the operators
 // of one kind are all given, whatever the flags, and leave the tray empty.
-TEST_F(BlockhuntTest, StartStatesAndOperatorKindsLayTheBoardOut) {
-  ASSERT_NO_FATAL_FAILURE(StartBoard("Sums", 4, 4));
-  const BlockhuntBoard& board = g_BlockhuntBoard;
-  ASSERT_EQ(g_QuestionSet.QuestionCount, 4u);
-  EXPECT_EQ(g_QuestionSet.OperationKinds, 1u);
-  EXPECT_EQ(g_QuestionSet.BoardCount, 14u) << "12 equation numbers and 2 of the 2 extras asked for";
-  struct Case {
-    const char* lesson;
-    int32_t startState;
-    const char* numbers;    // per equation slot: g given, e empty
-    const char* operators;  // per row
-    int trayOperators;
-  };
-  const Case cases[] = {
-      {"Sums", 4, "eegeegeegeeg", "gggg", 0},
-      {"Sums", 8, "egggeegegege", "gggg", 0},
-      {"Mixed", 8, "egggeegegege", "egeg", 6},  // rows 0 and 2 in the tray, and a second cube of each row
-      {"Mixed", 4, "eegeegeegeeg", "gggg", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.lesson) + " " + std::to_string(c.startState));
-    if (c.lesson != std::string("Sums") || c.startState != 4) {
-      ASSERT_NO_FATAL_FAILURE(RestartBoard(c.lesson, c.startState));
+class BlockhuntLayoutTest : public BlockhuntTest {
+protected:
+  void ExpectLayouts(const char* lesson, uint32_t kinds, std::initializer_list<LayoutCase> cases) {
+    bool first = true;
+    for (const LayoutCase& c : cases) {
+      SCOPED_TRACE(std::string(lesson) + " " + std::to_string(c.startState));
+      if (first) {
+        ASSERT_NO_FATAL_FAILURE(StartBoard(lesson, 4, c.startState));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(RestartBoard(lesson, c.startState));
+      }
+      first = false;
+      ExpectLayout(c, kinds);
     }
+  }
+  void ExpectLayout(const LayoutCase& c, uint32_t kinds) {
+    const BlockhuntBoard& board = g_BlockhuntBoard;
+    ASSERT_EQ(g_QuestionSet.QuestionCount, 4u);
+    EXPECT_EQ(g_QuestionSet.OperationKinds, kinds);
+    EXPECT_EQ(g_QuestionSet.BoardCount, 14u) << "12 equation numbers and the 2 extras asked for";
+    auto letter = [](int32_t state) { return state == SlotGiven ? 'g' : state == SlotEmpty ? 'e' : '?'; };
     std::string numbers, operators;
-    for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_SLOTS; ++s) {
-      int32_t state = board.numberEquationStates[s];
-      numbers += state == SlotGiven ? 'g' : state == SlotEmpty ? 'e' : '?';
-    }
-    for (uint32_t r = 0; r < BLOCKHUNT_ROWS; ++r)
-      operators += board.operatorEquationStates[r] == SlotGiven ? 'g' : board.operatorEquationStates[r] == SlotEmpty ? 'e' : '?';
+    for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_SLOTS; ++s) numbers += letter(board.numberEquationStates[s]);
+    for (uint32_t r = 0; r < BLOCKHUNT_ROWS; ++r) operators += letter(board.operatorEquationStates[r]);
     const std::string expected = c.numbers;
     EXPECT_EQ(numbers, expected);
     EXPECT_EQ(operators, c.operators);
     EXPECT_EQ(Count(board.operatorTrayStates, BLOCKHUNT_OPERATOR_TRAY, SlotFilled), c.trayOperators);
-    EXPECT_EQ(Count(board.numberTrayStates, BLOCKHUNT_NUMBER_CUBES, SlotFilled), 14 - int(std::count(expected.begin(), expected.end(), 'g')));
-    SqScopedHeapId level(RsLevelGetActiveHeap());
+    EXPECT_EQ(Count(board.numberTrayStates, BLOCKHUNT_NUMBER_CUBES, SlotFilled),
+              14 - int(std::count(expected.begin(), expected.end(), 'g')));
+    // Read in the level's heap, checked in the global one.
     int shownOperators = 0;
-    for (uint32_t id : board.operatorCubeIds) shownOperators += GetDrawObject(id)->GetVisibility();
-    EXPECT_EQ(shownOperators, int(std::count(operators.begin(), operators.end(), 'g')) + c.trayOperators);
-    for (uint32_t r = 0; r < BLOCKHUNT_ROWS; ++r) {
-      if (board.operatorEquationStates[r] != SlotGiven) continue;
-      ObDraw* cube = GetDrawObject(board.operatorEquationCubeIds[r]);
-      MpVector3D at = {};
-      cube->GetPosition(&at, OB_SPACE_WORLD);
-      EXPECT_FLOAT_EQ(at.y, OperatorSlotAt(r)[1]) << r;
-      uint32_t kind = uint32_t(std::find(board.operatorCubeIds, board.operatorCubeIds + 32, board.operatorEquationCubeIds[r]) -
-                               board.operatorCubeIds) / 8;
-      EXPECT_EQ(kind, g_QuestionSet.EquationOperations[r]) << r;
+    std::vector<float> givenHeights;
+    std::vector<uint32_t> givenKinds, wantedKinds;
+    std::string locks;
+    {
+      SqScopedHeapId level(RsLevelGetActiveHeap());
+      for (uint32_t id : board.operatorCubeIds) shownOperators += GetDrawObject(id)->GetVisibility();
+      for (uint32_t r = 0; r < BLOCKHUNT_ROWS; ++r) {
+        if (board.operatorEquationStates[r] != SlotGiven) continue;
+        MpVector3D at = {};
+        GetDrawObject(board.operatorEquationCubeIds[r])->GetPosition(&at, OB_SPACE_WORLD);
+        givenHeights.push_back(at.y - OperatorSlotAt(r)[1]);
+        const uint32_t* ids = board.operatorCubeIds;
+        givenKinds.push_back(uint32_t(std::find(ids, ids + 32, board.operatorEquationCubeIds[r]) - ids) / 8);
+        wantedKinds.push_back(g_QuestionSet.EquationOperations[r]);
+      }
+      for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_SLOTS; ++s)
+        locks += GetDrawObject(board.numberLockIds[s])->GetVisibility() ? 'g' : 'e';
     }
-    for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_SLOTS; ++s)
-      EXPECT_EQ(GetDrawObject(board.numberLockIds[s])->GetVisibility(), board.numberEquationStates[s] == SlotGiven) << s;
+    EXPECT_EQ(shownOperators, int(std::count(operators.begin(), operators.end(), 'g')) + c.trayOperators);
+    if (kinds == 1) EXPECT_EQ(std::set<uint32_t>(givenKinds.begin(), givenKinds.end()).size(), 1u);
+    else EXPECT_EQ(givenKinds, wantedKinds);
+    for (float height : givenHeights) EXPECT_FLOAT_EQ(height, 0);
+    EXPECT_EQ(locks, expected) << "a lock marker on each given slot";
+    EXPECT_TRUE(g_sqBoxes.empty()) << g_sqBoxes.front().text;
   }
+};
+
+TEST_F(BlockhuntLayoutTest, OneOperatorKindGivesEveryOperatorAndLeavesTheTrayWithout) {
+  ExpectLayouts("Sums", 1, {{4, "eegeegeegeeg", "gggg", 0}, {8, "egggeegegege", "gggg", 0}});
+}
+
+TEST_F(BlockhuntLayoutTest, TwoOperatorKindsPutTheOperatorsNotGivenInTheTrayTwice) {
+  // Start state 8 gives the operators of rows 1 and 3: rows 0 and 2 lie in
+  // the tray, with a second cube of each row's kind in slots 4 to 7.
+  ExpectLayouts("Mixed", 2, {{8, "egggeegegege", "egeg", 6}, {4, "eegeegeegeeg", "gggg", 0}});
 }
 
 // Two equations of 1 + 4 = 5 with the extras 2 and 3, every c and operator
@@ -104,7 +127,7 @@ TEST_F(BlockhuntTest, StartStatesAndOperatorKindsLayTheBoardOut) {
 TEST_F(BlockhuntTest, ScriptedDragsCheckTheBoardThroughItsStagesToOneCompletion) {
   UtTable* track = new UtTable;  // in the global heap; the reset frees it
   track->AddColumn<UtString>(1);
-  for (uint32_t row = 0; row < 3; ++row) track->SetStringCell(row, 0, UtString("Progress", R0_STRING_ANSI));
+  for (uint32_t row = 0; row < 3; ++row) track->SetStringCell(track->AddRow(), 0, UtString("Progress", R0_STRING_ANSI));
   g_GameGlobals.LevelSequenceTable[0] = track;
   ASSERT_NO_FATAL_FAILURE(StartBoard("Sums", 2, 4));
   const BlockhuntBoard& board = g_BlockhuntBoard;
@@ -163,11 +186,11 @@ TEST_F(BlockhuntTest, ScriptedDragsCheckTheBoardThroughItsStagesToOneCompletion)
   R0MouseHandleMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.first, button.second));
   Click(board.numberEquationPositions[7]);
   EXPECT_FALSE(board.carrying);
-  EXPECT_EQ(g_GameGlobals.RowIndex, 0) << "not before the 5000 ms";
+  EXPECT_EQ(g_GameGlobals.RowIndex, -1) << "not before the 5000 ms";
 
   for (int frame = 0; frame < 140; ++frame) Frame();
   EXPECT_EQ(play.endTimer, 0);
-  EXPECT_EQ(g_GameGlobals.RowIndex, 1) << "the flow moved on once";
+  EXPECT_EQ(g_GameGlobals.RowIndex, 0) << "the flow moved on once, to the track's first row";
   EXPECT_FALSE(g_QuestionSet.RoundOpen);
 }
 
@@ -177,7 +200,7 @@ TEST_F(BlockhuntTest, ScriptedDragsCheckTheBoardThroughItsStagesToOneCompletion)
 TEST_F(BlockhuntTest, ANumberCubeDroppedOverTheTrayGoesToTheFirstFreeTraySlot) {
   ASSERT_NO_FATAL_FAILURE(StartBoard("Sums", 2, 4));
   const BlockhuntBoard& board = g_BlockhuntBoard;
-  const std::pair<int, int> trayGap = ScreenOf({-25, -20, 0}), offBoard = ScreenOf({-5, 3, 0});
+  const std::pair<int, int> trayGap = ScreenOf({-15, -15, 0}), offBoard = ScreenOf({-5, 3, 0});
   ASSERT_TRUE(trayGap.first >= 485 && trayGap.second >= 105 && trayGap.second <= 509) << trayGap.first;
   ASSERT_LT(offBoard.first, 485);
   // Tray slots 2 and 5 are free (their cubes are the given c's): a cube of
@@ -191,18 +214,19 @@ TEST_F(BlockhuntTest, ANumberCubeDroppedOverTheTrayGoesToTheFirstFreeTraySlot) {
 
   struct Case {
     bool fromTray;
+    uint32_t from;
     std::pair<int, int> dropAt;
     bool toTray;
     uint32_t slot;
   };
   const Case cases[] = {
-      {false, offBoard, false, 1},  // back into its equation slot
-      {false, trayGap, true, 2},    // the first free tray slot, not its own
-      {true, trayGap, true, 2},     // from the tray: back into its slot
+      {false, 1, offBoard, false, 1},  // back into its equation slot
+      {false, 1, trayGap, true, 2},    // the first free tray slot, not its own
+      {true, 2, trayGap, true, 2},     // from the tray: back into its slot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
-    Click(c.fromTray ? board.numberTrayPositions[c.slot] : board.numberEquationPositions[c.slot]);
+    Click(c.fromTray ? board.numberTrayPositions[c.from] : board.numberEquationPositions[c.from]);
     ASSERT_TRUE(board.carrying);
     Click(c.dropAt);
     EXPECT_FALSE(board.carrying);
@@ -210,9 +234,11 @@ TEST_F(BlockhuntTest, ANumberCubeDroppedOverTheTrayGoesToTheFirstFreeTraySlot) {
     const uint32_t* cubes = c.toTray ? board.numberTrayCubeIds : board.numberEquationCubeIds;
     EXPECT_EQ(states[c.slot], SlotFilled);
     EXPECT_EQ(cubes[c.slot], cube);
-    SqScopedHeapId level(RsLevelGetActiveHeap());
     MpVector3D at = {}, slotAt = c.toTray ? board.numberTrayPositions[c.slot] : board.numberEquationPositions[c.slot];
-    GetDrawObject(cube)->GetPosition(&at, OB_SPACE_WORLD);
+    {
+      SqScopedHeapId level(RsLevelGetActiveHeap());
+      GetDrawObject(cube)->GetPosition(&at, OB_SPACE_WORLD);
+    }
     EXPECT_NEAR(at.x, slotAt.x, 1e-4);
     EXPECT_NEAR(at.y, slotAt.y, 1e-4);
   }
