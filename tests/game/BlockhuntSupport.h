@@ -65,7 +65,7 @@ enum : uint32_t {
   REC_DIVIDE = 6, REC_SUBTRACT = 7, REC_MULTIPLY = 8, REC_ADD = 9, REC_MARKER = 10, REC_ANIMATED = 11,
   REC_TRAY_MARKER = 12, REC_NUMBER_CUBE = 14, REC_CAMERA = 17, REC_COUNT = 18,
 };
-constexpr uint32_t CAMERA_RESOURCE = 0x00500011;
+constexpr uint32_t CAMERA_RESOURCE = 0x00500011, LIGHT_ID = 31;
 
 // Five short animations (0 to 4) of 100 positions, 100 ms at speed 1.
 inline std::vector<uint8_t> Animations() {
@@ -138,7 +138,7 @@ inline ArcChunk BoardLevel() {
   }
   ArcInstance camera = ArcSceneCamera(30, {0, 0, -10}, 1, {0.1f, 0.1f, 0.15f});
   camera.resourceId = CAMERA_RESOURCE;
-  ArcInstance light = ArcSceneLight(31);
+  ArcInstance light = ArcSceneLight(LIGHT_ID);
   light.resourceId = REC_LIGHT;
   std::vector<ArcInstance> instances = {ArcSceneWorld(29), camera, light};
   for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_CUBES; ++s) instances.push_back(Placed(REC_TRAY_MARKER, 0x100002C - s, NumberTrayAt(s)));
@@ -220,6 +220,11 @@ protected:
     FlowItemName.Assign(lesson, R0_STRING_ANSI);
     ASSERT_NO_FATAL_FAILURE(Start(1));
     EvEventManager::ClearReinitializeRequest();
+    {
+      // The scene's light shines along +z; this camera looks back along -z.
+      SqScopedHeapId level(RsLevelGetActiveHeap());
+      if (ObPosition* light = ObGetPositionObject(LIGHT_ID)) light->RotateAroundY(3.14159f);
+    }
     GiveShapes();
     Frame();
   }
