@@ -334,26 +334,6 @@ void EndTimerStep(int32_t dt) {
   AdvanceToRow(false, 0);
 }
 
-void Pick(const MpVector3D& start, const MpVector3D& end, bool* picked) {
-  BlockhuntBoard& board = Board();
-  MpVector3D from = {};
-  bool fromTray = false, isNumber = false;
-  uint32_t cube = 0, slot = 0;
-  *picked = BlockhuntPickCube(&start, &end, &from, &fromTray, &isNumber, &cube, &slot);
-  if (!*picked) return;
-  int32_t* states = isNumber ? (fromTray ? board.numberTrayStates : board.numberEquationStates)
-                             : (fromTray ? board.operatorTrayStates : board.operatorEquationStates);
-  states[slot] = SlotEmpty;
-  PlaySound(isNumber ? SND_PICK_NUMBER : SND_PICK_OPERATOR);
-  SetPriority(cube, NUMBER_PRIORITY_CARRIED);
-  board.carriedFrom = from;
-  board.carriedFromTray = fromTray;
-  board.carriedIsNumber = isNumber;
-  board.carriedSlot = slot;
-  board.carriedCubeId = cube;
-  board.carrying = 1;
-}
-
 // The slot records of a kind of slot: its states, its cubes and its positions.
 struct SlotSet {
   int32_t* states;
@@ -367,6 +347,24 @@ SlotSet SlotsOf(bool tray, bool number) {
                 : SlotSet{board.numberEquationStates, board.numberEquationCubeIds, board.numberEquationPositions};
   return tray ? SlotSet{board.operatorTrayStates, board.operatorTrayCubeIds, board.operatorTrayPositions}
               : SlotSet{board.operatorEquationStates, board.operatorEquationCubeIds, board.operatorEquationPositions};
+}
+
+void Pick(const MpVector3D& start, const MpVector3D& end, bool* picked) {
+  BlockhuntBoard& board = Board();
+  MpVector3D from = {};
+  bool fromTray = false, isNumber = false;
+  uint32_t cube = 0, slot = 0;
+  *picked = BlockhuntPickCube(&start, &end, &from, &fromTray, &isNumber, &cube, &slot);
+  if (!*picked) return;
+  SlotsOf(fromTray, isNumber).states[slot] = SlotEmpty;
+  PlaySound(isNumber ? SND_PICK_NUMBER : SND_PICK_OPERATOR);
+  SetPriority(cube, NUMBER_PRIORITY_CARRIED);
+  board.carriedFrom = from;
+  board.carriedFromTray = fromTray;
+  board.carriedIsNumber = isNumber;
+  board.carriedSlot = slot;
+  board.carriedCubeId = cube;
+  board.carrying = 1;
 }
 
 void Drop(const MpVector3D& start, const MpVector3D& end, bool overTray) {

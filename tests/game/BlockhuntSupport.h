@@ -21,8 +21,6 @@
 #include "R0Anim.h"
 #include "R0EngineFrame.h"
 #include "R0InputDevice.h"
-#include "PR_Input.h"
-#include "R0System.h"
 #include "R0SystemConfig.h"
 #include "SqTestDevice.h"
 
@@ -168,12 +166,7 @@ protected:
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
     R0GrSetPresentFunctions(&KEEP_PICTURE);
-    g_R0SystemConfig.flags = 0;
-    g_R0SystemState = {};
-    g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
-    PR_Input_SetApplicationActive(0);
-    PR_Input_SetEnumerateOnRequest(0);
-    R0SystemResetMinFrameTime();  // frames on the scripted clock wait for nothing
+    SqActiveFrames();
     ASSERT_EQ(R0DeviceInit(R0_DEVICE_MOUSE, 0), 2);
     ResetPlay();
     stores.boardLessons = {SumsLesson(), SumsLesson("Multiply")};
