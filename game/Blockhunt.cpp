@@ -689,14 +689,19 @@ void BlockhuntPrepareNumberCube(uint32_t cubeId) {
   if (ObPosition* cube = ObGetPositionObject(cubeId)) cube->SetWorldShapeCollision(true);
 }
 
-void BlockhuntDrawAnswers() {
-  UtString line("The Answers:   ", R0_STRING_ANSI);
-  AppendEquation(&line, 0, true);
-  AppendEquation(&line, 1, true);
+void BlockhuntAnswersLine(UtString* line) {
+  line->Assign("The Answers:   ", R0_STRING_ANSI);
+  AppendEquation(line, 0, true);
+  AppendEquation(line, 1, true);
   if (g_QuestionSet.QuestionCount > 2) {
-    AppendEquation(&line, 2, true);
-    AppendEquation(&line, 3, false);
+    AppendEquation(line, 2, true);
+    AppendEquation(line, 3, false);
   }
+}
+
+void BlockhuntDrawAnswers() {
+  UtString line;
+  BlockhuntAnswersLine(&line);
   R0GrDrawText(line.GetRecord(), 10, 20);
 }
 

@@ -7,6 +7,7 @@
 #include "MpVector3D.h"
 
 class ObBase;
+class UtString;
 
 constexpr uint32_t BLOCKHUNT_NUMBER_CUBES = 14;
 constexpr uint32_t BLOCKHUNT_NUMBER_SLOTS = 12;  // of the equation rows
@@ -91,5 +92,7 @@ bool BlockhuntHitCheckButton(const MpVector3D* start, const MpVector3D* end);
 bool BlockhuntCheckAnswers();
 bool BlockhuntCheckEquation(int32_t a, int32_t b, int32_t c, uint32_t operatorCube);
 void BlockhuntPrepareNumberCube(uint32_t cubeId);
+// The developer's line of the content's equations, and its drawing.
+void BlockhuntAnswersLine(UtString* line);
 void BlockhuntDrawAnswers();
 const char* OperatorSymbol(uint32_t kind);

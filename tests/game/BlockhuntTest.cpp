@@ -44,6 +44,22 @@ TEST(BlockhuntEquationTest, TheOperatorCubeChoosesTheOperationAndDivisionTruncat
   BlockhuntReset();
 }
 
+TEST(BlockhuntEquationTest, TheDevelopersLineShowsTheContentsEquations) {
+  QuestionSetReset();
+  const int32_t numbers[12] = {1, 4, 5, 9, 3, 6, 2, 3, 6, 8, 2, 4};
+  std::copy(numbers, numbers + 12, g_QuestionSet.BoardNumbers);
+  const uint32_t operations[4] = {0, 1, 2, 3};
+  std::copy(operations, operations + 4, g_QuestionSet.EquationOperations);
+  UtString line;
+  for (auto [count, text] : {std::pair{2u, "The Answers:   1+4=5    9-3=6    "},
+                             {4u, "The Answers:   1+4=5    9-3=6    2x3=6    8/2=4"}}) {
+    g_QuestionSet.QuestionCount = count;
+    BlockhuntAnswersLine(&line);
+    EXPECT_EQ(SqTextOf(line), text);
+  }
+  QuestionSetReset();
+}
+
 struct LayoutCase {
   int32_t startState;
   const char* numbers;    // per equation slot: g given, e empty
