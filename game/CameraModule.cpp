@@ -4,6 +4,7 @@
 // draws the HUD and, in developer mode, the overlay.
 #include "CameraModule.h"
 
+#include "Blockhunt.h"
 #include "DeveloperConsole.h"
 #include "EvEventManager.h"
 #include "FrontEnd.h"
@@ -46,7 +47,6 @@ void GalleryHudUpdate() {}
 bool ConsoleOpen() { return ConsoleIsOpen(); }
 // Stand in until the levels of these camera modes draw their own values.
 void StarwheelDeveloperDisplay() {}
-void BlockhuntDrawAnswers() {}
 void BossDrawCamPos() {}
 
 ObPosition* Positioned(ObBase* object) {

@@ -2,6 +2,7 @@
 #include "GameObjects.h"
 
 #include "EvEventManager.h"
+#include "ObAnim.h"
 #include "ObCreate.h"
 #include "ObDraw.h"
 #include "ObGroup.h"
@@ -14,6 +15,8 @@
 ObSpline* GetSplineObject(uint32_t objectId) { return dynamic_cast<ObSpline*>(RsResourceManager::GetObject(objectId)); }
 
 ObDraw* GetDrawObject(uint32_t objectId) { return dynamic_cast<ObDraw*>(RsResourceManager::GetObject(objectId)); }
+
+ObAnim* GetAnimObject(uint32_t objectId) { return dynamic_cast<ObAnim*>(RsResourceManager::GetObject(objectId)); }
 
 bool IsNear(const MpVector3D* point, uint32_t objectId, float limit) {
   ObDraw* object = GetDrawObject(objectId);

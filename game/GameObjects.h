@@ -6,12 +6,14 @@
 
 #include "MpVector3D.h"
 
+class ObAnim;
 class ObDraw;
 class ObGroup;
 class ObSpline;
 
 ObSpline* GetSplineObject(uint32_t objectId);
 ObDraw*   GetDrawObject(uint32_t objectId);
+ObAnim*   GetAnimObject(uint32_t objectId);
 // True when the drawn object of that id lies nearer the point than the
 // square root of limit.
 bool IsNear(const MpVector3D* point, uint32_t objectId, float limit);

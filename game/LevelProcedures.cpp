@@ -6,6 +6,7 @@
 #include "Blockhunt.h"
 #include "BossBattle.h"
 #include "EvEventManager.h"
+#include "GameFlow.h"
 #include "GameGlobals.h"
 #include "GameObjects.h"
 #include "LevelObjects.h"
@@ -23,6 +24,7 @@
 #include "UtTable.h"
 #include "VehicleRide.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 
@@ -264,9 +266,30 @@ void MissionLevelProc(RsLevelInitInfo* info) {
   if (level->id == 22) PlaceSplineRiders();
 }
 
-// Stands in until the cube puzzle is built: its board values, then its set-up.
+// The board's objects (markers counting down from slot 0) and the
+// resources of its pieces, the given flags of the row's start state, then
+// the puzzle's set-up.
 void BlockhuntLevelProc(RsLevelInitInfo*) {
   SplineSpeedsClear();
+  BlockhuntBoard& board = g_BlockhuntBoard;
+  for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_CUBES; ++s) board.numberTrayMarkerIds[s] = 0x100002C - s;
+  for (uint32_t s = 0; s < BLOCKHUNT_NUMBER_SLOTS; ++s) board.numberEquationMarkerIds[s] = 0xF0000C - s;
+  for (uint32_t r = 0; r < BLOCKHUNT_ROWS; ++r) board.operatorEquationMarkerIds[r] = 0xF00011 - r;
+  for (uint32_t s = 0; s < BLOCKHUNT_OPERATOR_TRAY; ++s) board.operatorTrayMarkerIds[s] = 0xF00019 - s;
+  board.checkButtonId = 0x100001E;
+  board.successId = 0x100001D;
+  board.meterId = 0x100002E;
+  board.firstGateId = 0x100002F;
+  board.secondGateId = 0x100001C;
+  board.lampId = 0x100001B;
+  board.numberCubeResource = 0x40000E;
+  board.numberLockResource = 0x300001;
+  board.operatorLockResource = 0x300005;
+  const uint32_t operators[4] = {0x300009, 0x300007, 0x300008, 0x300006};  // + - x /
+  std::copy(operators, operators + 4, board.operatorCubeResources);
+  board.openHandResource = 0x300003;
+  board.closedHandResource = 0x300002;
+  BlockhuntCopyStartState(StartState);
   BlockhuntInitLevel();
 }
 

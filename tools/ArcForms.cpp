@@ -40,10 +40,11 @@ ArcData ArcObjectData(uint32_t objectClass, uint16_t priority, const std::array<
   return data.Append(classFields).Zeros(own < room ? room - own : 0);
 }
 
-ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles) {
+ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles,
+                        uint16_t flagWord, const ArcData& classFields) {
   ArcData data;
   data.U16(objectClass).U16(0).U16(uint32_t(handles.size())).U16(0).U32(typeKey).U32(0);
-  data.Append(ArcObjectData(objectClass));
+  data.Append(ArcObjectData(objectClass, 4, {}, {-1, -1, -1}, flagWord, classFields));
   for (const ArcHandle& handle : handles) data.Text(handle.type).U32(handle.id).U32(0);
   return data;
 }

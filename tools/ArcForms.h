@@ -32,9 +32,10 @@ struct ArcHandle {
   std::string type;  // four characters
   uint32_t id;
 };
-// An object record ("ObFm" entry): the header, the class's creation data and
-// the handles.
-ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles = {});
+// An object record ("ObFm" entry): the header, the class's creation data
+// (with that flag word and class fields) and the handles.
+ArcData ArcObjectRecord(uint16_t objectClass, uint32_t typeKey, const std::vector<ArcHandle>& handles = {},
+                        uint16_t flagWord = 0, const ArcData& classFields = {});
 
 struct ArcInstance {
   uint32_t resourceId;

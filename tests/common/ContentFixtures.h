@@ -5,6 +5,7 @@
 #include "TallyAtoms.h"
 #include "UtData.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -54,12 +55,15 @@ inline void MakeAdditionSkill(UtData& store, UtDict* subTopic) {
 
 // The content store "ManagedContent" in that folder of the temporary
 // location: the content lists and the skill 1:2:3:8 above. The save's result.
-inline int MakeAdditionContentStore(const std::string& folder) {
+// More skills may join it under the subtopic 1:2:3 before it is saved.
+inline int MakeAdditionContentStore(const std::string& folder,
+                                    const std::function<void(UtData&, UtDict*)>& moreSkills = {}) {
   UtString name = FixtureText(folder.c_str());
   UtData store(R0_LOC_TEMP_ID, &name, FixtureText("ManagedContent"), true, false);
   store.CreateContainer(store.CreateContainer(nullptr, FixtureText("Content"), true), FixtureText("Lists"), true);
   UtDict* subTopic = store.CreateContainer(nullptr, FixtureText("SkillTree"), true);
   for (const char* id : {"1", "2", "3"}) subTopic = store.CreateContainer(subTopic, FixtureText(id), true);
   MakeAdditionSkill(store, subTopic);
+  if (moreSkills) moreSkills(store, subTopic);
   return store.Save();
 }

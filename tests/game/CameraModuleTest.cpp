@@ -57,12 +57,7 @@ protected:
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
     R0GrSetPresentFunctions(&KEEP_PICTURE);
-    g_R0SystemConfig.flags = 0;
-    g_R0SystemState = {};
-    g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
-    PR_Input_SetApplicationActive(0);
-    PR_Input_SetEnumerateOnRequest(0);
-    R0SystemResetMinFrameTime();
+    SqActiveFrames();
     CameraModuleReset();
     FrameRateDisplay = false;
     g_down.clear();

@@ -4,7 +4,10 @@
 // one lesson, packet 2 the lessons "Warmup" and "IceChaseA" on the addition
 // skill 1:2:3:8 and "Empty" on the skill 1:2:3:9, which the content lacks;
 // packet 4 holds eight lessons named by their numbers. Every lesson plays activity 7: multiple choice,
-// with the parameter OrbsParam 5.
+// with the parameter OrbsParam 5. Board lessons, when a test names them,
+// make packet 49: each plays activity 9 (the cube puzzle's basic content)
+// on a skill of its own from 1:2:3:20 up, whose one stored item holds the
+// lesson's board parameters.
 #pragma once
 #include "BFUser.h"
 #include "ContentFetch.h"
@@ -29,6 +32,7 @@
 struct GameLesson {
   std::string name;
   unsigned long skill;  // of the subtopic 1:2:3
+  unsigned long activity = 7;
 };
 
 // Resets the game's records that the link and the fetch touch.
@@ -40,6 +44,58 @@ inline void GameTallyReset() {
 }
 
 inline UtString GameStr(const std::string& text) { return UtString(text.c_str(), R0_STRING_ANSI); }
+
+// A cube-puzzle lesson: the parameters of its board item.
+struct GameBoardLesson {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::vector<std::pair<std::string, long>> numbers;
+};
+constexpr unsigned long GAME_BOARD_PACKET = 49, GAME_BOARD_ACTIVITY = 9, GAME_BOARD_FIRST_SKILL = 20;
+
+// A skill whose level 1 has one sublevel with one stored group holding one
+// basic item of the lesson's parameters, for the board activity's game type.
+inline void MakeBoardSkill(UtData& store, UtDict* subTopic, unsigned long skill, const GameBoardLesson& lesson) {
+  const std::string id = std::to_string(skill);
+  UtDict* directory = store.CreateContainer(subTopic, GameStr(id), true);
+  UtData levels;
+  levels.SetValue(nullptr, ATOM_Level, UtVariant(1ul), 0);
+  levels.SetValue(nullptr, ATOM_LevelID, UtVariant(12ul), 0);
+  UtDict* file = store.CreateContainer(directory, GameStr(id + ".utd"), false);
+  store.SetValue(store.CreateContainer(file, GameStr("tsSkill"), false), ATOM_tsSkillLevels, UtVariant(levels), 0);
+  UtDict* level = store.CreateContainer(directory, GameStr("12"), true);
+  UtDict* groups = store.CreateContainer(level, GameStr("12_Groups"), true);
+  const unsigned long groupId = skill * 100 + 1;
+  UtData params;
+  long row = 0;
+  for (const auto& [name, text] : lesson.texts) {
+    params.SetValue(nullptr, ATOM_Parameter, UtVariant(GameStr(name)), row);
+    params.SetValue(nullptr, ATOM_ValueType, UtVariant(GameStr("String")), row);
+    params.SetValue(nullptr, ATOM_ValueString, UtVariant(GameStr(text)), row++);
+  }
+  for (const auto& [name, number] : lesson.numbers) {
+    params.SetValue(nullptr, ATOM_Parameter, UtVariant(GameStr(name)), row);
+    params.SetValue(nullptr, ATOM_ValueType, UtVariant(GameStr("Number")), row);
+    params.SetValue(nullptr, ATOM_ValueNumber, UtVariant(number), row++);
+  }
+  UtDict* items = store.CreateContainer(store.CreateContainer(groups, GameStr(std::to_string(groupId) + ".utd"), false),
+                                        GameStr("tsBasicContent"), false);
+  store.SetValue(items, ATOM_ContentItemID, UtVariant(groupId), 0);
+  store.SetValue(items, ATOM_BasicContentTypeName, UtVariant(GameStr("Blockhunt")), 0);
+  store.SetValue(items, ATOM_tsBasicParams, UtVariant(params), 0);
+  store.SetValue(items, ATOM_SkillAddress, UtVariant(GameStr("1:2:3:" + id)), 0);
+  store.SetValue(items, ATOM_Level, UtVariant(1ul), 0);
+  store.SetValue(items, ATOM_SubLevelID, UtVariant(skill * 10 + 1), 0);
+  UtData groupRows, subLevels;
+  groupRows.SetValue(nullptr, ATOM_GroupID, UtVariant(groupId), 0);
+  groupRows.SetValue(nullptr, ATOM_ContentFormatNameK, UtVariant((unsigned long)ATOM_BasicContent), 0);
+  subLevels.SetValue(nullptr, ATOM_SubLevel, UtVariant(1ul), 0);
+  subLevels.SetValue(nullptr, ATOM_SubLevelID, UtVariant(skill * 10 + 1), 0);
+  subLevels.SetValue(nullptr, ATOM_tsGroup, UtVariant(groupRows), 0);
+  UtDict* map = store.CreateContainer(store.CreateContainer(level, GameStr("12_tsLevel.utd"), false),
+                                      GameStr("LevelMap"), false);
+  store.SetValue(map, ATOM_tsSubLevel, UtVariant(subLevels), 0);
+}
 
 // The game's link, started as the global level starts it.
 inline ZorbitTALLY* StartLink() {
@@ -106,6 +162,7 @@ public:
   void ForgetUsers() { SqRemoveTree(usersRoot); }
 
   std::string contentRoot, usersRoot;
+  std::vector<GameBoardLesson> boardLessons;  // set before Make
 
 private:
   static std::string Leaf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
@@ -128,11 +185,20 @@ private:
     store.SetValue(activities, ATOM_ActivityName, UtVariant(GameStr("Chase")), 0);
     store.SetValue(activities, ATOM_ContentFormat, UtVariant((unsigned long)ATOM_MCContent), 0);
     store.SetValue(activities, ATOM_tsActivityInfo, UtVariant(params), 0);
+    if (!boardLessons.empty()) {
+      store.SetValue(activities, ATOM_lsActivityID, UtVariant(GAME_BOARD_ACTIVITY), 1);
+      store.SetValue(activities, ATOM_ActivityName, UtVariant(GameStr("Blockhunt")), 1);
+      store.SetValue(activities, ATOM_ContentFormat, UtVariant((unsigned long)ATOM_BasicContent), 1);
+      store.SetValue(activities, ATOM_GameType, UtVariant((unsigned long)TallyAtom("Blockhunt")), 1);
+    }
     UtDict* productPack =
         store.CreateContainer(store.CreateContainer(pack, GameStr("LessonPackets"), true), GameStr("tsProductPack.utd"), false);
     std::vector<std::pair<unsigned long, std::vector<GameLesson>>> packets = {
         {1, {{"First", 8}}}, {2, {{"Warmup", 8}, {"IceChaseA", 8}, {"Empty", 9}}}, {4, {}}};
     for (unsigned long n = 1; n <= 8; ++n) packets[2].second.push_back({"Lesson " + std::to_string(n), 8});
+    if (!boardLessons.empty()) packets.push_back({GAME_BOARD_PACKET, {}});
+    for (size_t i = 0; i < boardLessons.size(); ++i)
+      packets.back().second.push_back({boardLessons[i].name, GAME_BOARD_FIRST_SKILL + i, GAME_BOARD_ACTIVITY});
     UtData packetRows;
     for (size_t p = 0; p < packets.size(); ++p) {
       const auto& [number, lessons] = packets[p];
@@ -152,7 +218,7 @@ private:
         store.SetValue(rows, ATOM_lsLessonID, UtVariant((unsigned long)(100 * number + row)), row);
         store.SetValue(rows, ATOM_LessonName, UtVariant(GameStr(lessons[row].name)), row);
         store.SetValue(rows, ATOM_LessonType, UtVariant(GameStr("Practice (Unordered)")), row);
-        store.SetValue(rows, ATOM_DefaultActivityID, UtVariant(7ul), row);
+        store.SetValue(rows, ATOM_DefaultActivityID, UtVariant(lessons[row].activity), row);
         store.SetValue(rows, ATOM_tslsSkillInfo, UtVariant(skills), row);
       }
     }
@@ -161,5 +227,11 @@ private:
     ASSERT_EQ(store.Save(), 0);
   }
 
-  void MakeContentStore() { ASSERT_EQ(MakeAdditionContentStore(Leaf(contentRoot)), 0); }
+  void MakeContentStore() {
+    auto boards = [this](UtData& store, UtDict* subTopic) {
+      for (size_t i = 0; i < boardLessons.size(); ++i)
+        MakeBoardSkill(store, subTopic, GAME_BOARD_FIRST_SKILL + i, boardLessons[i]);
+    };
+    ASSERT_EQ(MakeAdditionContentStore(Leaf(contentRoot), boards), 0);
+  }
 };

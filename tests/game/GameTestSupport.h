@@ -17,6 +17,9 @@
 #include "ObjectText.h"
 #include "R0Engine.h"
 #include "ObBase.h"
+#include "PR_Input.h"
+#include "R0System.h"
+#include "R0SystemConfig.h"
 #include "ResourceTestSupport.h"
 #include "RsLevelForms.h"
 #include "RsLevelLoad.h"
@@ -45,6 +48,17 @@ inline ArcChunk SqTables(uint32_t pool, const std::map<uint32_t, ArcData>& table
     entries[index] = block;
   }
   return Table("TbFm", true, pool, 0, entries);
+}
+
+// The program active and its frames run at once on a scripted clock: what
+// the tests that run frames on a device set before their first one.
+inline void SqActiveFrames() {
+  g_R0SystemConfig.flags = 0;
+  g_R0SystemState = {};
+  g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
+  PR_Input_SetApplicationActive(0);
+  PR_Input_SetEnumerateOnRequest(0);
+  R0SystemResetMinFrameTime();
 }
 
 class GameLevelTest : public ResourceTest {
