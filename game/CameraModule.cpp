@@ -17,6 +17,7 @@
 #include "R0InputDevice.h"
 #include "R0Memory.h"
 #include "RsResourceManager.h"
+#include "Starwheel.h"
 #include "UtString.h"
 
 #include <windows.h>
@@ -47,7 +48,6 @@ void FogEditorOverlay() {}
 // Stands in until the developer console is built.
 bool ConsoleOpen() { return false; }
 // Stand in until the levels of these camera modes draw their own values.
-void StarwheelDeveloperDisplay() {}
 void BlockhuntDrawAnswers() {}
 void VehicleDrawAimValue() {}
 void BossDrawCamPos() {}
