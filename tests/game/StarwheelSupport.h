@@ -12,6 +12,7 @@
 #include "ClCollisionManager.h"
 #include "ClCollisionShape.h"
 #include "ContentFetch.h"
+#include "GameObjects.h"
 #include "Hero.h"
 #include "LevelObjects.h"
 #include "MpSpline.h"
