@@ -170,11 +170,12 @@ TEST_F(StarwheelRide, TheEndIsReportedOnceWhileTheCameraRisesAndTheCycleDwindles
   track = new UtTable;  // five rows that load nothing
   track->AddColumn<unsigned long>(1);
   track->SetRowCount(5);
+  g_GameGlobals.RowIndex = 2;
   Run(50);
   float y = Where(g_GameGlobals.MainCamera).y;
   Run(50, 40);
   EXPECT_TRUE(g_Starwheel.finished);
-  EXPECT_EQ(g_GameGlobals.RowIndex, 1) << g_GameGlobals.TrackIndex << " " << g_GameGlobals.LevelSequenceTable[0]->GetRowCount();
+  EXPECT_EQ(g_GameGlobals.RowIndex, 3);  // the flow moved on one row
   EXPECT_GT(Where(g_GameGlobals.MainCamera).y, y + 1);
   EXPECT_FLOAT_EQ(Cycle()->GetScaleVector().x, 0.000001f);
 }
