@@ -226,9 +226,19 @@ private:
     std::vector<std::optional<ArcData>> onDemand(0x1A5), resident(8), models;
     auto drawn = [&](uint16_t objectClass, uint32_t key, const std::array<float, 4>& colour, float size) {
       if (!course.models) return ArcObjectRecord(objectClass, key);
-      const ArcHandle part = {"TrFm", GLOBAL_RESIDENT | PREPARED | uint32_t(models.size())};
+      // A box shown in the first two channels; an animated one starts no
+      // animation of its own.
+      const uint32_t box = GLOBAL_RESIDENT | PREPARED | uint32_t(models.size());
       models.push_back(ArcBoxObject(0x5300 + uint32_t(models.size()), size, size, size, colour));
-      return ArcObjectRecord(objectClass, key, {part, part});
+      ArcData fields;
+      fields.U32(0).U32(1).U32(0x3);
+      if (objectClass == OB_ANIM)
+        for (int channel = 0; channel < 2; ++channel) fields.U32(0xFFFFFFFF).F32(0).U16(0).U16(0).F32(1);
+      ArcData record;
+      record.U16(objectClass).U16(0).U16(2).U16(0).U32(key).U32(0);
+      record.Append(ArcObjectData(objectClass, 4, {}, {-1, -1, -1}, 0, fields));
+      for (int part = 0; part < 2; ++part) record.Text("TrFm").U32(box).U32(0);
+      return record;
     };
     for (uint32_t id : {0x199, 0x19A, 0x19B, 0x19C, 0x1A0, 0x1A1, 0x1A2, 0x1A3})
       onDemand[id] = drawn(OB_ANIM, id, {200, 120, 60, 255}, 3);                   // targets
@@ -258,6 +268,7 @@ private:
     objects[0x07] = ArcObjectRecord(OB_SPLINE, 0x5B, {{"TrFm", PREPARED}, {"TrFm", PREPARED}});
     objects[0x0B] = ArcObjectRecord(OB_GROUP, 0x6A, {{"GrFm", 0}, {"GrFm", 0}});
     for (uint32_t id = 0x0C; id <= 0x1B; ++id) objects[id] = ArcObjectRecord(OB_GROUP, 0x6B, {{"GrFm", 1}, {"GrFm", 1}});
+    if (course.models) objects[0x02] = ArcObjectRecord(OB_LIGHT, 0x62);  // the light of the boxes
     ArcChunk objectTable = Table("ObFm", true, RS_POOL_LEVEL, 0, objects);
     objectTable.version = ArcVersion(2, 0);
     const uint16_t HAS_DATA = RS_INSTANCE_HAS_DATA;
@@ -268,8 +279,7 @@ private:
     tables[0x0D] = ArcTableBlock({{1, ArcValue::F32, {ArcValue::F(course.rideStart)}, {}},
                                   {2, ArcValue::F32, {ArcValue::F(course.rideEnd)}, {}}},
                                  true);
-    Write("L24.bfr",
-          Build(ArcMakeCat({
+    std::vector<ArcChunk> level = {
               objectTable,
               Table("TrFm", true, RS_POOL_LEVEL, 0, {TrackBlob(course.trackLength)}),
               Table("GrFm", true, RS_POOL_LEVEL, 0,
@@ -277,8 +287,9 @@ private:
                      ArcGroupList({{BUILT_IN_POSITION, 0, HAS_DATA, 0, 0, OB_POSITION, 4, {-6, 0, 0}},
                                    {BUILT_IN_POSITION, 0, HAS_DATA, 0, 0, OB_POSITION, 4, {6, 0, 0}},
                                    {0x80200000, 0}})}),
-              Table("TbFm", true, RS_POOL_LEVEL, 0, tables),
-          })));
+              Table("TbFm", true, RS_POOL_LEVEL, 0, tables)};
+    if (course.models) level.push_back(SingleBlock("InFm", true, RS_POOL_LEVEL, ArcInstanceBlock({ArcSceneLight(13)})));
+    Write("L24.bfr", Build(ArcMakeCat(level)));
   }
   static std::vector<std::optional<ArcData>> LevelTable() {
     std::vector<std::optional<ArcData>> levels(25);
