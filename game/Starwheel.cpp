@@ -229,24 +229,6 @@ int32_t LeanOf(float x, float y, int32_t current) {
 
 int32_t s_lean = 0;
 
-// +1 when the camera's own x axis runs to the right of the screen, -1 when
-// the view mirrors it: the cycle is steered towards the cursor either way.
-float ScreenRightSign(ObCamera* camera) {
-  MpVector3D at = {}, right = {}, ahead = {};
-  camera->GetPosition(&ahead, OB_SPACE_WORLD);
-  camera->GetOrientationAt(&at);
-  camera->GetOrientationRight(&right);
-  MpVector3DScale(&at, 10.0f, &at);
-  MpVector3DAdd(&ahead, &at, &ahead);
-  MpVector3D aside;
-  MpVector3DAdd(&ahead, &right, &aside);
-  int x0 = 0, x1 = 0, y = 0;
-  float depth = 0;
-  camera->WorldToScreen(&ahead, &x0, &y, &depth);
-  camera->WorldToScreen(&aside, &x1, &y, &depth);
-  return x1 < x0 ? -1.0f : 1.0f;
-}
-
 void CrosshairSteer(ObCamera* camera) {
   StarwheelState& s = g_Starwheel;
   int32_t cursorX = R0MouseGetX(), cursorY = R0MouseGetY();
@@ -265,7 +247,7 @@ void CrosshairSteer(ObCamera* camera) {
   s_lean = LeanOf(vx, vy, s_lean);
   CycleSetLean(s_lean);
   float length = std::sqrt(vx * vx + vy * vy);
-  s.steerDirX = ScreenRightSign(camera) * vx / length;
+  s.steerDirX = vx / length;
   s.steerDirY = vy / length;
 }
 
