@@ -22,6 +22,7 @@
 #include "R0InputDevice.h"
 #include "R0Memory.h"
 #include "RsResourceManager.h"
+#include "Starwheel.h"
 #include "UtString.h"
 #include "VehicleRide.h"
 
@@ -45,8 +46,7 @@ char s_rateLine[512];
 // Stands in until the orb shooting level's HUD is built.
 void GalleryHudUpdate() {}
 bool ConsoleOpen() { return ConsoleIsOpen(); }
-// Stand in until the levels of these camera modes draw their own values.
-void StarwheelDeveloperDisplay() {}
+// Stands in until the boss battle draws its camera position.
 void BossDrawCamPos() {}
 
 ObPosition* Positioned(ObBase* object) {
