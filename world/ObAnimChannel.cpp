@@ -159,17 +159,24 @@ static bool Play(ObAnimChannel* channel, bool applyNow, bool* gone) {
       const uint32_t at = channel->position;
       if (!Fire(channel, key)) return *gone = true, false;
       if (channel->state == OB_ANIM_IDLE || channel->position != at) return false;
+      if (at == before) break;  // a controller that cannot move (no length) holds the walk
       if (steps == 0 && channel->loops != 0) WrapLoop(channel);
     } else {
+      bool moved = true;
       if (steps != 0) {
         const uint32_t before = channel->position;
         channel->position = Step(channel, steps, applyNow);
         steps -= int32_t(int64_t(channel->position) - before);
+        moved = channel->position != before;
       } else {
         Step(channel, channel->scale >= 0 ? 1 : -1, applyNow);
       }
       if (channel->loops == 0) break;
+      const uint32_t stepped = channel->position;
       WrapLoop(channel);
+      // A looped animation whose controller has no length cannot move: the
+      // frame's walk ends where it stands instead of spinning for ever.
+      if (!moved && channel->position == stepped) break;
     }
   } while (channel->state == OB_ANIM_PLAYING && steps != 0);
   return true;

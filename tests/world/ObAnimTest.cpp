@@ -162,6 +162,20 @@ TEST_F(ObAnimTest, AKeysScriptThatResetsMovesOrDeletesEndsTheAdvance) {
   EXPECT_EQ(g_obAlive.count(object), 0u);
 }
 
+TEST_F(ObAnimTest, ALoopedAnimationWithoutLengthOnAShownObjectHoldsItsFrameInsteadOfSpinning) {
+  // Its controller cannot move, while the channel plays it as 100000 frames.
+  for (const bool keyed : {false, true}) {
+    ObAnim* object = keyed ? Animated({{"still", 0, {0}}}) : Animated({{"still", 0}});
+    object->visibleChannels = 1;
+    ASSERT_EQ(object->StartAnim(0, 0, OB_ANIM_LOOP_FOREVER, 1), 0);
+    Advance(object, 20);
+    Advance(object, 20);
+    EXPECT_EQ(object->channels[OB_ANIM_CHANNEL].position, 0u) << keyed;
+    EXPECT_EQ(object->GetAnimState(), OB_ANIM_PLAYING) << keyed;
+    object->Delete();
+  }
+}
+
 TEST_F(ObAnimTest, IdleEndedAndBadArgumentsAnswerWithTheirCodes) {
   ObAnim* object = Animated({{"walk", 30}, {"run", 0}});
   int32_t id = 77;
