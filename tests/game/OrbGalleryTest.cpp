@@ -7,12 +7,16 @@
 #include "ObCreate.h"
 #include "OrbGallery.h"
 #include "QuestionSet.h"
+#include "RsInterfaceForms.h"
 #include "SqTraceCapture.h"
+#include "UiInterface.h"
+#include "UiText.h"
 
 #include "RobotLevelSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,23 +130,23 @@ TEST_F(Gallery, AClickWhileAShotFliesFiresNothing) {
   EXPECT_NEAR(g_GalleryShot.start.y, 0, 1e-5f);
 }
 
-// 6.8 units a frame: the shot ends in the first frame whose squared
-// distance reaches 33800 (about 183.8 units), hidden and out of collision;
-// the next click fires again.
+// Frames of 1 ms near the end (0.34 units each): the shot ends in the
+// first frame whose squared distance reaches 33800 (about 183.8 units),
+// hidden and out of collision; the next click fires again.
 TEST_F(Gallery, AMissEndsAtSquaredDistance33800) {
   SqTraceCapture trace;
   Fire();
+  Run(20, 26);  // 176.8 units
+  ASSERT_TRUE(g_GalleryShot.flying);
   float last = 0;
-  uint32_t frames = 0;
-  while (g_GalleryShot.flying && frames < 100) {
+  for (uint32_t i = 0; i < 100 && g_GalleryShot.flying; ++i) {
     last = ShotReach();
-    Run(20);
-    ++frames;
+    Run(1);
   }
   EXPECT_FALSE(g_GalleryShot.flying);
   EXPECT_LT(last, 33800.0f);
   EXPECT_GE(ShotReach(), 33800.0f);
-  EXPECT_EQ(frames, uint32_t(std::ceil(std::sqrt(33800.0f) / 6.8f)));
+  EXPECT_LT(ShotReach(), 33800.0f + 2 * 184 * 0.34f + 1);
   ObDraw* shot = Drawn(SHOT_ID);
   EXPECT_FALSE(shot->GetVisibility());
   EXPECT_EQ(shot->flags & (OB_FLAG_OBJECT_COLLISION | OB_FLAG_WORLD_SHAPE_COLLISION), 0u);
@@ -213,6 +217,46 @@ TEST_F(Gallery, TheSixthAnsweredOrbStartsAfterItsDelay) {
   InLevel([&] { return GetSplineObject(Flight(sixth).splineId)->GetPositionAt(sixth->currentParam, &on); });
   EXPECT_NEAR(at.x, on.x, 1e-4f) << "placed on its spline";
   EXPECT_NEAR(at.z, on.z, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD of camera mode 1 on an interface of the five text items made in
+// code: the blank item, the question on both lines while a question is
+// open, and the prompt.
+TEST_F(Gallery, TheHudShowsTheQuestionAndThePrompt) {
+  constexpr uint32_t FIRST_ITEM = 0x22100003, ITEMS = 5;
+  UiInterface* hud = new UiInterface(ITEMS);
+  ASSERT_NE(hud, nullptr);
+  for (uint32_t i = 0; i < ITEMS; ++i) {
+    RsUiTextData record = {};
+    record.item.typeId = FIRST_ITEM + i;
+    record.fontId = -1;
+    UiText* text = UiText::UiTextFromRecord(&record, nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(hud->Add(text));
+  }
+  g_GameGlobals.HudInterface = hud;
+  auto texts = [hud] {
+    std::vector<std::string> shown;
+    for (uint32_t i = 0; i < ITEMS; ++i) {
+      UtStrFixed<256> text;
+      dynamic_cast<UiText*>(hud->GetItem(int32_t(FIRST_ITEM + i)))->GetText(&text);
+      shown.push_back(text.GetCString());
+    }
+    return shown;
+  };
+  const std::string choose = "Choose the correct answer: ";
+  g_QuestionSet.CurrentQuestion = 1;
+  GalleryHudUpdate();
+  EXPECT_EQ(texts(), (std::vector<std::string>{" ", "2+3", "2+3", choose, choose}));
+  g_QuestionSet.CurrentQuestion = 2;  // past the last
+  GalleryHudUpdate();
+  EXPECT_EQ(texts(), (std::vector<std::string>{" ", " ", " ", choose, choose}));
+  g_GameGlobals.HudInterface = nullptr;
+  delete hud;
 }
 
 }  // namespace
