@@ -16,6 +16,7 @@
 #include "LoadProgress.h"
 #include "MissionHud.h"
 #include "MpMatrix43.h"
+#include "OrbGallery.h"
 #include "R0GrSystem.h"
 #include "R0GrText.h"
 #include "R0GrTextureDraw.h"
@@ -43,8 +44,6 @@ enum : uint32_t { PAD_KEY_STAR = VK_MULTIPLY };
 // The overlay's two rebuilt lines, kept in the global heap for the run.
 char s_rateLine[512];
 
-// Stands in until the orb shooting level's HUD is built.
-void GalleryHudUpdate() {}
 bool ConsoleOpen() { return ConsoleIsOpen(); }
 // Stands in until the boss battle draws its camera position.
 void BossDrawCamPos() {}

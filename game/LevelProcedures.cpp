@@ -406,8 +406,20 @@ void StarwheelLevelProc(RsLevelInitInfo*) {
   StarwheelInit();
 }
 
-// Stands in until the gallery is built: its values, then its set-up.
 void Mode1LevelProc(RsLevelInitInfo*) {
   SplineSpeedsClear();
+  GalleryReset();
+  GalleryValues& v = g_Gallery;
+  v.labelSlot = 1;
+  v.idleAnim = 1;
+  v.wrongAnim = 2;
+  v.correctAnim = 0;
+  v.shotType = 0x10400003;
+  v.cursorType = 0x10400005;
+  v.musicSound = 0x21A00033;
+  for (uint32_t i = 0; i < GALLERY_ORBS; ++i) v.orbIds[i] = 0x100000B + i;
+  const uint32_t splines[GALLERY_SPLINES] = {0x1600011, 0x1600012, 0x1600013, 0x1600015,
+                                             0x1600017, 0x1600011, 0x1600017, 0x1600018};
+  for (uint32_t i = 0; i < GALLERY_SPLINES; ++i) v.splineIds[i] = splines[i];
   Mode1LevelInit();
 }
