@@ -5,6 +5,7 @@
 #include "CameraModule.h"
 
 #include "Blockhunt.h"
+#include "BossBattle.h"
 #include "DeveloperConsole.h"
 #include "EvEventManager.h"
 #include "FrontEnd.h"
@@ -46,8 +47,6 @@ char s_rateLine[512];
 // Stands in until the orb shooting level's HUD is built.
 void GalleryHudUpdate() {}
 bool ConsoleOpen() { return ConsoleIsOpen(); }
-// Stands in until the boss battle draws its camera position.
-void BossDrawCamPos() {}
 
 ObPosition* Positioned(ObBase* object) {
   return ObIsPositioned(object) ? static_cast<ObPosition*>(object) : nullptr;
