@@ -5,6 +5,7 @@
 #include "BossBattle.h"
 
 #include "AnswerOrbs.h"
+#include "GameFlow.h"
 #include "GameGlobals.h"
 #include "GameMath.h"
 #include "GameObjects.h"
@@ -14,6 +15,10 @@
 #include "ObBase.h"
 #include "ObCamera.h"
 #include "ObCreate.h"
+#include "ObSpline.h"
+#include "MpVector3D.h"
+#include "SoundEvents.h"
+#include "ZorbitTALLY.h"
 #include "ObDraw.h"
 #include "QuestionSet.h"
 #include "R0MaterialHandle.h"
@@ -319,8 +324,144 @@ int BossDeveloperKeys(ObBase* object, uint32_t) {
   return OB_STEP_NEXT_NOW;
 }
 
-// Stands in until the flight is built.
-int BossFlightStep(ObBase*, uint32_t) { return OB_STEP_NEXT_NOW; }
+namespace {
+
+constexpr float END_SEQUENCE = 0.96f, MISSION_END = 0.98f, LAST_PLACED = 0.99f;
+constexpr float SHOW_AHEAD = 0.03f, START_AHEAD = 0.006f;
+constexpr uint32_t UP_TOWARDS = 0x1300000;
+constexpr uint32_t SND_END_A = 0x1A00000, SND_END_B = 0x1A00001, SND_SHOWN = 0x1A00007, SND_FIRST = 0x21A00003;
+
+bool CannonPlaying(int32_t anim, float* offset) {
+  ObAnim* object = AnimOf(Boss().cannonId);
+  int32_t current = -1;
+  if (!object || object->GetAnimID(&current) != 0 || current != anim) return false;
+  return object->GetAnimOffset(offset) == 0;
+}
+
+MpVector3D SplineAt(uint32_t splineId, float t) {
+  MpVector3D at = {0, 0, 0};
+  if (ObSpline* spline = splineId ? GetSplineObject(splineId) : nullptr) spline->GetPositionAt(t, &at);
+  return at;
+}
+
+// The cannon sinks while the countdown to the restart runs; at its end the
+// battle starts again with a new round.
+void Defeated(int32_t dt) {
+  BossBattleState& boss = Boss();
+  if (ObDraw* cannon = boss.cannonId ? GetDrawObject(boss.cannonId) : nullptr) {
+    MpVector3D at = {};
+    cannon->GetPosition(&at, OB_SPACE_WORLD);
+    at.y -= 0.05f;
+    cannon->SetPosition(&at, OB_SPACE_WORLD);
+    cannon->SetScaleUniform(float(boss.restartCountdown) / 2000.0f + 0.5f);
+  }
+  boss.restartCountdown = std::max(0, boss.restartCountdown - dt);
+  if (boss.restartCountdown) return;
+  Show(boss.defeatId, false);
+  BossResetBattle();
+  Question() = -1;
+  boss.advanceCooldown = 1;
+  RestartMissionRound();
+}
+
+void Progress(int32_t dt) {
+  BossBattleState& boss = Boss();
+  if (boss.progress >= MISSION_END) {
+    boss.running = true;
+    CompleteMissionRound();
+    AdvanceToRow(false, 0);
+    return;
+  }
+  boss.progress += float(dt) * s_rate;
+  if (boss.progress <= END_SEQUENCE || boss.endSequence) return;
+  boss.endSequence = true;
+  Change(boss.cannonId, 21, 400);
+  if (g_GameGlobals.TrackIndex == 3 || g_GameGlobals.TrackIndex == 7) {
+    Change(boss.barId, 0, 100, LOOPED);
+    SnSoundManager::PlaySoundDefault(SND_END_B, nullptr);
+  } else {
+    SnSoundManager::PlaySoundDefault(SND_END_A, nullptr);
+    Change(boss.barId, 1, 100);
+  }
+}
+
+void Face(uint32_t id, uint32_t splineId, float t, const MpVector3D& up) {
+  ObPosition* object = id ? ObGetPositionObject(id) : nullptr;
+  if (!object) return;
+  MpVector3D here = SplineAt(splineId, t), on = SplineAt(splineId, t + 0.00001f), forward = {};
+  MpVector3DSubtract(&on, &here, &forward);
+  object->SetOrientation(&forward, &up);
+}
+
+void Place() {
+  BossBattleState& boss = Boss();
+  const float p = boss.progress;
+  const MpVector3D point = SplineAt(g_BossLevel.cameraSplineId, p);
+  const MpVector3D cannonAt = SplineAt(g_BossLevel.cannonSplineId, p + 0.006f);
+  const MpVector3D barAt = SplineAt(g_BossLevel.cannonSplineId, p + 0.03f);
+  if (ObPosition* cannon = boss.cannonId ? ObGetPositionObject(boss.cannonId) : nullptr)
+    cannon->SetPosition(&cannonAt, OB_SPACE_WORLD);
+  if (ObPosition* bar = boss.barId ? ObGetPositionObject(boss.barId) : nullptr) bar->SetPosition(&barAt, OB_SPACE_WORLD);
+  if (p >= LAST_PLACED) return;
+  MpVector3D towards = {0, 0, 0}, up = {0, 1, 0};
+  if (ObPosition* object = ObGetPositionObject(UP_TOWARDS)) object->GetPosition(&towards, OB_SPACE_WORLD);
+  MpVector3DSubtract(&towards, &point, &up);
+  if (MpVector3DLengthSquared(&up) > 0) MpVector3DNormalize(&up, &up);
+  Face(boss.cannonId, g_BossLevel.cannonSplineId, p + 0.006f, up);
+  Face(boss.barId, g_BossLevel.cannonSplineId, p + 0.03f, up);
+  ObCamera* camera = g_GameGlobals.MainCamera;
+  if (!camera) return;
+  MpVector3D lifted = {}, ahead = SplineAt(g_BossLevel.cameraSplineId, p + 0.01f), forward = {};
+  MpVector3DScale(&up, 8, &lifted);
+  MpVector3DAdd(&point, &lifted, &lifted);
+  camera->SetPosition(&lifted, OB_SPACE_WORLD);
+  MpVector3DSubtract(&ahead, &point, &forward);
+  camera->SetOrientation(&forward, &up);
+}
+
+void ShowAndStart() {
+  BossBattleState& boss = Boss();
+  const int32_t q = Question();
+  if (!BossQuestionValid(q)) return;
+  const uint32_t* carrier = &boss.targetIds[CarrierOf(q) * BOSS_TARGETS_PER_CARRIER];
+  if (boss.path[q] < boss.progress + SHOW_AHEAD && !boss.targetsShown) {
+    boss.targetsShown = true;
+    for (uint32_t j = 0; j < BOSS_TARGETS_PER_CARRIER; ++j) Change(carrier[j], 9, 100);
+    PlayAt(SND_SHOWN, carrier[0]);
+  }
+  if (boss.running || boss.path[q] >= boss.progress + START_AHEAD) return;
+  if (q == 0) GamePlaySound(SND_FIRST, nullptr);
+  boss.running = true;
+  Change(boss.cannonId, 9, 400, LOOPED);
+}
+
+}  // namespace
+
+int BossFlightStep(ObBase*, uint32_t) {
+  BossFlight(FrameMilliseconds());
+  return OB_STEP_NEXT_NOW;
+}
+
+void BossFlight(int32_t dt) {
+  BossBattleState& boss = Boss();
+  BossTargetAnimStep();
+  float offset = 0;
+  if (CannonPlaying(21, &offset)) {
+    if (offset < 1.0f) return;
+    Change(boss.cannonId, 16, 400, LOOPED);
+  }
+  if (g_HeroState.health <= 0) {
+    Defeated(dt);
+    return;
+  }
+  if (DeveloperPause) return;
+  BossQuestionCheck();
+  BossAdvance(dt);
+  // A running question halts the flight.
+  if (!boss.running) Progress(dt);
+  Place();
+  ShowAndStart();
+}
 
 int BossTargetStep(ObBase* object, uint32_t) {
   if (object) BossTargetTimer(OrbRecordOf(uint32_t(object->GetID())), FrameMilliseconds());

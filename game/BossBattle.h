@@ -75,6 +75,8 @@ void BossTargetTimer(OrbRecord* target, int32_t dt);
 void BossAdvance(int32_t dt);
 // The developer key N.
 void BossSkipQuestion();
+// One frame of the flight of dt ms.
+void BossFlight(int32_t dt);
 void BossDrawCamPos();
 
 int  BossDeveloperKeys(ObBase* object, uint32_t argument);

@@ -11,6 +11,7 @@
 #include "MpSpline.h"
 #include "ObSpline.h"
 #include "QuestionSet.h"
+#include "VehicleRide.h"
 #include "RsObjectData.h"
 
 #include "GameTestSupport.h"
@@ -354,6 +355,55 @@ TEST_F(BossQuestionsTest, ResetStartsTheBattleAgainOnTheFirstQuestion) {
   std::vector<std::string> shown = Shown();
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].substr(0, 2), "0:");  // carrier 0
+}
+
+// The flight moves at the progress rate, shows the targets ahead of the
+// part and halts there while the question runs; the developer pause holds it.
+TEST_F(BossQuestionsTest, FlightShowsTheTargetsAheadOfThePartAndHaltsAtIt) {
+  for (uint32_t i = 0; i <= BOSS_QUESTIONS; ++i) g_BossBattle.path[i] = 0.05f + 0.03f * float(i);
+  BossResetBattle();
+  g_BossBattle.progress = 0.01f;
+  BossFlight(100);
+  EXPECT_NEAR(g_BossBattle.progress, 0.0108f, 1e-6f);
+  EXPECT_FALSE(g_BossBattle.targetsShown);
+  g_BossBattle.progress = 0.0199f;
+  BossFlight(100);
+  EXPECT_TRUE(g_BossBattle.targetsShown);
+  EXPECT_FALSE(g_BossBattle.running);
+  g_BossBattle.progress = 0.0439f;
+  BossFlight(100);
+  EXPECT_TRUE(g_BossBattle.running);
+  const float halted = g_BossBattle.progress;
+  BossFlight(5000);
+  EXPECT_EQ(g_BossBattle.progress, halted);
+
+  DeveloperPause = true;
+  g_BossBattle.running = false;
+  BossFlight(100);
+  EXPECT_EQ(g_BossBattle.progress, halted);
+  DeveloperPauseReset();
+}
+
+// With no health left the countdown runs 1200 ms; then the battle begins
+// again from the start and the next frame opens question 0.
+TEST_F(BossQuestionsTest, RestartAfterTheCountdownOpensTheFirstQuestionAgain) {
+  for (uint32_t i = 0; i <= BOSS_QUESTIONS; ++i) g_BossBattle.path[i] = 0.05f + 0.03f * float(i);
+  Ask(6);
+  g_BossBattle.progress = 0.3f;
+  g_HeroState.health = 1;
+  BossTargetHit(Showing(ORB_WRONG));
+  ASSERT_EQ(g_BossBattle.restartCountdown, 1200);
+  BossFlight(1000);
+  EXPECT_EQ(g_BossBattle.restartCountdown, 200);
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 6);
+  BossFlight(300);
+  EXPECT_EQ(g_HeroState.health, 100);
+  EXPECT_EQ(g_BossBattle.progress, 0.0f);
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, -1);
+  BossFlight(16);
+  EXPECT_EQ(g_QuestionSet.CurrentQuestion, 0);
+  EXPECT_EQ(Shown().size(), 4u);
+  EXPECT_GT(g_BossBattle.progress, 0.0f);
 }
 
 }  // namespace
