@@ -5,6 +5,7 @@
 #include "CameraModule.h"
 
 #include "Blockhunt.h"
+#include "BossBattle.h"
 #include "DeveloperConsole.h"
 #include "EvEventManager.h"
 #include "FrontEnd.h"
@@ -45,8 +46,6 @@ enum : uint32_t { PAD_KEY_STAR = VK_MULTIPLY };
 char s_rateLine[512];
 
 bool ConsoleOpen() { return ConsoleIsOpen(); }
-// Stands in until the boss battle draws its camera position.
-void BossDrawCamPos() {}
 
 ObPosition* Positioned(ObBase* object) {
   return ObIsPositioned(object) ? static_cast<ObPosition*>(object) : nullptr;

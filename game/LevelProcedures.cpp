@@ -335,9 +335,9 @@ void VehicleLevelProc(RsLevelInitInfo* info) {
   }
 }
 
-// Stands in until the boss battle is built: its values, then its set-up.
 void BossLevelProc(RsLevelInitInfo*) {
   SplineSpeedsClear();
+  BossLevelValuesSet();
   BossInitLevel();
 }
 
