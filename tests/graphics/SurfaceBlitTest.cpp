@@ -265,7 +265,8 @@ TEST_F(SurfaceBlitTest, CopyLoopsMatchThePixelByPixelBlendOverSeededInputs) {
     const int maskX = int(next() % 5) - 2, maskY = int(next() % 3) - 1;
     const R0BlitSurface s{source.data(), kW * 4, kW, kH, from};
     const R0BlitSurface d{destination.data(), kW * 4, kW, kH, to}, e{expected.data(), kW * 4, kW, kH, to};
-    R0SurfaceSetBlitFlags(flags | (tile ? R0_BLIT_TILE | (next() % 2 ? R0_BLIT_TILE_PHASE : 0) : 0));
+    const uint32_t phase = next() % 2 ? uint32_t(R0_BLIT_TILE_PHASE) : 0u;
+    R0SurfaceSetBlitFlags(flags | (tile ? uint32_t(R0_BLIT_TILE) | phase : 0u));
     R0SurfaceSetBlendAlpha(float(next() % 256) / 255.0f);
     if (tile) {
       // A 3 x 2 tile from (1, 2) over 7 x 4 pixels at (1, 1), checked
