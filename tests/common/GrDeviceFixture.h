@@ -21,6 +21,14 @@
 
 #include <vector>
 
+// Present functions that leave the back buffer's picture in place, so that
+// a test reads back the very frame it drew.
+inline HRESULT GrKeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
+inline HRESULT GrDeviceReady(IDirect3DDevice9*) { return D3D_OK; }
+inline void GrNoWait(DWORD) {}
+inline const R0GrPresentFunctions GR_KEEP_PICTURE = {GrKeepPicture, GrDeviceReady, GrNoWait, nullptr};
+
+
 struct GrTestDevice {
   SqTestWindow* window = nullptr;
   DEVMODEA desktop = {};

@@ -50,10 +50,6 @@ inline int Alternate() { return (s_draw++ & 1) ? 32767 : 0; }
 
 inline uint32_t s_now = 0;
 
-inline HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-inline HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-inline void NoWait(DWORD) {}
-inline const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 // Record numbers of the level's object table: the pieces' resource ids
 // index it (0x300001 is record 1, 0x40000E record 14, the camera 0x500011
@@ -165,7 +161,7 @@ protected:
     R0EngineFrameReset();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);
     SqActiveFrames();
     ASSERT_EQ(R0DeviceInit(R0_DEVICE_MOUSE, 0), 2);
     ResetPlay();

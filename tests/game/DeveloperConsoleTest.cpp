@@ -23,16 +23,13 @@
 #include "UiText.h"
 
 #include "GameTestSupport.h"
+#include "GrDeviceFixture.h"
 
 #include <memory>
 #include <set>
 
 namespace {
 
-HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-void NoWait(DWORD) {}
-const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 std::set<int> g_down;
 SHORT WINAPI ScriptedKeys(int key) { return g_down.count(key) ? SHORT(0x8001) : 0; }
@@ -94,7 +91,7 @@ protected:
     g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
     m_device = std::make_unique<ProgramWindowDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);
     PR_Input_SetApplicationActive(0);
     PR_Input_SetEnumerateOnRequest(0);
     R0SystemResetMinFrameTime();

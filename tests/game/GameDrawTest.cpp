@@ -24,10 +24,6 @@ struct Screen : GrDeviceFixture {
   using GrDeviceFixture::Pixel;
 };
 
-HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-void NoWait(DWORD) {}
-const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 // An 8 x 8 picture of one colour, 24 bits, rows of blue, green, red.
 Bytes Picture(int r, int g, int b) {
@@ -42,7 +38,7 @@ protected:
     GameLevelTest::SetUp();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);  // the last frame stays in the back buffer
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);  // the last frame stays in the back buffer
   }
   void TearDown() override {
     R0GrSetPresentFunctions(nullptr);

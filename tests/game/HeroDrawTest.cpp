@@ -31,10 +31,6 @@
 
 namespace {
 
-HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-void NoWait(DWORD) {}
-const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 uint32_t s_now = 0;
 uint32_t Clock() { return s_now; }
@@ -52,7 +48,7 @@ protected:
     GameLevelTest::SetUp();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);
     HeroStateReset();
     LevelObjectsClear();
     g_MissionPositions = {};

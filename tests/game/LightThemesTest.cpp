@@ -38,10 +38,6 @@ struct Screen : GrDeviceFixture {
   using GrDeviceFixture::SaveFrame;
 };
 
-HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-void NoWait(DWORD) {}
-const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 std::set<int> g_down;
 SHORT WINAPI ScriptedKeys(int key) { return g_down.count(key) ? SHORT(0x8001) : 0; }
@@ -78,7 +74,7 @@ protected:
     R0EngineFrameReset();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);
     g_R0SystemState = {};
     g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
     PR_Input_SetApplicationActive(0);

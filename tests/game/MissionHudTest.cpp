@@ -44,10 +44,6 @@ struct Screen : GrDeviceFixture {
   using GrDeviceFixture::SaveFrame;
 };
 
-HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-void NoWait(DWORD) {}
-const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 uint32_t g_now = 0;
 constexpr uint32_t SEGMENTS = 20;
@@ -169,7 +165,7 @@ protected:
     R0EngineFrameReset();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);
     g_R0SystemConfig.flags = 0;
     g_R0SystemState = {};
     g_R0SystemState.flags = R0_SYSTEM_ACTIVE;

@@ -16,10 +16,6 @@ struct Screen : GrDeviceFixture {
   using GrDeviceFixture::SaveFrame;
 };
 
-HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-void NoWait(DWORD) {}
-const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 class StarwheelScreen : public StarwheelTest {
 protected:
@@ -27,7 +23,7 @@ protected:
     StarwheelTest::SetUp();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);
     RsResourceManager::SetShowProgress(0);
   }
   void TearDown() override {

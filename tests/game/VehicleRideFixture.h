@@ -72,10 +72,6 @@ struct Screen : GrDeviceFixture {
   }
 };
 
-inline HRESULT KeepPicture(IDirect3DDevice9*, const RECT*, const RECT*) { return D3D_OK; }
-inline HRESULT Ready(IDirect3DDevice9*) { return D3D_OK; }
-inline void NoWait(DWORD) {}
-inline const R0GrPresentFunctions KEEP_PICTURE = {KeepPicture, Ready, NoWait, nullptr};
 
 // Twelve animations of ten frames each: every number the ride plays exists
 // and a played-once one ends within a frame.
@@ -136,7 +132,7 @@ protected:
     R0EngineFrameReset();
     m_device = std::make_unique<SqTestDevice>();
     ASSERT_TRUE(m_device->Ready());
-    R0GrSetPresentFunctions(&KEEP_PICTURE);
+    R0GrSetPresentFunctions(&GR_KEEP_PICTURE);
     g_R0SystemConfig.flags = 0;
     g_R0SystemState = {};
     g_R0SystemState.flags = R0_SYSTEM_ACTIVE;
